@@ -1,0 +1,114 @@
+// Preference store costs: reads come from memory (aim ~100 ns), writes go to SQLite in WAL mode
+// before returning (aim: median 50 us or less).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/store/PreferenceStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per benchmark run, removed afterwards.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& name)
+      : path_(fs::temp_directory_path() /
+              ("drivetown-store-bench-" + std::to_string(::getpid()) + "-" + name)) {
+    fs::remove_all(path_);
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A store shaped like a real save: a few hundred settings and progress keys.
+void Fill(store::PreferenceStore& prefs) {
+  for (int i = 0; i < 500; ++i) {
+    prefs.SetInt("progress.track" + std::to_string(i), i);
+    prefs.SetFloat("settings.slider" + std::to_string(i), static_cast<float>(i) * 0.01f);
+  }
+}
+
+void BM_ReadPresentKey(benchmark::State& state) {
+  TempFolder folder("read");
+  store::PreferenceStore prefs(folder.path());
+  Fill(prefs);
+  const std::string key = "progress.track250";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(prefs.GetInt(key, -1));
+  }
+}
+BENCHMARK(BM_ReadPresentKey)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ReadMissingKey(benchmark::State& state) {
+  TempFolder folder("miss");
+  store::PreferenceStore prefs(folder.path());
+  Fill(prefs);
+  const std::string key = "progress.track-none";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(prefs.GetInt(key, -1));
+  }
+}
+BENCHMARK(BM_ReadMissingKey)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Times every write on its own so the median and tail of single writes are reported, not only
+// the mean (a checkpoint now and then makes the mean misleading).
+template <typename Write>
+void TimeWrites(benchmark::State& state, Write write) {
+  TempFolder folder("write" + std::to_string(state.thread_index()));
+  store::PreferenceStore prefs(folder.path());
+  Fill(prefs);
+  std::vector<double> micros;
+  micros.reserve(1 << 16);
+  int i = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    write(prefs, i++);
+    const auto stop = std::chrono::steady_clock::now();
+    micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["median_us"] = micros[micros.size() / 2];
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+}
+
+void BM_WriteInt(benchmark::State& state) {
+  TimeWrites(state, [](store::PreferenceStore& p, int i) { p.SetInt("progress.coins", i); });
+}
+BENCHMARK(BM_WriteInt)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_WriteString(benchmark::State& state) {
+  const std::string value(64, 'n');
+  TimeWrites(state, [&](store::PreferenceStore& p, int) { p.SetString("profile.name", value); });
+}
+BENCHMARK(BM_WriteString)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Start-up cost: integrity check plus loading every key.
+void BM_OpenFilledStore(benchmark::State& state) {
+  TempFolder folder("open");
+  {
+    store::PreferenceStore prefs(folder.path());
+    Fill(prefs);
+  }
+  for (auto _ : state) {
+    store::PreferenceStore prefs(folder.path());
+    benchmark::DoNotOptimize(prefs.HasKey("progress.track0"));
+  }
+}
+BENCHMARK(BM_OpenFilledStore)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,55 @@
+#include "platform/engine/Application.h"
+
+#include "platform/engine/Engine.h"
+
+namespace engine {
+namespace {
+
+struct AppState {
+  bool quitting = false;
+  std::vector<std::string> urls;
+  int memoryMegabytes = 4096;
+};
+
+AppState& app() {
+  static AppState s;
+  return s;
+}
+
+}  // namespace
+
+void Application::Quit() {
+  if (!app().quitting) Debug::Log("Application quit requested");
+  app().quitting = true;
+}
+
+bool Application::isQuitting() { return app().quitting; }
+
+void Application::OpenURL(const std::string& url) {
+  app().urls.push_back(url);
+  Debug::Log("Open URL (not opened on this platform): " + url);
+}
+
+const std::vector<std::string>& Application::openedURLs() { return app().urls; }
+int Application::systemMemorySize() { return app().memoryMegabytes; }
+void Application::setSystemMemorySize(int megabytes) { app().memoryMegabytes = megabytes; }
+
+void Application::Pause(bool paused) {
+  std::vector<Ref<Component>> targets;
+  ForEachLoadedObject(
+      [&](GameObject& o) {
+        for (const auto& c : o.components()) targets.emplace_back(c.get());
+      },
+      false);
+  for (auto& c : targets) {
+    if (c) c->OnApplicationPause(paused);
+  }
+}
+
+void Application::Reset() {
+  int memory = app().memoryMegabytes;
+  app() = AppState{};
+  app().memoryMegabytes = memory;
+}
+
+}  // namespace engine

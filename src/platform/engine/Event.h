@@ -1,0 +1,87 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+// A parameterless event. The subscriber list is an immutable vector swapped atomically, so a
+// handler may join or leave while the event is being raised; the raise in progress still calls
+// the list it started with.
+//
+//   static inline Event OnChanged;
+//   OnChanged.add<&Label::refresh>(this);  ...  OnChanged.remove<&Label::refresh>(this);
+class Event {
+ public:
+  template <auto Method, class T>
+  void add(T* target) {
+    change([&](List& l) { l.push_back(subscriber<Method>(target)); });
+  }
+  // Leaves once: the last matching subscription goes, as many joins need as many leaves.
+  template <auto Method, class T>
+  void remove(T* target) {
+    Subscriber s = subscriber<Method>(target);
+    change([&](List& l) {
+      auto it = std::find(l.rbegin(), l.rend(), s);
+      if (it != l.rend()) l.erase(std::next(it).base());
+    });
+  }
+  template <auto Function>
+  void add() {
+    change([&](List& l) { l.push_back(subscriber<Function>()); });
+  }
+  template <auto Function>
+  void remove() {
+    Subscriber s = subscriber<Function>();
+    change([&](List& l) {
+      auto it = std::find(l.rbegin(), l.rend(), s);
+      if (it != l.rend()) l.erase(std::next(it).base());
+    });
+  }
+
+  void operator()() const {
+    std::shared_ptr<const List> snapshot = list_.load();
+    if (!snapshot) return;
+    for (const Subscriber& s : *snapshot) s.call(s.target);
+  }
+
+  std::size_t subscriberCount() const {
+    auto snapshot = list_.load();
+    return snapshot ? snapshot->size() : 0;
+  }
+  void clear() { list_.store(nullptr); }
+
+ private:
+  struct Subscriber {
+    void* target;
+    void (*call)(void*);
+    bool operator==(const Subscriber&) const = default;
+  };
+  using List = std::vector<Subscriber>;
+
+  template <auto Method, class T>
+  static Subscriber subscriber(T* target) {
+    return {target, [](void* p) { (static_cast<T*>(p)->*Method)(); }};
+  }
+  template <auto Function>
+  static Subscriber subscriber() {
+    return {nullptr, [](void*) { Function(); }};
+  }
+
+  template <class Edit>
+  void change(Edit edit) {
+    std::shared_ptr<const List> current = list_.load();
+    std::shared_ptr<const List> next;
+    do {
+      auto copy = current ? std::make_shared<List>(*current) : std::make_shared<List>();
+      edit(*copy);
+      next = std::move(copy);
+    } while (!list_.compare_exchange_weak(current, next));
+  }
+
+  std::atomic<std::shared_ptr<const List>> list_;
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#include "platform/engine/Log.h"
+
+#include <iostream>
+
+namespace engine {
+namespace {
+
+struct LogState {
+  bool enabled = true;
+  std::function<void(const LogLine&)> sink;
+  std::vector<LogLine> history;
+};
+
+LogState& state() {
+  static LogState s;
+  return s;
+}
+
+void write(LogLevel level, std::string_view text) {
+  LogState& s = state();
+  LogLine line{level, std::string(text)};
+  if (s.enabled) {
+    if (s.sink) {
+      s.sink(line);
+    } else {
+      static constexpr const char* kPrefix[] = {"", "warning: ", "error: "};
+      std::cerr << kPrefix[static_cast<int>(level)] << line.text << '\n';
+    }
+  }
+  if (s.history.size() >= Debug::kHistoryLimit) s.history.erase(s.history.begin());
+  s.history.push_back(std::move(line));
+}
+
+}  // namespace
+
+void Debug::Log(std::string_view text) { write(LogLevel::Info, text); }
+void Debug::LogWarning(std::string_view text) { write(LogLevel::Warning, text); }
+void Debug::LogError(std::string_view text) { write(LogLevel::Error, text); }
+bool Debug::logEnabled() { return state().enabled; }
+void Debug::setLogEnabled(bool enabled) { state().enabled = enabled; }
+void Debug::setSink(std::function<void(const LogLine&)> sink) { state().sink = std::move(sink); }
+const std::vector<LogLine>& Debug::history() { return state().history; }
+void Debug::clearHistory() { state().history.clear(); }
+
+bool Debug::contains(std::string_view fragment) {
+  for (const LogLine& line : state().history) {
+    if (line.text.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace engine

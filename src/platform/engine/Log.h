@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+// The engine log. Output can be switched off for a whole run (the splash does); the recent history
+// is kept either way so tests and the console can still read what was said.
+class Debug {
+ public:
+  static void Log(std::string_view text);
+  static void LogWarning(std::string_view text);
+  static void LogError(std::string_view text);
+
+  static bool logEnabled();
+  static void setLogEnabled(bool enabled);
+
+  // Where enabled lines go; stderr when unset.
+  static void setSink(std::function<void(const LogLine&)> sink);
+
+  static const std::vector<LogLine>& history();
+  static bool contains(std::string_view fragment);
+  static void clearHistory();
+
+  static constexpr std::size_t kHistoryLimit = 2000;
+};
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// Shared by an object and every reference to it; cleared when the object is destroyed.
+struct LifeToken {
+  bool alive = true;
+};
+
+// Base of everything a Ref can point at: scene objects, components and assets.
+class Object {
+ public:
+  Object() : life_(std::make_shared<LifeToken>()) {}
+  // A copy is a new object with a life of its own.
+  Object(const Object& other) : name(other.name), life_(std::make_shared<LifeToken>()) {}
+  Object& operator=(const Object&) = delete;
+  virtual ~Object() { life_->alive = false; }
+
+  std::string name;
+
+  bool alive() const { return life_->alive; }
+  const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
+
+ protected:
+  void markDead() { life_->alive = false; }
+
+ private:
+  std::shared_ptr<LifeToken> life_;
+};
+
+namespace detail {
+
+class RefBase;
+
+// While a template is copied, every Ref copied along with it is noted here, so that references
+// that pointed inside the original can be pointed at the matching part of the copy.
+class CloneContext {
+ public:
+  using Fixup = void (*)(void* ref, const std::unordered_map<const Object*, Object*>& map);
+  struct Pending {
+    void* ref;
+    Fixup fix;
+  };
+
+  static CloneContext* current();
+  explicit CloneContext();
+  ~CloneContext();
+  CloneContext(const CloneContext&) = delete;
+  CloneContext& operator=(const CloneContext&) = delete;
+
+  void note(void* ref, Fixup fix) { pending_.push_back({ref, fix}); }
+  void map(const Object* original, Object* copy) { map_[original] = copy; }
+  void apply();
+
+ private:
+  CloneContext* previous_;
+  std::vector<Pending> pending_;
+  std::unordered_map<const Object*, Object*> map_;
+};
+
+template <class T>
+Object* asObject(T* p) {
+  if constexpr (std::is_base_of_v<Object, T>) {
+    return const_cast<std::remove_const_t<T>*>(p);
+  } else {
+    return dynamic_cast<Object*>(const_cast<std::remove_const_t<T>*>(p));
+  }
+}
+
+}  // namespace detail
+
+// A checked reference: reads as empty once the object it points at has been destroyed.
+// Every field that keeps an object or component across frames is a Ref.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  Ref(T* p) { reset(p); }  // NOLINT(google-explicit-constructor)
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) {  // NOLINT(google-explicit-constructor)
+    reset(other.get());
+  }
+  Ref(const Ref& other) : ptr_(other.ptr_), object_(other.object_), life_(other.life_) {
+    if (auto* context = detail::CloneContext::current()) context->note(this, &Ref::remap);
+  }
+  Ref& operator=(const Ref& other) = default;
+  Ref(Ref&&) noexcept = default;
+  Ref& operator=(Ref&&) noexcept = default;
+  Ref& operator=(T* p) {
+    reset(p);
+    return *this;
+  }
+
+  T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+  bool operator==(const T* p) const { return get() == p; }
+
+ private:
+  template <class U>
+  friend class Ref;
+
+  void reset(T* p) {
+    ptr_ = p;
+    object_ = p ? detail::asObject(p) : nullptr;
+    life_ = object_ ? object_->lifeToken() : nullptr;
+    if (!object_) ptr_ = nullptr;
+  }
+
+  static void remap(void* self, const std::unordered_map<const Object*, Object*>& map) {
+    auto* ref = static_cast<Ref*>(self);
+    auto it = map.find(ref->object_);
+    if (it != map.end()) ref->reset(dynamic_cast<T*>(it->second));
+  }
+
+  T* ptr_ = nullptr;
+  Object* object_ = nullptr;
+  std::shared_ptr<LifeToken> life_;
+};
+
+}  // namespace engine

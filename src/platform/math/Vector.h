@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cmath>
+
+namespace math {
+
+constexpr float kDeg2Rad = 0.017453292519943295f;
+constexpr float kRad2Deg = 57.29577951308232f;
+
+struct Vector2 {
+  float x = 0, y = 0;
+
+  constexpr Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
+  constexpr Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
+  constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
+  constexpr bool operator==(const Vector2&) const = default;
+  float magnitude() const { return std::sqrt(x * x + y * y); }
+};
+
+struct Vector3 {
+  float x = 0, y = 0, z = 0;
+
+  static constexpr Vector3 zero() { return {0, 0, 0}; }
+  static constexpr Vector3 one() { return {1, 1, 1}; }
+  static constexpr Vector3 up() { return {0, 1, 0}; }
+  static constexpr Vector3 forward() { return {0, 0, 1}; }
+  static constexpr Vector3 right() { return {1, 0, 0}; }
+
+  constexpr Vector3 operator+(Vector3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+  constexpr Vector3 operator-(Vector3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+  constexpr Vector3 operator-() const { return {-x, -y, -z}; }
+  constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
+  constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
+  constexpr Vector3& operator+=(Vector3 o) { return *this = *this + o; }
+  constexpr Vector3& operator-=(Vector3 o) { return *this = *this - o; }
+  constexpr Vector3& operator*=(float s) { return *this = *this * s; }
+  constexpr bool operator==(const Vector3&) const = default;
+
+  constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }
+  float magnitude() const { return std::sqrt(sqrMagnitude()); }
+  Vector3 normalized() const {
+    float m = magnitude();
+    return m > 1e-5f ? *this / m : zero();
+  }
+
+  static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+  static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  }
+  static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+  static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
+  static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+};
+
+constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+
+}  // namespace math

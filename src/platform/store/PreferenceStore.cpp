@@ -1,0 +1,487 @@
+#include "platform/store/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "platform/engine/Log.h"
+
+namespace store {
+namespace fs = std::filesystem;
+using engine::Debug;
+
+namespace {
+
+// Short: a write stuck behind another process's lock stalls the frame for this long.
+constexpr int kBusyTimeoutMs = 250;
+
+enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
+
+// `value` has no declared type on purpose: no column affinity, so SQLite keeps each value's own
+// storage class (a float like -0.0 or 3.0 is not folded into an integer).
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, "
+    "kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value) WITHOUT ROWID";
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// Codes that mean the file's content is unusable, as opposed to a lock or a full disk.
+bool IsBadFile(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+    case SQLITE_ERROR:  // e.g. a table of ours that cannot be read as ours
+      return true;
+    default:
+      return false;
+  }
+}
+
+// SQLite's messages may span lines (integrity check output); the log wants one short line.
+std::string OneLine(std::string text) {
+  constexpr std::size_t kMax = 200;
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+  return text;
+}
+
+struct OpenFailure {
+  bool corrupt;
+  std::string reason;
+};
+
+[[noreturn]] void Fail(sqlite3* db, int rc, const std::string& what) {
+  throw OpenFailure{IsBadFile(rc),
+                    what + ": " + OneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
+}
+
+// Owns a statement for the duration of one open-time query.
+class Query {
+ public:
+  Query(sqlite3* db, const char* sql) : db_(db) {
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    if (rc != SQLITE_OK) Fail(db, rc, sql);
+  }
+  ~Query() { sqlite3_finalize(stmt_); }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  // True while there is a row; throws on error.
+  bool Next() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    Fail(db_, rc, sqlite3_sql(stmt_));
+  }
+  sqlite3_stmt* operator*() const { return stmt_; }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string Text(sqlite3_stmt* stmt, int col) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)))
+              : std::string();
+}
+
+void Exec(sqlite3* db, const char* sql) {
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) Fail(db, rc, sql);
+}
+
+// The table must be ours: key, kind, value in that order with key as the primary key.
+void CheckColumns(sqlite3* db) {
+  static constexpr const char* kExpected[] = {"key", "kind", "value"};
+  Query info(db, "PRAGMA table_info(prefs)");
+  int n = 0;
+  while (info.Next()) {
+    bool matches =
+        n < 3 && Text(*info, 1) == kExpected[n] && (sqlite3_column_int(*info, 5) == 1) == (n == 0);
+    if (!matches) throw OpenFailure{true, "prefs table has unexpected columns"};
+    ++n;
+  }
+  if (n != 3) throw OpenFailure{true, "prefs table has unexpected columns"};
+}
+
+// A row whose value does not match its kind (edited by hand, say) reads as nothing.
+std::optional<std::variant<int, float, std::string>> ReadValue(sqlite3_stmt* row) {
+  const int type = sqlite3_column_type(row, 2);
+  switch (sqlite3_column_int(row, 1)) {
+    case kInt: {
+      const sqlite3_int64 n = sqlite3_column_int64(row, 2);
+      if (type != SQLITE_INTEGER || n < std::numeric_limits<int>::min() ||
+          n > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+      }
+      return static_cast<int>(n);
+    }
+    case kFloat:
+      if (type == SQLITE_FLOAT) return static_cast<float>(sqlite3_column_double(row, 2));
+      // SQLite stores NaN as NULL.
+      if (type == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+      return std::nullopt;
+    case kString:
+      if (type == SQLITE_TEXT) return Text(row, 2);
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+void CheckWritableFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    throw StoreError("preference store: cannot create folder " + Quoted(folder) + ": " +
+                     ec.message());
+  }
+  if (!fs::is_directory(folder, ec)) {
+    throw StoreError("preference store: " + Quoted(folder) + " is not a folder");
+  }
+  // SQLite needs to create -wal and -shm files next to the database, so probe the folder itself
+  // rather than waiting for a confusing failure halfway through opening.
+  const fs::path probe = folder / ".prefs-write-probe";
+  std::FILE* f = std::fopen(probe.c_str(), "wb");
+  if (!f) {
+    throw StoreError("preference store: folder " + Quoted(folder) + " is not writable: " +
+                     std::error_code(errno, std::generic_category()).message());
+  }
+  std::fclose(f);
+  fs::remove(probe, ec);
+}
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(const fs::path& folder) : file_(folder / kFileName) {
+  CheckWritableFolder(folder);
+  bool corrupt = false;
+  std::string why = Open(&corrupt);
+  if (why.empty()) return;
+  if (!corrupt) throw StoreError("preference store: cannot open " + Quoted(file_) + ": " + why);
+
+  const fs::path aside = MoveAside();
+  Debug::LogError("preference store: " + Quoted(file_) + " is unreadable (" + why +
+                  "); moved it to " + Quoted(aside) + " and starting with empty preferences");
+  why = Open(&corrupt);
+  if (!why.empty()) {
+    throw StoreError("preference store: cannot create " + Quoted(file_) + ": " + why);
+  }
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::InMemory() {
+  return std::unique_ptr<PreferenceStore>(new PreferenceStore());
+}
+
+PreferenceStore::~PreferenceStore() {
+  if (Prefs::Installed() == this) Prefs::Install(nullptr);
+  if (db_) FlushPending();
+  Close();
+}
+
+std::string PreferenceStore::Open(bool* corrupt) {
+  *corrupt = false;
+  try {
+    int rc =
+        sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) Fail(db_, rc, "open");
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    {
+      Query check(db_, "PRAGMA integrity_check");
+      if (!check.Next()) throw OpenFailure{true, "integrity check returned nothing"};
+      std::string verdict = Text(*check, 0);
+      if (verdict != "ok") throw OpenFailure{true, "integrity check failed: " + OneLine(verdict)};
+    }
+    bool hasTable = false;
+    bool hasOthers = false;
+    {
+      Query objects(db_,
+                    "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+      while (objects.Next()) (Text(*objects, 0) == "prefs" ? hasTable : hasOthers) = true;
+    }
+    if (hasTable) {
+      CheckColumns(db_);
+    } else if (hasOthers) {
+      throw OpenFailure{true, "it holds other tables but no prefs table"};
+    }
+
+    int skipped = 0;
+    if (hasTable) {
+      Query rows(db_, "SELECT key, kind, value FROM prefs");
+      while (rows.Next()) {
+        std::optional<Value> value = ReadValue(*rows);
+        if (value && sqlite3_column_type(*rows, 0) == SQLITE_TEXT) {
+          values_.insert_or_assign(Text(*rows, 0), std::move(*value));
+        } else {
+          ++skipped;
+        }
+      }
+    }
+    if (skipped > 0) {
+      Debug::LogWarning("preference store: ignored " + std::to_string(skipped) +
+                        " unreadable entries in " + Quoted(file_));
+    }
+
+    // Only now change the file: until here a file that turns out to be foreign is left untouched.
+    {
+      Query mode(db_, "PRAGMA journal_mode=WAL");
+      if (!mode.Next() || Text(*mode, 0) != "wal") {
+        Debug::LogWarning("preference store: WAL journal unavailable for " + Quoted(file_) +
+                          "; writes are still saved but slower");
+      }
+    }
+    Exec(db_, "PRAGMA synchronous=NORMAL");
+    if (!hasTable) Exec(db_, kCreateTable);
+
+    const auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
+      int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+      if (rc != SQLITE_OK) Fail(db_, rc, sql);
+    };
+    prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", &put_);
+    prepare("DELETE FROM prefs WHERE key = ?1", &remove_);
+    prepare("DELETE FROM prefs", &removeAll_);
+    return {};
+  } catch (const OpenFailure& failure) {
+    // Leave the bad file exactly as found: no checkpoint into it on close.
+    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Close();
+    values_.clear();
+    *corrupt = failure.corrupt;
+    return failure.reason;
+  }
+}
+
+void PreferenceStore::Close() {
+  for (sqlite3_stmt** stmt : {&put_, &remove_, &removeAll_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+fs::path PreferenceStore::MoveAside() const {
+  const std::string base = file_.string() + ".corrupt-" + Timestamp();
+  fs::path aside = base;
+  for (int n = 2; fs::exists(aside) || fs::exists(aside.string() + "-wal"); ++n) {
+    aside = base + "-" + std::to_string(n);
+  }
+  std::error_code ec;
+  fs::rename(file_, aside, ec);
+  if (ec) {
+    throw StoreError("preference store: " + Quoted(file_) + " is unreadable and could not be " +
+                     "moved aside to " + Quoted(aside) + ": " + ec.message());
+  }
+  // The WAL may hold the newest data, so it travels with the file; the -shm index is rebuilt.
+  for (const char* suffix : {"-wal", "-journal"}) {
+    const fs::path side = file_.string() + suffix;
+    if (fs::exists(side, ec)) fs::rename(side, aside.string() + suffix, ec);
+  }
+  fs::remove(file_.string() + "-shm", ec);
+  return aside;
+}
+
+template <typename T>
+T PreferenceStore::Get(const std::string& key, T def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return def;
+  if (const T* value = std::get_if<T>(&it->second)) return *value;
+  return def;
+}
+
+int PreferenceStore::GetInt(const std::string& key, int def) const { return Get(key, def); }
+float PreferenceStore::GetFloat(const std::string& key, float def) const { return Get(key, def); }
+std::string PreferenceStore::GetString(const std::string& key, std::string def) const {
+  return Get(key, std::move(def));
+}
+bool PreferenceStore::HasKey(const std::string& key) const { return values_.count(key) > 0; }
+
+void PreferenceStore::SetInt(const std::string& key, int value) { Set(key, value); }
+void PreferenceStore::SetFloat(const std::string& key, float value) { Set(key, value); }
+void PreferenceStore::SetString(const std::string& key, std::string value) {
+  Set(key, std::move(value));
+}
+
+void PreferenceStore::Set(const std::string& key, Value value) {
+  auto [it, inserted] = values_.insert_or_assign(key, std::move(value));
+  (void)inserted;
+  if (!db_) return;
+  const bool ok = PutRow(key, it->second);
+  if (ok) {
+    pending_.erase(key);
+  } else {
+    pending_.insert(key);
+  }
+  NoteWrite(ok, "'" + key + "'");
+}
+
+void PreferenceStore::DeleteKey(const std::string& key) {
+  values_.erase(key);
+  if (!db_) return;
+  const bool ok = RemoveRow(key);
+  if (ok) {
+    pending_.erase(key);
+  } else {
+    pending_.insert(key);
+  }
+  NoteWrite(ok, "the removal of '" + key + "'");
+}
+
+void PreferenceStore::DeleteAll() {
+  values_.clear();
+  if (!db_) return;
+  const bool ok = RemoveAllRows();
+  pending_.clear();
+  pendingAll_ = !ok;
+  NoteWrite(ok, "the removal of all keys");
+}
+
+void PreferenceStore::Save() {
+  if (!db_) return;
+  FlushPending();
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    // Nothing is lost: the WAL still holds every write and is checkpointed later.
+    Debug::LogWarning("preference store: checkpoint of " + Quoted(file_) +
+                      " failed: " + sqlite3_errmsg(db_));
+  }
+}
+
+namespace {
+
+bool Run(sqlite3_stmt* stmt) {
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  return rc == SQLITE_DONE;
+}
+
+void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+  // SQLITE_STATIC: the string outlives the step that reads it.
+  sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+}  // namespace
+
+bool PreferenceStore::PutRow(const std::string& key, const Value& value) {
+  BindText(put_, 1, key);
+  sqlite3_bind_int(put_, 2, static_cast<int>(value.index()));  // variant order matches Kind
+  if (const int* i = std::get_if<int>(&value)) {
+    sqlite3_bind_int(put_, 3, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    sqlite3_bind_double(put_, 3, static_cast<double>(*f));
+  } else {
+    BindText(put_, 3, std::get<std::string>(value));
+  }
+  return Run(put_);
+}
+
+bool PreferenceStore::RemoveRow(const std::string& key) {
+  BindText(remove_, 1, key);
+  return Run(remove_);
+}
+
+bool PreferenceStore::RemoveAllRows() { return Run(removeAll_); }
+
+bool PreferenceStore::FlushPending() {
+  if (!pendingAll_ && pending_.empty()) return true;
+  bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok && pendingAll_) {
+    ok = RemoveAllRows();
+    for (auto it = values_.begin(); ok && it != values_.end(); ++it)
+      ok = PutRow(it->first, it->second);
+  } else if (ok) {
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+      auto value = values_.find(*it);
+      ok = value == values_.end() ? RemoveRow(*it) : PutRow(*it, value->second);
+    }
+  }
+  if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    const std::string why = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Debug::LogError("preference store: could not save " +
+                    std::to_string(pendingAll_ ? values_.size() : pending_.size()) +
+                    " earlier changes to " + Quoted(file_) + ": " + why + "; they stay in memory");
+    failing_ = true;
+    return false;
+  }
+  pending_.clear();
+  pendingAll_ = false;
+  failing_ = false;
+  return true;
+}
+
+void PreferenceStore::NoteWrite(bool ok, const std::string& what) {
+  if (ok) {
+    if (failing_) {
+      failing_ = false;
+      Debug::Log("preference store: writes to " + Quoted(file_) + " work again");
+    }
+    return;
+  }
+  // A full disk fails every write; one line per run of failures keeps the log readable.
+  if (!failing_) {
+    failing_ = true;
+    Debug::LogError("preference store: could not save " + what + " to " + Quoted(file_) + ": " +
+                    sqlite3_errmsg(db_) +
+                    "; the game keeps the value and retries on the next save");
+  }
+}
+
+// --- Prefs ---
+
+namespace {
+
+PreferenceStore* g_installed = nullptr;
+
+PreferenceStore& Current() {
+  if (g_installed) return *g_installed;
+  static const std::unique_ptr<PreferenceStore> memory = PreferenceStore::InMemory();
+  return *memory;
+}
+
+}  // namespace
+
+int Prefs::GetInt(const std::string& key, int def) { return Current().GetInt(key, def); }
+float Prefs::GetFloat(const std::string& key, float def) { return Current().GetFloat(key, def); }
+std::string Prefs::GetString(const std::string& key, std::string def) {
+  return Current().GetString(key, std::move(def));
+}
+void Prefs::SetInt(const std::string& key, int value) { Current().SetInt(key, value); }
+void Prefs::SetFloat(const std::string& key, float value) { Current().SetFloat(key, value); }
+void Prefs::SetString(const std::string& key, std::string value) {
+  Current().SetString(key, std::move(value));
+}
+bool Prefs::HasKey(const std::string& key) { return Current().HasKey(key); }
+void Prefs::DeleteKey(const std::string& key) { Current().DeleteKey(key); }
+void Prefs::DeleteAll() { Current().DeleteAll(); }
+void Prefs::Save() { Current().Save(); }
+void Prefs::Install(PreferenceStore* store) { g_installed = store; }
+PreferenceStore* Prefs::Installed() { return g_installed; }
+
+}  // namespace store

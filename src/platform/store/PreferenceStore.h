@@ -1,0 +1,125 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store {
+
+// Raised when the store cannot be set up at all (folder missing and not creatable, folder not
+// writable, database locked by another process). The app reports it as a start-up error.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Persistent map from case-sensitive string keys to an int, a float or a string.
+//
+// Reads are served from memory; every write goes to an SQLite database in WAL mode before the
+// call returns, so a killed process loses no returned write and never leaves a corrupt file.
+// An unreadable database is moved aside (prefs.db.corrupt-<timestamp>) and the store starts
+// empty. A write the disk refuses is logged, kept in memory, and retried on Save() and on close.
+//
+// A key holds exactly one kind at a time: writing another kind replaces it, and reading it as
+// another kind returns the caller's default.
+//
+// Not thread-safe: the game uses it from the main thread only.
+class PreferenceStore {
+ public:
+  static constexpr const char* kFileName = "prefs.db";
+
+  // Opens or creates folder/prefs.db, creating the folder if needed. Throws StoreError if the
+  // folder cannot be created or written.
+  explicit PreferenceStore(const std::filesystem::path& folder);
+
+  // A store that never touches the disk; file() is empty and Save() does nothing.
+  static std::unique_ptr<PreferenceStore> InMemory();
+
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  int GetInt(const std::string& key, int def = 0) const;
+  float GetFloat(const std::string& key, float def = 0.0f) const;
+  std::string GetString(const std::string& key, std::string def = "") const;
+
+  void SetInt(const std::string& key, int value);
+  void SetFloat(const std::string& key, float value);
+  void SetString(const std::string& key, std::string value);
+
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+
+  // Retries writes that failed earlier and checkpoints the WAL into the main file. Writes are
+  // already durable without it; call it at natural pauses (menu, quit).
+  void Save();
+
+  // Empty for an in-memory store.
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+
+  PreferenceStore() = default;
+
+  template <typename T>
+  T Get(const std::string& key, T def) const;
+  void Set(const std::string& key, Value value);
+
+  // Returns an empty string on success, otherwise why the file could not be used; *corrupt tells
+  // whether the file itself is at fault (and should be moved aside).
+  std::string Open(bool* corrupt);
+  void Close();
+  std::filesystem::path MoveAside() const;
+
+  bool PutRow(const std::string& key, const Value& value);
+  bool RemoveRow(const std::string& key);
+  bool RemoveAllRows();
+  bool FlushPending();
+  void NoteWrite(bool ok, const std::string& what);
+
+  std::filesystem::path file_;
+  std::unordered_map<std::string, Value> values_;
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* put_ = nullptr;
+  sqlite3_stmt* remove_ = nullptr;
+  sqlite3_stmt* removeAll_ = nullptr;
+
+  // Disk rows that lag behind memory because their write failed.
+  std::unordered_set<std::string> pending_;
+  bool pendingAll_ = false;  // a DeleteAll failed: rewrite the whole table
+  bool failing_ = false;     // only the first failure of a run is logged
+};
+
+// Static access for game code. Forwards to the installed store; with none installed it uses a
+// process-local in-memory store (no disk), so unit tests of game code need no setup. Installing
+// does not copy values between stores. A destroyed store uninstalls itself.
+class Prefs {
+ public:
+  static int GetInt(const std::string& key, int def = 0);
+  static float GetFloat(const std::string& key, float def = 0.0f);
+  static std::string GetString(const std::string& key, std::string def = "");
+  static void SetInt(const std::string& key, int value);
+  static void SetFloat(const std::string& key, float value);
+  static void SetString(const std::string& key, std::string value);
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  static void Save();
+
+  // nullptr goes back to the in-memory store. The store must outlive its installation.
+  static void Install(PreferenceStore* store);
+  // The installed store, or nullptr while the in-memory one is in use.
+  static PreferenceStore* Installed();
+};
+
+}  // namespace store

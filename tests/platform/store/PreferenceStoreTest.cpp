@@ -1,0 +1,596 @@
+#include "platform/store/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Log.h"
+
+namespace store {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Debug;
+using engine::LogLevel;
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::vector<std::string> ErrorLines() {
+  std::vector<std::string> lines;
+  for (const engine::LogLine& line : Debug::history()) {
+    if (line.level == LogLevel::Error) lines.push_back(line.text);
+  }
+  return lines;
+}
+
+// Runs SQL on a database file through a separate connection, as another process would.
+class RawDb {
+ public:
+  explicit RawDb(const fs::path& file) { EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK); }
+  ~RawDb() { sqlite3_close(db_); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+
+  void Exec(const char* sql) {
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+  }
+  std::string IntegrityCheck() {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    std::string verdict = sqlite3_step(stmt) == SQLITE_ROW
+                              ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))
+                              : sqlite3_errmsg(db_);
+    sqlite3_finalize(stmt);
+    return verdict;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class PreferenceStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    root_ =
+        fs::temp_directory_path() / ("drivetown-prefs-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    folder_ = root_ / "save";
+    Debug::clearHistory();
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path root_;
+  fs::path folder_;
+};
+
+TEST_F(PreferenceStoreTest, CreatesMissingFolderAndStartsEmpty) {
+  const fs::path nested = folder_ / "deeper" / "still";
+  PreferenceStore prefs(nested);
+  EXPECT_EQ(prefs.file(), nested / "prefs.db");
+  EXPECT_TRUE(fs::is_regular_file(prefs.file()));
+
+  EXPECT_FALSE(prefs.HasKey("coins"));
+  EXPECT_EQ(prefs.GetInt("coins"), 0);
+  EXPECT_EQ(prefs.GetInt("coins", -3), -3);
+  EXPECT_EQ(prefs.GetFloat("volume"), 0.0f);
+  EXPECT_EQ(prefs.GetFloat("volume", 0.75f), 0.75f);
+  EXPECT_EQ(prefs.GetString("name"), "");
+  EXPECT_EQ(prefs.GetString("name", "driver"), "driver");
+  EXPECT_TRUE(ErrorLines().empty());
+}
+
+// Each case writes key "k" somehow; the expectations hold in the live store and after reopening.
+// Reads of another kind than the last write must give back the caller's default.
+TEST_F(PreferenceStoreTest, KindsAndLastWriteWin) {
+  constexpr int kIntDef = -777;
+  constexpr float kFloatDef = -7.5f;
+  const std::string kStringDef = "default";
+  struct Case {
+    const char* name;
+    std::function<void(PreferenceStore&)> write;
+    std::optional<int> asInt;
+    std::optional<float> asFloat;
+    std::optional<std::string> asString;
+  };
+  const std::vector<Case> cases = {
+      {"int", [](PreferenceStore& p) { p.SetInt("k", 42); }, 42, {}, {}},
+      {"float", [](PreferenceStore& p) { p.SetFloat("k", 0.25f); }, {}, 0.25f, {}},
+      {"string", [](PreferenceStore& p) { p.SetString("k", "x"); }, {}, {}, "x"},
+      // Values that look like another kind are not converted.
+      {"numeric string", [](PreferenceStore& p) { p.SetString("k", "12"); }, {}, {}, "12"},
+      {"whole float", [](PreferenceStore& p) { p.SetFloat("k", 3.0f); }, {}, 3.0f, {}},
+      {"int overwritten",
+       [](PreferenceStore& p) {
+         p.SetInt("k", 1);
+         p.SetInt("k", 2);
+       },
+       2,
+       {},
+       {}},
+      {"string replaced by int",
+       [](PreferenceStore& p) {
+         p.SetString("k", "x");
+         p.SetInt("k", 9);
+       },
+       9,
+       {},
+       {}},
+      {"int replaced by float",
+       [](PreferenceStore& p) {
+         p.SetInt("k", 9);
+         p.SetFloat("k", 1.5f);
+       },
+       {},
+       1.5f,
+       {}},
+      {"float replaced by string",
+       [](PreferenceStore& p) {
+         p.SetFloat("k", 1.5f);
+         p.SetString("k", "");
+       },
+       {},
+       {},
+       ""},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / c.name;
+    const auto check = [&](const PreferenceStore& p) {
+      EXPECT_TRUE(p.HasKey("k"));
+      EXPECT_EQ(p.GetInt("k", kIntDef), c.asInt.value_or(kIntDef));
+      EXPECT_EQ(p.GetFloat("k", kFloatDef), c.asFloat.value_or(kFloatDef));
+      EXPECT_EQ(p.GetString("k", kStringDef), c.asString.value_or(kStringDef));
+    };
+    {
+      PreferenceStore prefs(folder);
+      c.write(prefs);
+      check(prefs);
+    }
+    PreferenceStore reopened(folder);
+    check(reopened);
+  }
+}
+
+TEST_F(PreferenceStoreTest, KeysAreCaseSensitive) {
+  {
+    PreferenceStore prefs(folder_);
+    prefs.SetInt("coins", 1);
+    prefs.SetInt("Coins", 2);
+    prefs.SetInt("COINS_COUNT", 3);
+    prefs.DeleteKey("Coins");
+  }
+  PreferenceStore prefs(folder_);
+  EXPECT_EQ(prefs.GetInt("coins"), 1);
+  EXPECT_FALSE(prefs.HasKey("Coins"));
+  EXPECT_FALSE(prefs.HasKey("COINS"));
+  EXPECT_EQ(prefs.GetInt("COINS_COUNT"), 3);
+}
+
+TEST_F(PreferenceStoreTest, DeletesAreSavedToo) {
+  {
+    PreferenceStore prefs(folder_);
+    prefs.SetInt("a", 1);
+    prefs.SetString("b", "two");
+    prefs.SetFloat("c", 3.0f);
+    prefs.DeleteKey("b");
+    prefs.DeleteKey("never-written");
+    EXPECT_FALSE(prefs.HasKey("b"));
+    EXPECT_EQ(prefs.GetString("b", "gone"), "gone");
+    EXPECT_TRUE(prefs.HasKey("a"));
+  }
+  {
+    PreferenceStore prefs(folder_);
+    EXPECT_FALSE(prefs.HasKey("b"));
+    EXPECT_EQ(prefs.GetInt("a"), 1);
+    prefs.DeleteAll();
+    EXPECT_FALSE(prefs.HasKey("a"));
+    EXPECT_FALSE(prefs.HasKey("c"));
+    prefs.SetInt("after", 5);  // the store stays usable after wiping
+  }
+  PreferenceStore prefs(folder_);
+  EXPECT_FALSE(prefs.HasKey("a"));
+  EXPECT_FALSE(prefs.HasKey("c"));
+  EXPECT_EQ(prefs.GetInt("after"), 5);
+  EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(PreferenceStoreTest, ExtremeNumbersRoundTripExactly) {
+  using IntLimits = std::numeric_limits<int>;
+  using FloatLimits = std::numeric_limits<float>;
+  const std::vector<int> ints = {0, -1, 1, IntLimits::min(), IntLimits::max(), -123456789};
+  const std::vector<float> floats = {0.0f,
+                                     -0.0f,
+                                     -1.0f,
+                                     1.0f / 3.0f,
+                                     FloatLimits::max(),
+                                     FloatLimits::lowest(),
+                                     FloatLimits::min(),
+                                     FloatLimits::denorm_min(),
+                                     -FloatLimits::denorm_min(),
+                                     FloatLimits::epsilon(),
+                                     FloatLimits::infinity(),
+                                     -FloatLimits::infinity(),
+                                     16777217.0f,
+                                     FloatLimits::quiet_NaN()};
+  {
+    PreferenceStore prefs(folder_);
+    for (std::size_t i = 0; i < ints.size(); ++i) prefs.SetInt("i" + std::to_string(i), ints[i]);
+    for (std::size_t i = 0; i < floats.size(); ++i) {
+      prefs.SetFloat("f" + std::to_string(i), floats[i]);
+    }
+  }
+  PreferenceStore prefs(folder_);
+  for (std::size_t i = 0; i < ints.size(); ++i) {
+    EXPECT_EQ(prefs.GetInt("i" + std::to_string(i), 99), ints[i]);
+  }
+  for (std::size_t i = 0; i < floats.size(); ++i) {
+    const float got = prefs.GetFloat("f" + std::to_string(i), 99.0f);
+    if (std::isnan(floats[i])) {
+      EXPECT_TRUE(std::isnan(got)) << "index " << i;
+    } else {
+      // Bitwise, so -0.0 and denormals count.
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(floats[i]))
+          << "index " << i << " wrote " << floats[i] << " read " << got;
+    }
+  }
+}
+
+TEST_F(PreferenceStoreTest, OddKeysAndValuesAreStoredLiterally) {
+  const std::vector<std::string> texts = {
+      "",
+      "a",
+      std::string("a\0b", 3),
+      "ключ",
+      "🚗 drift ✓",
+      "it's",
+      "\"quoted\"",
+      "'; DROP TABLE prefs; --",
+      "x' OR '1'='1",
+      "Robert'); DELETE FROM prefs; --",
+      "?1 ?2 :name @v $v",
+      "line\nbreak\ttab",
+      std::string(100000, 'z'),
+  };
+  {
+    PreferenceStore prefs(folder_);
+    for (const std::string& t : texts) prefs.SetString(t, "value of " + t);
+    prefs.SetString("as value", texts[7]);
+  }
+  PreferenceStore prefs(folder_);
+  for (const std::string& t : texts) {
+    EXPECT_EQ(prefs.GetString(t, "missing"), "value of " + t) << "key of size " << t.size();
+  }
+  EXPECT_EQ(prefs.GetString("as value"), texts[7]);
+  EXPECT_TRUE(ErrorLines().empty());
+}
+
+// Builds a store file, then damages it in a given way.
+struct CorruptCase {
+  const char* name;
+  std::function<void(const fs::path& file)> damage;
+};
+
+std::vector<CorruptCase> CorruptCases() {
+  return {
+      {"garbage bytes",
+       [](const fs::path& file) {
+         WriteBytes(file, std::string(5000, '\x5a') + "not a database");
+         WriteBytes(file.string() + "-wal", "garbage wal");
+         WriteBytes(file.string() + "-shm", "garbage shm");
+       }},
+      {"truncated store",
+       [](const fs::path& file) {
+         {
+           PreferenceStore prefs(file.parent_path());
+           for (int i = 0; i < 400; ++i) prefs.SetString("k" + std::to_string(i), "v");
+         }
+         fs::resize_file(file, fs::file_size(file) / 2);
+       }},
+      {"damaged page",
+       [](const fs::path& file) {
+         {
+           PreferenceStore prefs(file.parent_path());
+           for (int i = 0; i < 400; ++i) {
+             prefs.SetString("key" + std::to_string(i), std::string(50, 'v'));
+           }
+         }
+         std::string bytes = ReadBytes(file);
+         ASSERT_GT(bytes.size(), 3 * 4096u);
+         for (std::size_t i = 2 * 4096; i < 2 * 4096 + 64; ++i) bytes[i] = '\xff';
+         WriteBytes(file, bytes);
+       }},
+      {"another program's database",
+       [](const fs::path& file) { RawDb(file).Exec("CREATE TABLE scores (player TEXT, n INT)"); }},
+      {"prefs table with other columns",
+       [](const fs::path& file) { RawDb(file).Exec("CREATE TABLE prefs (name TEXT, v BLOB)"); }},
+  };
+}
+
+TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideAndStoreStartsEmpty) {
+  for (const CorruptCase& c : CorruptCases()) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / c.name;
+    const fs::path file = folder / "prefs.db";
+    fs::create_directories(folder);
+    c.damage(file);
+    const std::string original = ReadBytes(file);
+    const bool hadWal = fs::exists(file.string() + "-wal");
+    const std::string originalWal = hadWal ? ReadBytes(file.string() + "-wal") : "";
+    Debug::clearHistory();
+
+    {
+      PreferenceStore prefs(folder);
+      EXPECT_FALSE(prefs.HasKey("k1"));
+      EXPECT_FALSE(prefs.HasKey("key1"));
+      prefs.SetInt("fresh", 1);
+    }
+
+    const std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("prefs.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos) {
+        aside.push_back(entry.path());
+      }
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
+    // Moved, not rewritten: whatever was there can still be rescued.
+    EXPECT_TRUE(ReadBytes(aside[0]) == original);
+    if (hadWal) {
+      EXPECT_TRUE(ReadBytes(aside[0].string() + "-wal") == originalWal);
+    }
+
+    // The replacement is a working store.
+    Debug::clearHistory();
+    PreferenceStore reopened(folder);
+    EXPECT_EQ(reopened.GetInt("fresh"), 1);
+    EXPECT_TRUE(ErrorLines().empty());
+  }
+}
+
+TEST_F(PreferenceStoreTest, EmptyFileIsANewStoreNotACorruptOne) {
+  fs::create_directories(folder_);
+  WriteBytes(folder_ / "prefs.db", "");
+  {
+    PreferenceStore prefs(folder_);
+    prefs.SetInt("a", 1);
+  }
+  EXPECT_EQ(PreferenceStore(folder_).GetInt("a"), 1);
+  EXPECT_TRUE(ErrorLines().empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+TEST_F(PreferenceStoreTest, UnusableFolderThrowsStoreErrorNamingIt) {
+  // Running as root ignores permissions, so a regular file stands in the folder's way.
+  const fs::path blocker = root_ / "blocker";
+  WriteBytes(blocker, "keep me");
+  const std::vector<fs::path> folders = {blocker, blocker / "save"};
+  for (const fs::path& folder : folders) {
+    SCOPED_TRACE(folder.string());
+    try {
+      PreferenceStore prefs(folder);
+      ADD_FAILURE() << "expected StoreError";
+    } catch (const StoreError& e) {
+      EXPECT_NE(std::string(e.what()).find(folder.string()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(blocker), "keep me");
+  }
+}
+
+// Another connection holding the write lock makes the store's writes fail, like a full disk.
+TEST_F(PreferenceStoreTest, FailedWritesAreLoggedKeptAndRetriedOnSave) {
+  struct Case {
+    const char* name;
+    std::function<void(PreferenceStore&)> failing;  // runs while writes fail
+    std::function<void(const PreferenceStore&)> expectAfter;
+  };
+  const std::vector<Case> cases = {
+      {"set",
+       [](PreferenceStore& p) {
+         p.SetInt("coins", 5);
+         p.SetString("name", "ann");
+       },
+       [](const PreferenceStore& p) {
+         EXPECT_EQ(p.GetInt("coins"), 5);
+         EXPECT_EQ(p.GetString("name"), "ann");
+         EXPECT_EQ(p.GetInt("kept"), 1);
+       }},
+      {"delete key", [](PreferenceStore& p) { p.DeleteKey("kept"); },
+       [](const PreferenceStore& p) { EXPECT_FALSE(p.HasKey("kept")); }},
+      {"delete all then set",
+       [](PreferenceStore& p) {
+         p.DeleteAll();
+         p.SetInt("coins", 2);
+       },
+       [](const PreferenceStore& p) {
+         EXPECT_FALSE(p.HasKey("kept"));
+         EXPECT_EQ(p.GetInt("coins"), 2);
+       }},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / c.name;
+    PreferenceStore prefs(folder);
+    prefs.SetInt("kept", 1);
+    Debug::clearHistory();
+    {
+      RawDb blocker(prefs.file());
+      blocker.Exec("BEGIN IMMEDIATE");
+      c.failing(prefs);
+      blocker.Exec("ROLLBACK");
+    }
+    // Memory has the new state; the log has one line for the whole run of failures.
+    c.expectAfter(prefs);
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    EXPECT_TRUE(Debug::contains(prefs.file().string()));
+
+    {
+      // Not on disk yet: a second store reading the file sees the state before the failures.
+      PreferenceStore before(folder);
+      EXPECT_EQ(before.GetInt("kept"), 1);
+      EXPECT_FALSE(before.HasKey("coins"));
+    }
+    prefs.Save();
+    PreferenceStore other(folder);
+    c.expectAfter(other);
+  }
+}
+
+TEST_F(PreferenceStoreTest, FailedWritesAreRetriedOnClose) {
+  {
+    PreferenceStore prefs(folder_);
+    RawDb blocker(prefs.file());
+    blocker.Exec("BEGIN IMMEDIATE");
+    prefs.SetInt("coins", 5);
+    blocker.Exec("ROLLBACK");
+  }
+  EXPECT_EQ(PreferenceStore(folder_).GetInt("coins"), 5);
+}
+
+bool ReadReport(int fd, std::int32_t* out) {
+  char* p = reinterpret_cast<char*>(out);
+  std::size_t got = 0;
+  while (got < sizeof *out) {
+    const ssize_t n = ::read(fd, p + got, sizeof *out - got);
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A child writes keys in a loop and reports each returned write; it is killed mid-loop. Every
+// reported write must be on disk, and the file must be intact. Several rounds on the same file
+// also cover writing after recovering from a kill.
+TEST_F(PreferenceStoreTest, KilledWriterLosesNoReturnedWrite) {
+  const std::vector<int> killAfter = {1, 300, 2000};
+  std::vector<std::int32_t> lastReported(killAfter.size(), -1);
+
+  for (std::size_t round = 0; round < killAfter.size(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string prefix = "r" + std::to_string(round) + "-";
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+      ::close(fds[0]);
+      PreferenceStore prefs(folder_);
+      for (std::int32_t i = 0; i < 10000000; ++i) {
+        prefs.SetInt(prefix + std::to_string(i), i * 3 + 1);
+        if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(2);
+      }
+      ::_exit(3);  // never expected: the parent kills it long before
+    }
+    ::close(fds[1]);
+    std::int32_t i = -1;
+    int received = 0;
+    while (received < killAfter[round] && ReadReport(fds[0], &i)) ++received;
+    ::kill(pid, SIGKILL);
+    // Reports already in the pipe were returned writes too.
+    while (ReadReport(fds[0], &i)) {
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    ASSERT_GE(i, killAfter[round] - 1);
+    lastReported[round] = i;
+
+    EXPECT_EQ(RawDb(folder_ / "prefs.db").IntegrityCheck(), "ok");
+    Debug::clearHistory();
+    PreferenceStore prefs(folder_);
+    EXPECT_TRUE(ErrorLines().empty());
+    for (std::size_t r = 0; r <= round; ++r) {
+      const std::string p = "r" + std::to_string(r) + "-";
+      for (std::int32_t k = 0; k <= lastReported[r]; ++k) {
+        ASSERT_EQ(prefs.GetInt(p + std::to_string(k), -1), k * 3 + 1) << p << k;
+      }
+    }
+  }
+}
+
+class PrefsTest : public PreferenceStoreTest {
+ protected:
+  void TearDown() override {
+    Prefs::Install(nullptr);
+    Prefs::DeleteAll();
+    PreferenceStoreTest::TearDown();
+  }
+};
+
+TEST_F(PrefsTest, UsesMemoryStoreUntilOneIsInstalled) {
+  ASSERT_EQ(Prefs::Installed(), nullptr);
+  Prefs::SetInt("coins", 7);
+  Prefs::SetFloat("volume", 0.5f);
+  Prefs::SetString("name", "ann");
+  Prefs::Save();
+  EXPECT_EQ(Prefs::GetInt("coins"), 7);
+  EXPECT_EQ(Prefs::GetFloat("volume"), 0.5f);
+  EXPECT_EQ(Prefs::GetString("name"), "ann");
+  EXPECT_EQ(Prefs::GetInt("name", 3), 3);
+  EXPECT_EQ(Prefs::GetString("missing", "d"), "d");
+
+  {
+    PreferenceStore disk(folder_);
+    Prefs::Install(&disk);
+    EXPECT_EQ(Prefs::Installed(), &disk);
+    EXPECT_FALSE(Prefs::HasKey("coins"));  // values are not carried over
+    Prefs::SetInt("coins", 100);
+    Prefs::DeleteKey("coins");
+    Prefs::SetInt("level", 4);
+    EXPECT_EQ(disk.GetInt("level"), 4);
+    EXPECT_FALSE(disk.HasKey("coins"));
+  }
+  // The destroyed store uninstalled itself; the memory store is back with its values.
+  EXPECT_EQ(Prefs::Installed(), nullptr);
+  EXPECT_EQ(Prefs::GetInt("coins"), 7);
+  EXPECT_FALSE(Prefs::HasKey("level"));
+  EXPECT_EQ(PreferenceStore(folder_).GetInt("level"), 4);
+
+  Prefs::DeleteAll();
+  EXPECT_FALSE(Prefs::HasKey("coins"));
+}
+
+TEST_F(PrefsTest, InMemoryStoreTouchesNoDisk) {
+  auto memory = PreferenceStore::InMemory();
+  EXPECT_TRUE(memory->file().empty());
+  memory->SetInt("a", 1);
+  memory->Save();
+  EXPECT_EQ(memory->GetInt("a"), 1);
+}
+
+}  // namespace
+}  // namespace store
