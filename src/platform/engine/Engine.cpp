@@ -377,7 +377,11 @@ struct Engine::State {
 
   void componentAttached(Component& c) {
     GameObject& o = c.gameObject();
-    if (o.isTemplate() || batchDepth > 0 || !o.activeInHierarchy()) return;
+    if (o.isTemplate() || !o.activeInHierarchy()) return;
+    if (batchDepth > 0) {
+      batchCreated.push_back(&o);  // an older object gaining a component wakes it at batch end
+      return;
+    }
     wake(c);
   }
 

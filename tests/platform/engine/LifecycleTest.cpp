@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> calls;
+
+class Probe : public Component {
+ public:
+  std::string tagName = "p";
+  void Awake() override { calls.push_back(tagName + ".Awake"); }
+  void OnEnable() override { calls.push_back(tagName + ".OnEnable"); }
+  void Start() override { calls.push_back(tagName + ".Start"); }
+  void Update() override { calls.push_back(tagName + ".Update"); }
+  void LateUpdate() override { calls.push_back(tagName + ".LateUpdate"); }
+  void OnDisable() override { calls.push_back(tagName + ".OnDisable"); }
+  void OnDestroy() override { calls.push_back(tagName + ".OnDestroy"); }
+};
+
+class Quiet : public Component {};
+
+class LifecycleTest : public testing_support::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    calls.clear();
+  }
+};
+
+TEST_F(LifecycleTest, AwakeAndEnableRunAtOnceStartBeforeFirstFrame) {
+  auto* o = GameObject::Create("o");
+  o->AddComponent<Probe>();
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+  calls.clear();
+  step();
+  // 1/60 s of game time is less than a physics step, so the first frame has none.
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Start", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenFirstActivated) {
+  auto* parent = GameObject::Create("parent");
+  parent->SetActive(false);
+  auto* child = GameObject::Create("child", parent);
+  child->AddComponent<Probe>();
+  step();
+  EXPECT_TRUE(calls.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+  parent->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.OnDisable", "p.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, BatchWakesAfterFieldsAreSet) {
+  Probe* probe = nullptr;
+  {
+    Batch batch;
+    auto* o = GameObject::Create("o");
+    probe = o->AddComponent<Probe>();
+    probe->tagName = "set";
+    EXPECT_TRUE(calls.empty());
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"set.Awake", "set.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentStartsOnlyOnceEnabled) {
+  auto* o = GameObject::Create("o");
+  Probe* p = nullptr;
+  {
+    Batch batch;
+    p = o->AddComponent<Probe>();
+    p->setEnabled(false);
+  }
+  step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake"}));
+  p->setEnabled(true);
+  step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update",
+                                             "p.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, PhysicsStepsFollowScaledTime) {
+  struct PhysicsProbe : Probe {
+    void FixedUpdate() override { calls.push_back("p.FixedUpdate"); }
+  };
+  auto* o = GameObject::Create("o");
+  o->AddComponent<PhysicsProbe>();
+  step();
+  auto fixedCount = [] { return std::count(calls.begin(), calls.end(), "p.FixedUpdate"); };
+  calls.clear();
+  runFor(1.0f);
+  EXPECT_EQ(fixedCount(), 50);
+  calls.clear();
+  Time::setTimeScale(0);
+  runFor(1.0f);
+  EXPECT_EQ(fixedCount(), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "p.Update"), 60);
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndEmptiesReferences) {
+  auto* o = GameObject::Create("o");
+  auto* child = GameObject::Create("child", o);
+  Ref<GameObject> ref = o;
+  Ref<Probe> probeRef = child->AddComponent<Probe>();
+  step();
+  calls.clear();
+  Destroy(o);
+  EXPECT_TRUE(ref);
+  EXPECT_TRUE(probeRef);
+  step();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(probeRef);
+  EXPECT_EQ(probeRef.get(), nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Update", "p.LateUpdate", "p.OnDisable",
+                                             "p.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsScaledTime) {
+  Ref<GameObject> ref = GameObject::Create("o");
+  Destroy(ref.get(), 1.0f);
+  runFor(0.9f);
+  EXPECT_TRUE(ref);
+  runFor(0.2f);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, ComponentsThatDoNotOverrideFramesAreDroppedFromLists) {
+  auto* o = GameObject::Create("o");
+  auto* q = o->AddComponent<Quiet>();
+  o->AddComponent<Probe>();
+  step(2);
+  // The quiet one left the lists after its first call; destroying it must not disturb them.
+  Destroy(q);
+  step();
+  EXPECT_EQ(o->GetComponent<Quiet>(), nullptr);
+}
+
+TEST_F(LifecycleTest, ObjectMadeDuringUpdateStartsNextFrame) {
+  struct Spawner : Component {
+    bool done = false;
+    void Update() override {
+      if (done) return;
+      done = true;
+      GameObject::Create("late")->AddComponent<Probe>()->tagName = "late";
+    }
+  };
+  GameObject::Create("s")->AddComponent<Spawner>();
+  step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+  calls.clear();
+  step();
+  EXPECT_EQ(calls[0], "late.Start");
+}
+
+}  // namespace
