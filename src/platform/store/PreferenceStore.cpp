@@ -52,9 +52,13 @@ bool IsBadFile(int rc) {
 std::string OneLine(std::string text) {
   constexpr std::size_t kMax = 200;
   for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
+    if (c == '\n' || c == '\r') {
+      c = ' ';
+    }
   }
-  if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+  if (text.size() > kMax) {
+    text = text.substr(0, kMax) + "...";
+  }
   return text;
 }
 
@@ -73,7 +77,9 @@ class Query {
  public:
   Query(sqlite3* db, const char* sql) : db_(db) {
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
-    if (rc != SQLITE_OK) Fail(db, rc, sql);
+    if (rc != SQLITE_OK) {
+      Fail(db, rc, sql);
+    }
   }
   ~Query() { sqlite3_finalize(stmt_); }
   Query(const Query&) = delete;
@@ -82,8 +88,12 @@ class Query {
   // True while there is a row; throws on error.
   bool Next() {
     int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_ROW) {
+      return true;
+    }
+    if (rc == SQLITE_DONE) {
+      return false;
+    }
     Fail(db_, rc, sqlite3_sql(stmt_));
   }
   sqlite3_stmt* operator*() const { return stmt_; }
@@ -101,7 +111,9 @@ std::string Text(sqlite3_stmt* stmt, int col) {
 
 void Exec(sqlite3* db, const char* sql) {
   int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) Fail(db, rc, sql);
+  if (rc != SQLITE_OK) {
+    Fail(db, rc, sql);
+  }
 }
 
 // The table must be ours: key, kind, value in that order with key as the primary key.
@@ -112,10 +124,14 @@ void CheckColumns(sqlite3* db) {
   while (info.Next()) {
     bool matches =
         n < 3 && Text(*info, 1) == kExpected[n] && (sqlite3_column_int(*info, 5) == 1) == (n == 0);
-    if (!matches) throw OpenFailure{true, "prefs table has unexpected columns"};
+    if (!matches) {
+      throw OpenFailure{true, "prefs table has unexpected columns"};
+    }
     ++n;
   }
-  if (n != 3) throw OpenFailure{true, "prefs table has unexpected columns"};
+  if (n != 3) {
+    throw OpenFailure{true, "prefs table has unexpected columns"};
+  }
 }
 
 // A row whose value does not match its kind (edited by hand, say) reads as nothing.
@@ -131,12 +147,18 @@ std::optional<std::variant<int, float, std::string>> ReadValue(sqlite3_stmt* row
       return static_cast<int>(n);
     }
     case kFloat:
-      if (type == SQLITE_FLOAT) return static_cast<float>(sqlite3_column_double(row, 2));
+      if (type == SQLITE_FLOAT) {
+        return static_cast<float>(sqlite3_column_double(row, 2));
+      }
       // SQLite stores NaN as NULL.
-      if (type == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+      if (type == SQLITE_NULL) {
+        return std::numeric_limits<float>::quiet_NaN();
+      }
       return std::nullopt;
     case kString:
-      if (type == SQLITE_TEXT) return Text(row, 2);
+      if (type == SQLITE_TEXT) {
+        return Text(row, 2);
+      }
       return std::nullopt;
     default:
       return std::nullopt;
@@ -180,8 +202,12 @@ PreferenceStore::PreferenceStore(const fs::path& folder) : file_(folder / kFileN
   CheckWritableFolder(folder);
   bool corrupt = false;
   std::string why = Open(&corrupt);
-  if (why.empty()) return;
-  if (!corrupt) throw StoreError("preference store: cannot open " + Quoted(file_) + ": " + why);
+  if (why.empty()) {
+    return;
+  }
+  if (!corrupt) {
+    throw StoreError("preference store: cannot open " + Quoted(file_) + ": " + why);
+  }
 
   const fs::path aside = MoveAside();
   Debug::LogError("preference store: " + Quoted(file_) + " is unreadable (" + why +
@@ -197,8 +223,12 @@ std::unique_ptr<PreferenceStore> PreferenceStore::InMemory() {
 }
 
 PreferenceStore::~PreferenceStore() {
-  if (Prefs::Installed() == this) Prefs::Install(nullptr);
-  if (db_) FlushPending();
+  if (Prefs::Installed() == this) {
+    Prefs::Install(nullptr);
+  }
+  if (db_) {
+    FlushPending();
+  }
   Close();
 }
 
@@ -207,22 +237,30 @@ std::string PreferenceStore::Open(bool* corrupt) {
   try {
     int rc =
         sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) Fail(db_, rc, "open");
+    if (rc != SQLITE_OK) {
+      Fail(db_, rc, "open");
+    }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
     {
       Query check(db_, "PRAGMA integrity_check");
-      if (!check.Next()) throw OpenFailure{true, "integrity check returned nothing"};
+      if (!check.Next()) {
+        throw OpenFailure{true, "integrity check returned nothing"};
+      }
       std::string verdict = Text(*check, 0);
-      if (verdict != "ok") throw OpenFailure{true, "integrity check failed: " + OneLine(verdict)};
+      if (verdict != "ok") {
+        throw OpenFailure{true, "integrity check failed: " + OneLine(verdict)};
+      }
     }
     bool hasTable = false;
     bool hasOthers = false;
     {
       Query objects(db_,
                     "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
-      while (objects.Next()) (Text(*objects, 0) == "prefs" ? hasTable : hasOthers) = true;
+      while (objects.Next()) {
+        (Text(*objects, 0) == "prefs" ? hasTable : hasOthers) = true;
+      }
     }
     if (hasTable) {
       CheckColumns(db_);
@@ -256,11 +294,15 @@ std::string PreferenceStore::Open(bool* corrupt) {
       }
     }
     Exec(db_, "PRAGMA synchronous=NORMAL");
-    if (!hasTable) Exec(db_, kCreateTable);
+    if (!hasTable) {
+      Exec(db_, kCreateTable);
+    }
 
     const auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
       int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
-      if (rc != SQLITE_OK) Fail(db_, rc, sql);
+      if (rc != SQLITE_OK) {
+        Fail(db_, rc, sql);
+      }
     };
     prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", &put_);
     prepare("DELETE FROM prefs WHERE key = ?1", &remove_);
@@ -268,7 +310,9 @@ std::string PreferenceStore::Open(bool* corrupt) {
     return {};
   } catch (const OpenFailure& failure) {
     // Leave the bad file exactly as found: no checkpoint into it on close.
-    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (db_) {
+      sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     Close();
     values_.clear();
     *corrupt = failure.corrupt;
@@ -300,7 +344,9 @@ fs::path PreferenceStore::MoveAside() const {
   // The WAL may hold the newest data, so it travels with the file; the -shm index is rebuilt.
   for (const char* suffix : {"-wal", "-journal"}) {
     const fs::path side = file_.string() + suffix;
-    if (fs::exists(side, ec)) fs::rename(side, aside.string() + suffix, ec);
+    if (fs::exists(side, ec)) {
+      fs::rename(side, aside.string() + suffix, ec);
+    }
   }
   fs::remove(file_.string() + "-shm", ec);
   return aside;
@@ -309,8 +355,12 @@ fs::path PreferenceStore::MoveAside() const {
 template <typename T>
 T PreferenceStore::Get(const std::string& key, T def) const {
   auto it = values_.find(key);
-  if (it == values_.end()) return def;
-  if (const T* value = std::get_if<T>(&it->second)) return *value;
+  if (it == values_.end()) {
+    return def;
+  }
+  if (const T* value = std::get_if<T>(&it->second)) {
+    return *value;
+  }
   return def;
 }
 
@@ -328,41 +378,36 @@ void PreferenceStore::SetString(const std::string& key, std::string value) {
 }
 
 void PreferenceStore::Set(const std::string& key, Value value) {
-  auto [it, inserted] = values_.insert_or_assign(key, std::move(value));
-  (void)inserted;
-  if (!db_) return;
-  const bool ok = PutRow(key, it->second);
-  if (ok) {
-    pending_.erase(key);
-  } else {
-    pending_.insert(key);
+  auto it = values_.insert_or_assign(key, std::move(value)).first;
+  if (!db_) {
+    return;
   }
-  NoteWrite(ok, "'" + key + "'");
+  NoteWrite(PutRow(key, it->second), "", &key);
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
   values_.erase(key);
-  if (!db_) return;
-  const bool ok = RemoveRow(key);
-  if (ok) {
-    pending_.erase(key);
-  } else {
-    pending_.insert(key);
+  if (!db_) {
+    return;
   }
-  NoteWrite(ok, "the removal of '" + key + "'");
+  NoteWrite(RemoveRow(key), "the removal of ", &key);
 }
 
 void PreferenceStore::DeleteAll() {
   values_.clear();
-  if (!db_) return;
+  if (!db_) {
+    return;
+  }
   const bool ok = RemoveAllRows();
   pending_.clear();
   pendingAll_ = !ok;
-  NoteWrite(ok, "the removal of all keys");
+  NoteWrite(ok, "the removal of all keys", nullptr);
 }
 
 void PreferenceStore::Save() {
-  if (!db_) return;
+  if (!db_) {
+    return;
+  }
   FlushPending();
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   if (rc != SQLITE_OK) {
@@ -408,25 +453,31 @@ bool PreferenceStore::RemoveRow(const std::string& key) {
 bool PreferenceStore::RemoveAllRows() { return Run(removeAll_); }
 
 bool PreferenceStore::FlushPending() {
-  if (!pendingAll_ && pending_.empty()) return true;
+  if (!pendingAll_ && pending_.empty()) {
+    return true;
+  }
   bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (ok && pendingAll_) {
     ok = RemoveAllRows();
-    for (auto it = values_.begin(); ok && it != values_.end(); ++it)
+    for (auto it = values_.begin(); ok && it != values_.end(); ++it) {
       ok = PutRow(it->first, it->second);
+    }
   } else if (ok) {
     for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
       auto value = values_.find(*it);
       ok = value == values_.end() ? RemoveRow(*it) : PutRow(*it, value->second);
     }
   }
-  if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok) {
+    ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
   if (!ok) {
     const std::string why = sqlite3_errmsg(db_);
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    Debug::LogError("preference store: could not save " +
-                    std::to_string(pendingAll_ ? values_.size() : pending_.size()) +
-                    " earlier changes to " + Quoted(file_) + ": " + why + "; they stay in memory");
+    if (!sqlite3_get_autocommit(db_)) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Debug::LogError("preference store: could not save earlier changes to " + Quoted(file_) + ": " +
+                    why + "; they stay in memory");
     failing_ = true;
     return false;
   }
@@ -436,17 +487,22 @@ bool PreferenceStore::FlushPending() {
   return true;
 }
 
-void PreferenceStore::NoteWrite(bool ok, const std::string& what) {
-  if (ok) {
-    if (failing_) {
-      failing_ = false;
-      Debug::Log("preference store: writes to " + Quoted(file_) + " work again");
-    }
-    return;
+void PreferenceStore::NoteWrite(bool ok, std::string_view action, const std::string* key) {
+  if (key && !ok) {
+    pending_.insert(*key);
+  } else if (key && !pending_.empty()) {
+    pending_.erase(*key);
   }
-  // A full disk fails every write; one line per run of failures keeps the log readable.
-  if (!failing_) {
+  if (ok && failing_) {
+    failing_ = false;
+    Debug::Log("preference store: writes to " + Quoted(file_) + " work again");
+  } else if (!ok && !failing_) {
+    // A full disk fails every write; one line per run of failures keeps the log readable.
     failing_ = true;
+    std::string what(action);
+    if (key) {
+      what += "'" + *key + "'";
+    }
     Debug::LogError("preference store: could not save " + what + " to " + Quoted(file_) + ": " +
                     sqlite3_errmsg(db_) +
                     "; the game keeps the value and retries on the next save");
@@ -460,7 +516,9 @@ namespace {
 PreferenceStore* g_installed = nullptr;
 
 PreferenceStore& Current() {
-  if (g_installed) return *g_installed;
+  if (g_installed) {
+    return *g_installed;
+  }
   static const std::unique_ptr<PreferenceStore> memory = PreferenceStore::InMemory();
   return *memory;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -84,7 +85,8 @@ class PreferenceStore {
   bool RemoveRow(const std::string& key);
   bool RemoveAllRows();
   bool FlushPending();
-  void NoteWrite(bool ok, const std::string& what);
+  // Tracks which keys lag on disk and logs the start and end of a run of failed writes.
+  void NoteWrite(bool ok, std::string_view action, const std::string* key);
 
   std::filesystem::path file_;
   std::unordered_map<std::string, Value> values_;

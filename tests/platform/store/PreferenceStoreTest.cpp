@@ -39,7 +39,9 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
 std::vector<std::string> ErrorLines() {
   std::vector<std::string> lines;
   for (const engine::LogLine& line : Debug::history()) {
-    if (line.level == LogLevel::Error) lines.push_back(line.text);
+    if (line.level == LogLevel::Error) {
+      lines.push_back(line.text);
+    }
   }
   return lines;
 }
@@ -76,7 +78,9 @@ class PreferenceStoreTest : public ::testing::Test {
   void SetUp() override {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& c : name) {
-      if (c == '/') c = '_';
+      if (c == '/') {
+        c = '_';
+      }
     }
     root_ =
         fs::temp_directory_path() / ("drivetown-prefs-" + std::to_string(::getpid()) + "-" + name);
@@ -243,7 +247,9 @@ TEST_F(PreferenceStoreTest, ExtremeNumbersRoundTripExactly) {
                                      FloatLimits::quiet_NaN()};
   {
     PreferenceStore prefs(folder_);
-    for (std::size_t i = 0; i < ints.size(); ++i) prefs.SetInt("i" + std::to_string(i), ints[i]);
+    for (std::size_t i = 0; i < ints.size(); ++i) {
+      prefs.SetInt("i" + std::to_string(i), ints[i]);
+    }
     for (std::size_t i = 0; i < floats.size(); ++i) {
       prefs.SetFloat("f" + std::to_string(i), floats[i]);
     }
@@ -282,7 +288,9 @@ TEST_F(PreferenceStoreTest, OddKeysAndValuesAreStoredLiterally) {
   };
   {
     PreferenceStore prefs(folder_);
-    for (const std::string& t : texts) prefs.SetString(t, "value of " + t);
+    for (const std::string& t : texts) {
+      prefs.SetString(t, "value of " + t);
+    }
     prefs.SetString("as value", texts[7]);
   }
   PreferenceStore prefs(folder_);
@@ -311,7 +319,9 @@ std::vector<CorruptCase> CorruptCases() {
        [](const fs::path& file) {
          {
            PreferenceStore prefs(file.parent_path());
-           for (int i = 0; i < 400; ++i) prefs.SetString("k" + std::to_string(i), "v");
+           for (int i = 0; i < 400; ++i) {
+             prefs.SetString("k" + std::to_string(i), "v");
+           }
          }
          fs::resize_file(file, fs::file_size(file) / 2);
        }},
@@ -323,15 +333,22 @@ std::vector<CorruptCase> CorruptCases() {
              prefs.SetString("key" + std::to_string(i), std::string(50, 'v'));
            }
          }
+         constexpr std::size_t kPage = 4096;
          std::string bytes = ReadBytes(file);
-         ASSERT_GT(bytes.size(), 3 * 4096u);
-         for (std::size_t i = 2 * 4096; i < 2 * 4096 + 64; ++i) bytes[i] = '\xff';
+         ASSERT_GT(bytes.size(), 3 * kPage);
+         for (std::size_t i = 2 * kPage; i < 2 * kPage + 64; ++i) {
+           bytes[i] = '\xff';
+         }
          WriteBytes(file, bytes);
        }},
       {"another program's database",
        [](const fs::path& file) { RawDb(file).Exec("CREATE TABLE scores (player TEXT, n INT)"); }},
       {"prefs table with other columns",
        [](const fs::path& file) { RawDb(file).Exec("CREATE TABLE prefs (name TEXT, v BLOB)"); }},
+      {"prefs table without a primary key",
+       [](const fs::path& file) {
+         RawDb(file).Exec("CREATE TABLE prefs (key TEXT, kind INTEGER, value)");
+       }},
   };
 }
 
@@ -485,7 +502,9 @@ bool ReadReport(int fd, std::int32_t* out) {
   std::size_t got = 0;
   while (got < sizeof *out) {
     const ssize_t n = ::read(fd, p + got, sizeof *out - got);
-    if (n <= 0) return false;
+    if (n <= 0) {
+      return false;
+    }
     got += static_cast<std::size_t>(n);
   }
   return true;
@@ -510,14 +529,18 @@ TEST_F(PreferenceStoreTest, KilledWriterLosesNoReturnedWrite) {
       PreferenceStore prefs(folder_);
       for (std::int32_t i = 0; i < 10000000; ++i) {
         prefs.SetInt(prefix + std::to_string(i), i * 3 + 1);
-        if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(2);
+        if (::write(fds[1], &i, sizeof i) != sizeof i) {
+          ::_exit(2);
+        }
       }
       ::_exit(3);  // never expected: the parent kills it long before
     }
     ::close(fds[1]);
     std::int32_t i = -1;
     int received = 0;
-    while (received < killAfter[round] && ReadReport(fds[0], &i)) ++received;
+    while (received < killAfter[round] && ReadReport(fds[0], &i)) {
+      ++received;
+    }
     ::kill(pid, SIGKILL);
     // Reports already in the pipe were returned writes too.
     while (ReadReport(fds[0], &i)) {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The analytics service stand-in: events are kept in memory and appended, one JSON object per
+// line, to a log file when one is set. Safe to call from any thread.
+namespace analytics {
+
+struct AnalyticsEvent {
+  std::string name;
+  std::optional<std::string> parameter;
+  int value = 0;
+  double time = 0;  // game time when logged
+};
+
+class Analytics {
+ public:
+  static void LogEvent(const std::string& name);
+  static void LogEvent(const std::string& name, const std::string& parameter, int value);
+
+  static std::vector<AnalyticsEvent> events();
+  static int count(const std::string& name);
+  static void setLogFile(std::optional<std::filesystem::path> file);
+  // Called after each event (on the caller's thread); the console prints them.
+  static void setObserver(std::function<void(const AnalyticsEvent&)> observer);
+  static void Reset();
+};
+
+}  // namespace analytics

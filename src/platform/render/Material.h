@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/engine/Object.h"
+#include "platform/math/Color.h"
+
+namespace render {
+
+// A material as state: its colour and named shader properties.
+class Material : public engine::Object {
+ public:
+  explicit Material(std::string materialName) { name = std::move(materialName); }
+
+  math::Color color = math::Color::white();
+
+  void SetFloat(const std::string& property, float value) { floats_[property] = value; }
+  float GetFloat(const std::string& property) const {
+    auto it = floats_.find(property);
+    return it == floats_.end() ? 0.0f : it->second;
+  }
+  void SetColor(const std::string& property, math::Color value) { colors_[property] = value; }
+  math::Color GetColor(const std::string& property) const {
+    auto it = colors_.find(property);
+    return it == colors_.end() ? math::Color::clear() : it->second;
+  }
+
+ private:
+  std::map<std::string, float> floats_;
+  std::map<std::string, math::Color> colors_;
+};
+
+}  // namespace render

@@ -1,0 +1,121 @@
+#include "shell/Currency.h"
+
+#include "platform/store/PreferenceStore.h"
+#include "shell/SettingsAssets.h"
+
+using store::Prefs;
+
+int VL_API::GetCurrency() { return Prefs::GetInt("Currency", VL_Settings::Instance()->startCurrency); }
+
+void VL_API::AddCurrency(int add) {
+  // Two's-complement wrap, as the stored 32-bit balance would.
+  Prefs::SetInt("Currency", static_cast<int>(static_cast<unsigned>(GetCurrency()) +
+                                             static_cast<unsigned>(add)));
+  OnPlayerCoinsChanged();
+}
+
+void VL_API::ConsumeCurrency(int consume) {
+  Prefs::SetInt("Currency", static_cast<int>(static_cast<unsigned>(GetCurrency()) -
+                                             static_cast<unsigned>(consume)));
+  OnPlayerCoinsChanged();
+}
+
+std::vector<std::string> VL_API::GetUnlockedVehicles() {
+  std::vector<std::string> owned;
+  VL_PlayerCars* catalogue = VL_PlayerCars::instance();
+  if (!catalogue) return owned;
+  for (const SelectablePlayerCars& entry : catalogue->playerCars) {
+    if (!entry.car) continue;
+    std::string key = entry.car->name + "Owned";
+    if (Prefs::HasKey(key)) owned.push_back(key);
+  }
+  return owned;
+}
+
+namespace {
+std::vector<std::string> presentKeys(const std::string& prefix, int count) {
+  std::vector<std::string> keys;
+  for (int n = 0; n < count; ++n) {
+    std::string key = prefix + std::to_string(n);
+    if (Prefs::HasKey(key)) keys.push_back(key);
+  }
+  return keys;
+}
+}  // namespace
+
+std::vector<std::string> VL_API::GetUnlockedPaints() { return presentKeys("OwnedColor", 10); }
+std::vector<std::string> VL_API::GetUnlockedWheels() { return presentKeys("OwnedWheel", 50); }
+
+// ---- HX_SaveData ----
+
+HX_SaveData& HX_SaveData::Instance() {
+  static HX_SaveData instance;
+  return instance;
+}
+
+int HX_SaveData::Coins() const { return Prefs::GetInt("coins", 0); }
+void HX_SaveData::setCoins(int value) {
+  Prefs::SetInt("coins", value);
+  allCashUpdate();
+}
+int HX_SaveData::Gems() const { return Prefs::GetInt("gems", 0); }
+void HX_SaveData::setGems(int value) {
+  Prefs::SetInt("gems", value);
+  allGemsUpdate();
+}
+int HX_SaveData::checkAd() const { return Prefs::GetInt("removeads", 0); }
+void HX_SaveData::setCheckAd(int value) { Prefs::SetInt("removeads", value); }
+int HX_SaveData::finalPlayer() const { return Prefs::GetInt("selectedPlayer", 0); }
+void HX_SaveData::setFinalPlayer(int value) { Prefs::SetInt("selectedPlayer", value); }
+int HX_SaveData::Level() const { return Prefs::GetInt("Level", 1); }
+void HX_SaveData::setLevel(int value) { Prefs::SetInt("Level", value); }
+int HX_SaveData::ModeID() const { return Prefs::GetInt("playMode", 1); }
+void HX_SaveData::setModeID(int value) { Prefs::SetInt("playMode", value); }
+
+// ---- PreferenceManager ----
+
+bool PreferenceManager::GetAdsStatus() { return Prefs::GetInt(RemoveAds, 0) == 0; }
+void PreferenceManager::SetAdsStatus(int value) { Prefs::SetInt(RemoveAds, value); }
+
+// ---- HX_CashUpdate ----
+
+void HX_CashUpdate::Awake() {
+  database = &HX_SaveData::Instance();
+  playerCoins = VL_API::GetCurrency();
+}
+
+void HX_CashUpdate::OnEnable() {
+  if (cash) {
+    HX_SaveData::allCashUpdate.add<&HX_CashUpdate::updateCash>(this);
+  } else if (gems) {
+    HX_SaveData::allGemsUpdate.add<&HX_CashUpdate::updateCash>(this);
+  } else if (ext) {
+    VL_API::OnPlayerCoinsChanged.add<&HX_CashUpdate::OnPlayerCurrencyChanged>(this);
+  }
+}
+
+void HX_CashUpdate::OnDisable() {
+  if (cash) {
+    HX_SaveData::allCashUpdate.remove<&HX_CashUpdate::updateCash>(this);
+  } else if (gems) {
+    HX_SaveData::allGemsUpdate.remove<&HX_CashUpdate::updateCash>(this);
+  } else if (ext) {
+    VL_API::OnPlayerCoinsChanged.remove<&HX_CashUpdate::OnPlayerCurrencyChanged>(this);
+  }
+}
+
+void HX_CashUpdate::Start() { updateCash(); }
+
+void HX_CashUpdate::updateCash() {
+  if (cash) {
+    if (CashText) CashText->text = std::to_string(database->Coins());
+  } else if (gems) {
+    if (GemsText) GemsText->text = std::to_string(database->Gems());
+  }
+}
+
+void HX_CashUpdate::OnPlayerCurrencyChanged() { playerCoins = VL_API::GetCurrency(); }
+
+void HX_CashUpdate::Update() {
+  if (CashText) CashText->text = std::to_string(playerCoins);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Event.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/UI.h"
+
+// The main coin balance "Currency". Every reward, shop and fine goes through here.
+class VL_API {
+ public:
+  static int GetCurrency();
+  // Read-modify-write, then the event, so a subscriber reading the balance sees the new one.
+  // No bounds: shops check the balance against the price before they spend.
+  static void AddCurrency(int add);
+  static void ConsumeCurrency(int consume);
+
+  static std::vector<std::string> GetUnlockedVehicles();
+  static std::vector<std::string> GetUnlockedPaints();
+  static std::vector<std::string> GetUnlockedWheels();
+
+  static inline engine::Event OnPlayerCoinsChanged;  // of the delegate type onPlayerCoinsChanged
+};
+
+// The shared save facade: a second balance, gems and profile values.
+class HX_SaveData {
+ public:
+  static HX_SaveData& Instance();
+
+  int Coins() const;
+  void setCoins(int value);  // raises allCashUpdate
+  int Gems() const;
+  void setGems(int value);  // raises allGemsUpdate
+  int checkAd() const;
+  void setCheckAd(int value);
+  int finalPlayer() const;
+  void setFinalPlayer(int value);
+  int Level() const;
+  void setLevel(int value);
+  int ModeID() const;
+  void setModeID(int value);
+
+  int CurrentLevel = 1;
+  int CurrentPlayer = 0;
+
+  void showAd() {}
+
+  static inline engine::Event allCashUpdate;
+  static inline engine::Event allGemsUpdate;
+
+ private:
+  HX_SaveData() = default;
+};
+
+// The advert switch "RemoveAds": adverts are on while it holds 0.
+class PreferenceManager {
+ public:
+  static constexpr const char* RemoveAds = "RemoveAds";
+  static bool GetAdsStatus();
+  static void SetAdsStatus(int value);
+};
+
+// A balance label on a menu or gameplay screen.
+class HX_CashUpdate : public engine::Component {
+ public:
+  engine::Ref<ui::Text> CashText;
+  engine::Ref<ui::Text> GemsText;
+  bool cash = false;
+  bool gems = false;
+  bool ext = false;
+
+  int playerCoins = 0;
+  HX_SaveData* database = nullptr;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void Update() override;
+
+  void updateCash();
+  void OnPlayerCurrencyChanged();
+};

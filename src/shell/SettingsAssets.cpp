@@ -1,0 +1,30 @@
+#include "shell/SettingsAssets.h"
+
+#include "platform/engine/Log.h"
+
+namespace {
+
+template <class T>
+T* loadOnce(engine::Ref<T>& cache, const char* resourceName) {
+  if (!cache) cache = store::Resources::Load<T>(resourceName);
+  return cache.get();
+}
+
+}  // namespace
+
+VL_Settings* VL_Settings::Instance() {
+  static engine::Ref<VL_Settings> cache;
+  if (VL_Settings* loaded = loadOnce(cache, "VL_Settings")) return loaded;
+  static VL_Settings fallback;
+  static bool reported = false;
+  if (!reported) {
+    engine::Debug::LogError("the settings asset \"VL_Settings\" is missing; using its defaults");
+    reported = true;
+  }
+  return &fallback;
+}
+
+VL_PlayerCars* VL_PlayerCars::instance() {
+  static engine::Ref<VL_PlayerCars> cache;
+  return loadOnce(cache, "VL_PlayerCars");
+}
