@@ -1,0 +1,89 @@
+#include "shell/Hooks.h"
+
+#include "platform/analytics/Analytics.h"
+#include "platform/engine/Log.h"
+#include "platform/store/PreferenceStore.h"
+
+using store::Prefs;
+
+void Handler::ShowRewardedAdsBoth(RewardUserDelegate reward) {
+  if (a == 1) {
+    ShowRewardedInterstitialAd(std::move(reward));
+    a = 0;
+  } else if (a == 0) {
+    ShowRewardedVideo(std::move(reward));
+    a = 1;
+  }
+}
+
+void Handler::ShowRewardVideo() { ShowRewardedAdsBoth([this] { GiveReward(); }); }
+void Handler::GiveReward() { engine::Debug::Log("RewardGiven"); }
+
+void TimerScriptAD::checkInterstitial() {
+  if (myFloat <= 13) myFloat += 10;
+}
+
+void soundManager::Start() {
+  instance = this;
+  engine::DontDestroyOnLoad(&gameObject());
+}
+
+void soundManager::playBtnSound() {
+  if (Prefs::GetInt("mySound", 0) != 0 || !btnSound) return;
+  btnSound->PlayOneShot(buttonClip.get());
+}
+
+namespace hooks {
+namespace {
+
+std::function<void(const std::string&)>& traceSink() {
+  static std::function<void(const std::string&)> sink;
+  return sink;
+}
+
+void trace(const std::string& line) {
+  if (traceSink()) traceSink()(line);
+}
+
+}  // namespace
+
+void setTrace(std::function<void(const std::string&)> sink) { traceSink() = std::move(sink); }
+
+Handler* FindHandler() { return engine::FindObjectOfType<Handler>(); }
+
+bool WithHandler(std::string_view call, const std::function<void(Handler&)>& action) {
+  Handler* handler = FindHandler();
+  trace("advert " + std::string(call) + (handler ? "" : " (no advert service: skipped)"));
+  if (!handler) return false;
+  action(*handler);
+  return true;
+}
+
+void TimerNudge() {
+  if (auto* timer = Find<TimerScriptAD>()) timer->checkInterstitial();
+}
+
+void StandardInterstitialRequest() {
+  if (WithHandler("showWaitInterstitial", [](Handler& h) { h.showWaitInterstitial(); })) {
+    Prefs::SetInt("loadInterstitialAD", 5);
+  }
+  TimerNudge();
+}
+
+void RequestLoadingScreenAd() { Prefs::SetInt("adShowMore", 5); }
+
+void ShowRewarded(Handler::RewardUserDelegate reward) {
+  WithHandler("ShowRewardedAdsBoth", [&](Handler& h) { h.ShowRewardedAdsBoth(std::move(reward)); });
+}
+
+void LogEvent(const std::string& name) { analytics::Analytics::LogEvent(name); }
+
+void LogEvent(const std::string& name, const std::string& parameter, int value) {
+  analytics::Analytics::LogEvent(name, parameter, value);
+}
+
+void Click() {
+  if (soundManager::instance) soundManager::instance->playBtnSound();
+}
+
+}  // namespace hooks

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/audio/Audio.h"
+#include "platform/engine/GameObject.h"
+
+// Banner positions of the advertising SDK.
+enum class AdPosition { BottomLeft, BottomRight, TopRight };
+
+// The advert API. The game places one (the advert manager, kept across scenes); callers find it
+// at the moment of the call and skip when there is none.
+class Handler : public engine::Component {
+ public:
+  using RewardUserDelegate = std::function<void()>;
+
+  virtual bool IsInterstitialAdReady() = 0;
+  virtual void ShowInterstitialAd() = 0;
+  virtual void showWaitInterstitial() = 0;
+  virtual void LoadInterstitialAd() = 0;
+  virtual bool IsSmallFirstBannerReady() = 0;
+  virtual void Load_SmallBanner1() = 0;
+  virtual void Show_SmallBanner1() = 0;
+  virtual void Hide_SmallBanner1Event() = 0;
+  virtual bool IsSecondBannerReady() = 0;
+  virtual void Load_SmallBanner2() = 0;
+  virtual void Show_SmallBanner2() = 0;
+  virtual void Hide_SmallBanner2Event() = 0;
+  virtual bool IsMediumBannerReady() = 0;
+  virtual void LoadMediumBanner() = 0;
+  virtual void ShowMediumBanner(AdPosition pos) = 0;
+  virtual void HideMediumBannerEvent() = 0;
+  virtual bool IsRewardedAdReady() = 0;
+  virtual void LoadRewardedVideo() = 0;
+  virtual void ShowRewardedVideo(RewardUserDelegate reward) = 0;
+  virtual void LoadRewardedInterstitial() = 0;
+  virtual void ShowRewardedInterstitialAd(RewardUserDelegate reward) = 0;
+  virtual bool IsRewardedInterstitialAdReady() = 0;
+
+  // The one rewarded entry point: a rewarded video, then a rewarded interstitial, in turn.
+  void ShowRewardedAdsBoth(RewardUserDelegate reward);
+  void ShowRewardVideo();
+  void GiveReward();
+
+  int a = 0;  // 0: the next rewarded show is a video, 1: a rewarded interstitial
+};
+
+// The gameplay interstitial timer: the members screens use. At most one per gameplay scene.
+class TimerScriptAD : public engine::Component {
+ public:
+  float myFloat = 45;  // seconds of game time until the timed interstitial
+  bool isMission = false;
+
+  // An interstitial shown by a screen pushes the timed one back when it was about to come.
+  void checkInterstitial();
+  void afterRateUs() { myFloat = 50; }
+  void IsMission() { isMission = true; }
+  void IsNotMission() { isMission = false; }
+};
+
+// The button click sound, kept across scenes.
+class soundManager : public engine::Component {
+ public:
+  engine::Ref<audio::AudioSource> btnSound;
+  engine::Ref<audio::AudioClip> buttonClip;
+
+  static inline engine::Ref<soundManager> instance;
+
+  void Start() override;
+  void playBtnSound();
+};
+
+// Services that screens use when present and that later subsystems provide.
+class AppOpenAdService {
+ public:
+  virtual ~AppOpenAdService() = default;
+  virtual void LoadAppOpenAd() = 0;
+};
+
+class MenuSoundService {
+ public:
+  virtual ~MenuSoundService() = default;
+  virtual void PlayMainButtonSound() = 0;
+};
+
+class SoundtrackService {
+ public:
+  virtual ~SoundtrackService() = default;
+  virtual audio::AudioSource* SoundtrackSource() = 0;
+};
+
+// The thin hooks through which every screen reaches the optional services.
+namespace hooks {
+
+Handler* FindHandler();
+// Runs `action` on the advert handler when there is one. Either way the call is reported to the
+// trace, so a run shows every advert request a screen made.
+bool WithHandler(std::string_view call, const std::function<void(Handler&)>& action);
+
+void StandardInterstitialRequest();
+void TimerNudge();
+void RequestLoadingScreenAd();
+void ShowRewarded(Handler::RewardUserDelegate reward);
+void LogEvent(const std::string& name);
+void LogEvent(const std::string& name, const std::string& parameter, int value);
+void Click();
+
+template <class Service>
+Service* Find() {
+  return engine::FindObjectOfType<Service>();
+}
+
+void setTrace(std::function<void(const std::string&)> trace);
+
+}  // namespace hooks

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "shell/SceneFlow.h"
+#include "support/ShellFixture.h"
+
+using engine::GameObject;
+using engine::SceneManager;
+using store::Prefs;
+using testing_support::RecordingHandler;
+
+namespace {
+
+class SceneFlowTest : public testing_support::ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    for (const char* name : {"Splash", "MainMenu", "FakeLoading", "PlayerSelection", "Target"}) {
+      SceneManager::Register(name, [] {});
+    }
+  }
+
+  static ui::Image* bar() { return GameObject::Create("bar")->AddComponent<ui::Image>(); }
+
+  static SplashPanel* splash() {
+    engine::Batch batch;
+    auto* s = GameObject::Create("splash")->AddComponent<SplashPanel>();
+    s->fillBar = bar();
+    return s;
+  }
+
+  static fakeLoadingScreen* loading(GameObject** notice = nullptr) {
+    engine::Batch batch;
+    auto* l = GameObject::Create("loading")->AddComponent<fakeLoadingScreen>();
+    l->fillBar = bar();
+    l->adIsLoading = GameObject::Create("adIsLoading");
+    if (notice) *notice = l->adIsLoading.get();
+    return l;
+  }
+};
+
+TEST_F(SceneFlowTest, SplashFillsInTenSecondsThenOpensItsNextScene) {
+  RecordingHandler* handler = addHandler();
+  splash();
+  EXPECT_FALSE(engine::Debug::logEnabled());
+  runFor(8.4f);
+  EXPECT_TRUE(handler->calls.empty());
+  runFor(0.2f);
+  EXPECT_EQ(handler->calls, (std::vector<std::string>{"LoadInterstitialAd", "Show_SmallBanner1",
+                                                      "Show_SmallBanner2"}));
+  runFor(1.35f);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "");
+  runFor(0.1f);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "MainMenu");
+  EXPECT_EQ(handler->count("LoadInterstitialAd"), 1);
+}
+
+TEST_F(SceneFlowTest, BarsStandStillAtTimeScaleZero) {
+  splash();
+  step();
+  engine::Time::setTimeScale(0);
+  runFor(20);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "");
+}
+
+TEST_F(SceneFlowTest, LoadingScreenWithRequestShowsNoticeAndAsksOnce) {
+  RecordingHandler* handler = addHandler();
+  Prefs::SetInt("adShowMore", 5);
+  Prefs::SetString("fakeScene", "Target");
+  GameObject* notice = nullptr;
+  loading(&notice);
+  step();
+  EXPECT_TRUE(notice->activeSelf());
+  EXPECT_EQ(handler->calls, (std::vector<std::string>{"Hide_SmallBanner2Event", "Show_SmallBanner1",
+                                                      "LoadInterstitialAd",
+                                                      "ShowMediumBanner(BottomRight)"}));
+  runFor(5.6f);
+  EXPECT_EQ(handler->count("showWaitInterstitial"), 0);
+  runFor(0.2f);
+  EXPECT_EQ(handler->count("showWaitInterstitial"), 1);
+  EXPECT_EQ(Prefs::GetInt("adShowMore"), 1);
+  EXPECT_EQ(Prefs::GetInt("loadInterstitialAD"), 5);
+  runFor(1.0f);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Target");
+}
+
+TEST_F(SceneFlowTest, LoadingScreenWithoutRequestShowsNeither) {
+  RecordingHandler* handler = addHandler();
+  Prefs::SetInt("adShowMore", 1);
+  Prefs::SetString("fakeScene", "Target");
+  GameObject* notice = nullptr;
+  loading(&notice);
+  runFor(7);
+  EXPECT_FALSE(notice->activeSelf());
+  EXPECT_EQ(handler->count("showWaitInterstitial"), 0);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Target");
+}
+
+TEST_F(SceneFlowTest, UnknownFakeSceneIsLoggedAndTheLoadingSceneStays) {
+  SceneManager::LoadScene("FakeLoading");
+  step();
+  Prefs::SetString("fakeScene", "NoSuchScene");
+  loading();
+  runFor(8);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "FakeLoading");
+  EXPECT_TRUE(engine::Debug::contains("NoSuchScene"));
+}
+
+TEST_F(SceneFlowTest, InSceneLoaderFillsThenWaitsForContinue) {
+  LoadScene::SceneName = "Target";
+  GameObject* button = GameObject::Create("continue");
+  button->SetActive(false);
+  GameObject* text = GameObject::Create("text");
+  ui::Image* slider = bar();
+  LoadScene* loader;
+  {
+    engine::Batch batch;
+    loader = GameObject::Create("panel")->AddComponent<LoadScene>();
+    loader->loadingslider = slider;
+    loader->ContinueButton = button;
+    loader->Loadingtext = text;
+  }
+  step(10);
+  EXPECT_FLOAT_EQ(slider->fillAmount, 1.0f);
+  EXPECT_TRUE(button->activeSelf());
+  EXPECT_FALSE(text->activeSelf());
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "");
+  loader->ContinueLoadScene();
+  step(2);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Target");
+}
+
+}  // namespace
