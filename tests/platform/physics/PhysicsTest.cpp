@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+using namespace physics;
+
+namespace {
+
+class PhysicsTest : public testing_support::EngineFixture {
+ protected:
+  void TearDown() override {
+    Physics::setGravity({0, -9.81f, 0});
+    for (int a = 0; a < kLayerCount; ++a) {
+      for (int b = 0; b < kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, false);
+    }
+    EngineFixture::TearDown();
+  }
+
+  static GameObject* box(std::string name, Vector3 at, Vector3 size, bool trigger = false) {
+    auto* o = GameObject::Create(std::move(name));
+    o->transform().setPosition(at);
+    auto* c = o->AddComponent<BoxCollider>();
+    c->size = size;
+    c->isTrigger = trigger;
+    return o;
+  }
+  static Rigidbody* ball(Vector3 at, Vector3 velocity, bool gravity = false) {
+    auto* o = GameObject::Create("ball");
+    o->transform().setPosition(at);
+    o->AddComponent<SphereCollider>();
+    auto* rb = o->AddComponent<Rigidbody>();
+    rb->useGravity = gravity;
+    rb->setVelocity(velocity);
+    return rb;
+  }
+};
+
+// Notes every contact callback its object receives.
+struct Recorder : Component {
+  std::vector<std::string> seen;
+  Vector3 lastRelativeVelocity;
+  void OnTriggerEnter(Collider& o) override {
+    seen.push_back("trigger enter " + o.gameObject().name);
+  }
+  void OnTriggerExit(Collider& o) override {
+    seen.push_back("trigger exit " + o.gameObject().name);
+  }
+  void OnCollisionEnter(Collision& c) override {
+    seen.push_back("collision enter " + c.gameObject->name);
+    lastRelativeVelocity = c.relativeVelocity;
+  }
+  void OnCollisionExit(Collision& c) override {
+    seen.push_back("collision exit " + c.gameObject->name);
+  }
+};
+
+TEST_F(PhysicsTest, TriggerPairEntersOnceAndExitsOnceOnBothSides) {
+  auto* gate = box("gate", {0, 0, 5}, {4, 4, 1}, true);
+  auto* gateLog = gate->AddComponent<Recorder>();
+  Rigidbody* rb = ball({0, 0, 0}, {0, 0, 10});
+  auto* ballLog = rb->gameObject().AddComponent<Recorder>();
+  runFor(1.0f);  // passes through the gate at 10 m/s
+  EXPECT_EQ(gateLog->seen, (std::vector<std::string>{"trigger enter ball", "trigger exit ball"}));
+  EXPECT_EQ(ballLog->seen, (std::vector<std::string>{"trigger enter gate", "trigger exit gate"}));
+  EXPECT_GT(rb->transform().position().z, 9.0f);  // a trigger does not stop the ball
+}
+
+TEST_F(PhysicsTest, DisablingAColliderInsideATriggerExitsOnce) {
+  auto* zone = box("zone", {0, 0, 0}, {4, 4, 4}, true);
+  auto* log = zone->AddComponent<Recorder>();
+  Rigidbody* rb = ball({0, 0, 0}, {});
+  step(3);
+  rb->gameObject().SetActive(false);
+  step(3);
+  EXPECT_EQ(log->seen, (std::vector<std::string>{"trigger enter ball", "trigger exit ball"}));
+}
+
+TEST_F(PhysicsTest, CollisionReportsImpactSpeedAndStopsTheBall) {
+  auto* wall = box("wall", {0, 0, 3}, {10, 10, 1});
+  auto* wallLog = wall->AddComponent<Recorder>();
+  Rigidbody* rb = ball({0, 0, 0}, {0, 0, 12});
+  runFor(1.0f);
+  ASSERT_FALSE(wallLog->seen.empty());
+  EXPECT_EQ(wallLog->seen.front(), "collision enter ball");
+  EXPECT_NEAR(wallLog->lastRelativeVelocity.magnitude(), 12.0f, 0.5f);
+  EXPECT_LT(rb->transform().position().z, 3.0f);
+}
+
+TEST_F(PhysicsTest, IgnoredLayersPassThroughEachOther) {
+  auto* wall = box("wall", {0, 0, 3}, {10, 10, 1});
+  wall->layer = 8;
+  Rigidbody* rb = ball({0, 0, 0}, {0, 0, 12});
+  rb->gameObject().layer = 9;
+  Physics::IgnoreLayerCollision(8, 9);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+  runFor(1.0f);
+  EXPECT_GT(rb->transform().position().z, 10.0f);
+}
+
+TEST_F(PhysicsTest, RaycastHonoursLayerMaskAndTriggers) {
+  box("near trigger", {0, 0, 2}, {2, 2, 0.2f}, true);
+  auto* middle = box("middle", {0, 0, 4}, {2, 2, 0.2f});
+  middle->layer = 8;
+  box("far", {0, 0, 6}, {2, 2, 0.2f});
+
+  struct Case {
+    std::uint32_t mask;
+    QueryTriggerInteraction triggers;
+    std::string expected;
+    float distance;
+  };
+  const Case cases[] = {
+      {LayerMask::kEverything, QueryTriggerInteraction::Collide, "near trigger", 1.9f},
+      {LayerMask::kEverything, QueryTriggerInteraction::Ignore, "middle", 3.9f},
+      {~LayerMask::Bit(8), QueryTriggerInteraction::Ignore, "far", 5.9f},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, c.mask, c.triggers));
+    EXPECT_EQ(hit.collider->gameObject().name, c.expected);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  }
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 3.0f, LayerMask::kEverything,
+                                QueryTriggerInteraction::Ignore));
+  auto all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[2].collider->gameObject().name, "far");
+}
+
+TEST_F(PhysicsTest, OverlapSphereFindsCollidersOnTheMask) {
+  box("a", {0, 0, 0}, {1, 1, 1});
+  box("b", {3, 0, 0}, {1, 1, 1})->layer = 8;
+  box("far", {20, 0, 0}, {1, 1, 1});
+  EXPECT_EQ(Physics::OverlapSphere({1.5f, 0, 0}, 2).size(), 2u);
+  auto onlyB = Physics::OverlapSphere({1.5f, 0, 0}, 2, LayerMask::Bit(8));
+  ASSERT_EQ(onlyB.size(), 1u);
+  EXPECT_EQ(onlyB[0]->gameObject().name, "b");
+}
+
+TEST_F(PhysicsTest, DragDividesVelocityEveryStep) {
+  Rigidbody* rb = ball({0, 0, 0}, {0, 0, 10});
+  rb->drag = 1;
+  step(3);  // three frames of 1/60 s: two physics steps of 0.02 s
+  EXPECT_NEAR(rb->velocity().z, 10.0f / (1.02f * 1.02f), 1e-3f);
+}
+
+TEST_F(PhysicsTest, ForceModesScaleByMassAndTime) {
+  struct Case {
+    ForceMode mode;
+    float expectedSpeed;  // after one physics step on a 2 kg body, pushed with 10
+  };
+  const Case cases[] = {{ForceMode::Force, 10 / 2.0f * 0.02f},
+                        {ForceMode::Acceleration, 10 * 0.02f},
+                        {ForceMode::Impulse, 10 / 2.0f},
+                        {ForceMode::VelocityChange, 10}};
+  for (const Case& c : cases) {
+    Engine::get().Reset();
+    Rigidbody* rb = ball({0, 0, 0}, {});
+    rb->mass = 2;
+    rb->AddForce({10, 0, 0}, c.mode);
+    step(2);  // the first physics step falls in the second frame
+    EXPECT_NEAR(rb->velocity().x, c.expectedSpeed, 1e-4f) << int(c.mode);
+  }
+}
+
+TEST_F(PhysicsTest, GravityPullsAndTheGroundHolds) {
+  box("ground", {0, -0.5f, 0}, {20, 1, 20});
+  Rigidbody* rb = ball({0, 3, 0}, {}, true);
+  runFor(3.0f);
+  EXPECT_NEAR(rb->transform().position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(rb->velocity().y, 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, MovingTheTransformTeleportsTheBody) {
+  Rigidbody* rb = ball({0, 0, 0}, {});
+  step(2);
+  rb->transform().setPosition({5, 0, 0});
+  step(2);
+  EXPECT_NEAR(rb->transform().position().x, 5.0f, 1e-4f);
+  EXPECT_NEAR(rb->worldCenterOfMass().x, 5.0f, 1e-4f);
+}
+
+}  // namespace
