@@ -1,1 +1,12 @@
-// placeholder
+#include "content/Content.h"
+
+#include "content/ShellScenes.h"
+
+namespace content {
+
+void RegisterGameContent() {
+  RegisterShellAssets();
+  RegisterShellScenes();
+}
+
+}  // namespace content

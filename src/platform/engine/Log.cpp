@@ -9,6 +9,7 @@ struct LogState {
   bool enabled = true;
   std::function<void(const LogLine&)> sink;
   std::vector<LogLine> history;
+  std::size_t written = 0;
 };
 
 LogState& state() {
@@ -29,6 +30,7 @@ void write(LogLevel level, std::string_view text) {
   }
   if (s.history.size() >= Debug::kHistoryLimit) s.history.erase(s.history.begin());
   s.history.push_back(std::move(line));
+  s.written++;
 }
 
 }  // namespace
@@ -41,6 +43,7 @@ void Debug::setLogEnabled(bool enabled) { state().enabled = enabled; }
 void Debug::setSink(std::function<void(const LogLine&)> sink) { state().sink = std::move(sink); }
 const std::vector<LogLine>& Debug::history() { return state().history; }
 void Debug::clearHistory() { state().history.clear(); }
+std::size_t Debug::written() { return state().written; }
 
 bool Debug::contains(std::string_view fragment) {
   for (const LogLine& line : state().history) {

@@ -30,6 +30,8 @@ class Debug {
   static void setSink(std::function<void(const LogLine&)> sink);
 
   static const std::vector<LogLine>& history();
+  // Lines logged since the start, kept or not: a reader can tell what is new.
+  static std::size_t written();
   static bool contains(std::string_view fragment);
   static void clearHistory();
 

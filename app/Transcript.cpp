@@ -1,0 +1,103 @@
+#include "Transcript.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <set>
+
+#include "platform/analytics/Analytics.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Format.h"
+#include "platform/ui/UI.h"
+#include "shell/Hooks.h"
+
+void Transcript::attach() {
+  analytics::Analytics::setObserver([this](const analytics::AnalyticsEvent& e) {
+    std::string line = "analytics " + e.name;
+    if (e.parameter) line += " (" + *e.parameter + " = " + std::to_string(e.value) + ")";
+    say(line);
+  });
+  hooks::setTrace([this](const std::string& call) { say(call); });
+  engine::SceneManager::sceneLoaded.add<&Transcript::onSceneLoaded>(this);
+}
+
+void Transcript::detach() {
+  analytics::Analytics::setObserver(nullptr);
+  hooks::setTrace(nullptr);
+  engine::SceneManager::sceneLoaded.remove<&Transcript::onSceneLoaded>(this);
+}
+
+void Transcript::say(const std::string& line) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "[%8.2fs] ", engine::Time::realtimeSinceStartup());
+  out_ << stamp << line << '\n';
+}
+
+void Transcript::observe() {
+  observeScene();
+  observeLabels();
+  observeBars();
+  observeVolume();
+  observeLog();
+}
+
+// The engine log as the game wrote it, whether or not its output was switched off.
+void Transcript::observeLog() {
+  std::size_t written = engine::Debug::written();
+  if (!showLog_) {
+    logSeen_ = written;
+    return;
+  }
+  const auto& history = engine::Debug::history();
+  std::size_t fresh = std::min(written - logSeen_, history.size());
+  for (std::size_t i = history.size() - fresh; i < history.size(); ++i) {
+    say("log " + history[i].text);
+  }
+  logSeen_ = written;
+}
+
+void Transcript::observeScene() {
+  const std::string& name = engine::SceneManager::GetActiveScene().name();
+  if (name == scene_) return;
+  scene_ = name;
+  labels_.clear();
+  barsFull_.clear();
+  say("scene " + name + " opens");
+}
+
+void Transcript::observeLabels() {
+  std::set<std::string> seen;
+  for (ui::Text* label : engine::FindObjectsOfType<ui::Text>()) {
+    const std::string& name = label->gameObject().name;
+    seen.insert(name);
+    auto it = labels_.find(name);
+    if (it != labels_.end() && it->second == label->text) continue;
+    labels_[name] = label->text;
+    say("shows " + name + ": \"" + label->text + "\"");
+  }
+  for (auto it = labels_.begin(); it != labels_.end();) {
+    if (seen.count(it->first)) {
+      ++it;
+    } else {
+      say("hides " + it->first);
+      it = labels_.erase(it);
+    }
+  }
+}
+
+void Transcript::observeBars() {
+  for (ui::Image* bar : engine::FindObjectsOfType<ui::Image>()) {
+    bool full = bar->fillAmount >= 1.0f;
+    bool& wasFull = barsFull_[bar->gameObject().name];
+    if (full && !wasFull) say("bar " + bar->gameObject().name + " is full");
+    wasFull = full;
+  }
+}
+
+void Transcript::observeVolume() {
+  float volume = audio::AudioListener::volume();
+  if (volume == volume_) return;
+  volume_ = volume;
+  say("master volume " + engine::FormatFixed(volume, 2));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <string>
+
+// The readable report of a run: what the player would notice, stamped with simulated time.
+class Transcript {
+ public:
+  explicit Transcript(std::ostream& out, bool showLog) : out_(out), showLog_(showLog) {}
+
+  // Hooks itself to analytics and the advert trace.
+  void attach();
+  void detach();
+
+  // Looks at the screen after a frame and reports what changed.
+  void observe();
+  void say(const std::string& line);
+  void onSceneLoaded() { observeScene(); }
+
+ private:
+  void observeScene();
+  void observeLabels();
+  void observeBars();
+  void observeVolume();
+  void observeLog();
+
+  std::ostream& out_;
+  std::string scene_;
+  std::map<std::string, std::string> labels_;  // shown labels by object name
+  std::map<std::string, bool> barsFull_;
+  float volume_ = -1;
+  bool showLog_;
+  std::size_t logSeen_ = 0;
+};

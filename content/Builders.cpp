@@ -1,0 +1,36 @@
+#include "content/Builders.h"
+
+namespace content {
+
+engine::GameObject* Node(const std::string& name, engine::GameObject* parent) {
+  return engine::GameObject::Create(name, parent);
+}
+
+engine::GameObject* Canvas(const std::string& name) {
+  engine::GameObject* canvas = Node(name);
+  canvas->layer = 5;  // UI
+  canvas->AddComponent<ui::Canvas>();
+  return canvas;
+}
+
+ui::Button* AddButton(engine::GameObject* parent, const std::string& name,
+                      std::function<void()> onClick) {
+  engine::GameObject* o = Node(name, parent);
+  auto* button = o->AddComponent<ui::Button>();
+  button->AddListener(std::move(onClick));
+  return button;
+}
+
+ui::Text* AddLabel(engine::GameObject* parent, const std::string& name, const std::string& text) {
+  auto* label = Node(name, parent)->AddComponent<ui::Text>();
+  label->text = text;
+  return label;
+}
+
+ui::Image* AddBar(engine::GameObject* parent, const std::string& name) {
+  auto* bar = Node(name, parent)->AddComponent<ui::Image>();
+  bar->fillAmount = 0;
+  return bar;
+}
+
+}  // namespace content

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/ui/UI.h"
+
+// Small helpers the scene builders put screens together with.
+namespace content {
+
+engine::GameObject* Node(const std::string& name, engine::GameObject* parent = nullptr);
+engine::GameObject* Canvas(const std::string& name);
+ui::Button* AddButton(engine::GameObject* parent, const std::string& name,
+                      std::function<void()> onClick);
+ui::Text* AddLabel(engine::GameObject* parent, const std::string& name, const std::string& text);
+ui::Image* AddBar(engine::GameObject* parent, const std::string& name);
+
+// A component found on the scene when a button is pressed, so a press never reaches a destroyed
+// screen.
+template <class T>
+std::function<void()> Call(T* target, void (T::*method)()) {
+  return [ref = engine::Ref<T>(target), method] {
+    if (T* t = ref.get()) (t->*method)();
+  };
+}
+
+}  // namespace content

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace content {
+
+// Registers the game's assets and its scenes in build order.
+void RegisterGameContent();
+
+// The tour the executable plays with no arguments: a scenario, one step per line.
+extern const char* const kTourScript;
+
+}  // namespace content

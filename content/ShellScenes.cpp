@@ -1,0 +1,242 @@
+#include "content/ShellScenes.h"
+
+#include <array>
+
+#include "content/Builders.h"
+#include "platform/audio/Audio.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/store/Resources.h"
+#include "shell/Currency.h"
+#include "shell/GameplayStart.h"
+#include "shell/Hooks.h"
+#include "shell/Menus.h"
+#include "shell/SceneFlow.h"
+#include "shell/SettingsAssets.h"
+
+using engine::GameObject;
+using engine::Ref;
+using store::Prefs;
+
+namespace content {
+namespace {
+
+constexpr std::array<const char*, 3> kCharacters = {"Rico", "Mae", "Jonas"};
+
+// Stands in for the showroom until the garage is built: its two leaving buttons only.
+void BuildPlayerSelection() {
+  GameObject* canvas = Canvas("ShowroomCanvas");
+  AddLabel(canvas, "Title", "Showroom");
+  auto leave = [](const char* target) {
+    return [target] {
+      hooks::Click();
+      hooks::RequestLoadingScreenAd();
+      LoadThroughLoadingScene(target);
+    };
+  };
+  AddButton(canvas, "Next", leave("CharacterSelection"));
+  AddButton(canvas, "Back", leave("MainMenu"));
+}
+
+// Stands in for the character selection until the garage is built: browse, choose, go back.
+class CharacterPicker : public engine::Component {
+ public:
+  Ref<ui::Text> nameLabel;
+  int shown = 0;
+
+  void Start() override { refresh(); }
+  void browse() {
+    hooks::Click();
+    shown = (shown + 1) % static_cast<int>(kCharacters.size());
+    refresh();
+  }
+  void choose() {
+    hooks::Click();
+    HX_SaveData::Instance().setFinalPlayer(shown);
+    LoadThroughLoadingScene("ModeSelection");
+  }
+  void back() {
+    hooks::Click();
+    LoadThroughLoadingScene("PlayerSelection");
+  }
+
+ private:
+  void refresh() {
+    if (nameLabel) nameLabel->text = kCharacters[shown];
+  }
+};
+
+void BuildCharacterSelection() {
+  GameObject* canvas = Canvas("CharacterCanvas");
+  auto* picker = canvas->AddComponent<CharacterPicker>();
+  picker->nameLabel = AddLabel(canvas, "CharacterName", "");
+  AddButton(canvas, "NextCharacter", Call(picker, &CharacterPicker::browse));
+  AddButton(canvas, "Next", Call(picker, &CharacterPicker::choose));
+  AddButton(canvas, "Back", Call(picker, &CharacterPicker::back));
+}
+
+ui::Text* AddCoinLabel(GameObject* parent) {
+  ui::Text* label = AddLabel(parent, "CoinsLabel", "");
+  auto* balance = label->gameObject().AddComponent<HX_CashUpdate>();
+  balance->CashText = label;
+  balance->ext = true;
+  return label;
+}
+
+void BuildSplash() {
+  GameObject* sound = Node("SoundManager");
+  auto* source = sound->AddComponent<audio::AudioSource>();
+  auto* click = sound->AddComponent<soundManager>();
+  click->btnSound = source;
+  click->buttonClip = store::Resources::Load<audio::AudioClip>("ButtonClick");
+
+  GameObject* canvas = Canvas("SplashCanvas");
+  AddLabel(canvas, "Title", "Drivetown");
+  auto* splash = canvas->AddComponent<SplashPanel>();
+  splash->NextScene = Scenes::MainMenu;
+  splash->fillBar = AddBar(canvas, "SplashBar");
+}
+
+void BuildMainMenu() {
+  GameObject* camera = Node("MenuCamera");
+  GameObject* canvas = Canvas("MenuUI");
+  auto* menu = canvas->AddComponent<HX_MainMenu>();
+  auto* actions = canvas->AddComponent<mainMenu>();
+  GameObject* root = Node("MenuRoot", canvas);
+  menu->totalCoins = AddCoinLabel(root);
+  menu->SettingDialogue = Node("SettingsDialog", canvas);
+  menu->SettingDialogue->SetActive(false);
+  menu->ExitDialogue = Node("ExitDialog", canvas);
+  menu->ExitDialogue->SetActive(false);
+
+  AddButton(root, "Play", Call(menu, &HX_MainMenu::PlayBtn));
+  AddButton(root, "SoundOn", Call(menu, &HX_MainMenu::soundOn));
+  AddButton(root, "SoundOff", Call(menu, &HX_MainMenu::soundOff));
+  AddButton(root, "RemoveAds", [menu = Ref(menu), actions = Ref(actions)] {
+    if (menu) menu->RemoveAds();
+    if (actions) actions->removeADs();
+  });
+  AddButton(root, "UnlockEverything", [menu = Ref(menu), actions = Ref(actions)] {
+    if (menu) menu->UnlockEverything();
+    if (actions) actions->unlockAll();
+  });
+  AddButton(root, "GetCoins", [actions = Ref(actions)] {
+    if (actions) actions->getCoins(500);
+  });
+  AddButton(root, "Settings", [menu = Ref(menu), dialog = menu->SettingDialogue] {
+    if (menu) menu->DialogueOpen(dialog.get());
+  });
+  AddButton(root, "Privacy", [menu = Ref(menu)] {
+    if (menu) menu->openLink("https://drivetown.example/privacy");
+  });
+  AddButton(root, "Exit", Call(menu, &HX_MainMenu::Exit));
+  AddButton(root, "SpinAndWin", Call(actions, &mainMenu::SpinAndWinEnable));
+
+  GameObject* wheel = Canvas("SpinAndWinPanel");
+  AddButton(wheel, "CloseSpin", Call(actions, &mainMenu::SpinAndWinDisable));
+  AddButton(wheel, "DoubleReward", Call(actions, &mainMenu::doubleRewardBtn));
+  wheel->SetActive(false);
+
+  actions->ui = root;
+  actions->Camera = camera;
+  actions->Spin_AndWin = wheel;
+}
+
+void BuildFakeLoading() {
+  GameObject* canvas = Canvas("LoadingCanvas");
+  auto* screen = canvas->AddComponent<fakeLoadingScreen>();
+  screen->fillBar = AddBar(canvas, "LoadingBar");
+  screen->adIsLoading = &AddLabel(canvas, "AdIsLoading", "Ad is loading...")->gameObject();
+  screen->adIsLoading->SetActive(false);
+}
+
+void BuildModeSelection() {
+  GameObject* canvas = Canvas("ModeCanvas");
+  auto* select = canvas->AddComponent<HX_LevelSelection>();
+  select->NextScene = Scenes::Gameplay_2;
+  GameObject* panel = Node("ModePanel", canvas);
+  select->ModeSelection = panel;
+  AddCoinLabel(panel);
+
+  GameObject* loadingPanel = Node("LevelLoadingPanel", canvas);
+  auto* loader = loadingPanel->AddComponent<LoadScene>();
+  loader->loadingslider = AddBar(loadingPanel, "LoadingSlider");
+  loader->Loadingtext = &AddLabel(loadingPanel, "LoadingText", "Loading...")->gameObject();
+  loader->ContinueButton =
+      &AddButton(loadingPanel, "Continue", Call(loader, &LoadScene::ContinueLoadScene))->gameObject();
+  loader->ContinueButton->SetActive(false);
+  loadingPanel->SetActive(false);
+
+  auto play = [select = Ref(select), loadingPanel = Ref(loadingPanel), panel = Ref(panel)](int mode) {
+    return [=] {
+      if (!select) return;
+      select->playMode(mode);
+      // Modes 3 and 4 hide the mode panel when they start; the level's loading panel takes over.
+      if (panel && !panel->activeSelf() && loadingPanel) loadingPanel->SetActive(true);
+    };
+  };
+  for (int mode = 1; mode <= 4; ++mode) AddButton(panel, "Mode" + std::to_string(mode), play(mode));
+  select->mode3Locked = &AddLabel(panel, "Mode3Locked", "Locked")->gameObject();
+  AddButton(panel, "UnlockMode3", [select = Ref(select)] {
+    if (select) select->unlockMode(3);
+  });
+  AddButton(panel, "Back", Call(select, &HX_LevelSelection::BackBtn));
+}
+
+// Runs the countdown as the level opens; the mission flow calls it once it exists.
+class LevelStart : public engine::Component {
+ public:
+  void Start() override {
+    if (StartView::instance) StartView::instance->call();
+  }
+};
+
+void BuildGameplay() {
+  GameObject* characters = Node("Characters");
+  auto* chooser = characters->AddComponent<Players>();
+  for (const char* name : kCharacters) {
+    GameObject* character = Node(name, characters);
+    character->tag = "Player";
+    character->SetActive(false);
+    chooser->players.emplace_back(character);
+  }
+  Node("AdTimer")->AddComponent<TimerScriptAD>();
+
+  GameObject* hud = Canvas("HUD");
+  AddCoinLabel(hud);
+  GameObject* countdown = Canvas("CountdownCanvas");
+  auto* view = countdown->AddComponent<StartView>();
+  for (const char* text : {"3", "2", "1", "GO!"}) {
+    ui::Text* label = AddLabel(countdown, std::string("Count") + text, text);
+    label->gameObject().SetActive(false);
+    view->countText.emplace_back(&label->gameObject());
+  }
+  view->playerCam = Node("PlayerCamera");
+  view->canvas = hud;
+  Node("LevelStart")->AddComponent<LevelStart>();
+}
+
+}  // namespace
+
+void RegisterShellAssets() {
+  store::Resources::Add("VL_Settings", std::make_unique<VL_Settings>());
+  store::Resources::Add("VL_PlayerCars", std::make_unique<VL_PlayerCars>());
+  store::Resources::Add("ButtonClick", std::make_unique<audio::AudioClip>("ButtonClick", 0.2f));
+}
+
+void RegisterShellScenes() {
+  using engine::SceneManager;
+  // Build order: the first seven match the scene enumeration's values.
+  SceneManager::Register("Splash", BuildSplash);
+  SceneManager::Register("MainMenu", BuildMainMenu);
+  SceneManager::Register("PlayerSelection", BuildPlayerSelection);
+  SceneManager::Register("ModeSelection", BuildModeSelection);
+  SceneManager::Register("Gameplay_1", BuildGameplay);
+  SceneManager::Register("Gameplay_2", BuildGameplay);
+  SceneManager::Register("Gameplay_3", BuildGameplay);
+  SceneManager::Register("FakeLoading", BuildFakeLoading);
+  SceneManager::Register("CharacterSelection", BuildCharacterSelection);
+  SceneManager::Register("Gameplay_1 1", BuildGameplay);
+  SceneManager::Register("GamePlay", BuildGameplay);
+}
+
+}  // namespace content

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "platform/physics/Rigidbody.h"
+#include "shell/GameplayStart.h"
+#include "support/ShellFixture.h"
+
+using engine::GameObject;
+using engine::Ref;
+using store::Prefs;
+
+namespace {
+
+class GameplayStartTest : public testing_support::ShellFixture {};
+
+template <class Chooser>
+void checkChoice() {
+  Prefs::SetInt("selectedPlayer", 2);
+  std::vector<Ref<GameObject>> characters;
+  {
+    engine::Batch batch;
+    auto* chooser = GameObject::Create("chooser")->AddComponent<Chooser>();
+    for (int i = 0; i < 3; ++i) {
+      GameObject* c = GameObject::Create("character" + std::to_string(i));
+      c->SetActive(false);
+      characters.emplace_back(c);
+    }
+    chooser->players = characters;
+  }
+  engine::Engine::get().Step();
+  EXPECT_FALSE(characters[0]);
+  EXPECT_FALSE(characters[1]);
+  ASSERT_TRUE(characters[2]);
+  EXPECT_TRUE(characters[2]->activeSelf());
+}
+
+TEST_F(GameplayStartTest, PlayersKeepsTheChosenCharacter) { checkChoice<Players>(); }
+TEST_F(GameplayStartTest, GameControllerKeepsTheChosenCharacter) {
+  checkChoice<HX_GameController>();
+}
+
+class CountdownTest : public GameplayStartTest {
+ protected:
+  StartView* makeView(bool withPlayer) {
+    engine::Batch batch;
+    view = GameObject::Create("view")->AddComponent<StartView>();
+    for (int i = 0; i < 4; ++i) {
+      GameObject* t = GameObject::Create("count" + std::to_string(i));
+      t->SetActive(false);
+      view->countText.emplace_back(t);
+    }
+    view->playerCam = GameObject::Create("cam");
+    view->canvas = GameObject::Create("canvas");
+    if (withPlayer) {
+      view->player = GameObject::Create("player");
+      body = view->player->AddComponent<physics::Rigidbody>();
+    }
+    return view;
+  }
+
+  // Which countdown object shows, or -1.
+  int shown() const {
+    for (int i = 0; i < 4; ++i) {
+      if (view->countText[i]->activeSelf()) return i;
+    }
+    return -1;
+  }
+
+  StartView* view = nullptr;
+  physics::Rigidbody* body = nullptr;
+};
+
+TEST_F(CountdownTest, HoldsThePlayerForSixSeconds) {
+  makeView(true);
+  step();
+  view->call();
+  EXPECT_EQ(shown(), 0);
+  EXPECT_TRUE(body->isKinematic);
+  EXPECT_FALSE(view->playerCam->activeSelf());
+  EXPECT_EQ(view->canvas->transform().localScale(), math::Vector3::zero());
+  struct Mark {
+    float at;
+    int shown;
+    bool frozen;
+  };
+  float now = 0;
+  for (Mark m : {Mark{2.9f, 0, true}, Mark{3.1f, 1, true}, Mark{4.9f, 1, true},
+                 Mark{5.1f, 2, true}, Mark{6.05f, 2, false}, Mark{6.2f, 3, false},
+                 Mark{6.65f, 3, false}, Mark{6.8f, -1, false}}) {
+    runFor(m.at - now);
+    now = m.at;
+    EXPECT_EQ(shown(), m.shown) << "at " << m.at;
+    EXPECT_EQ(body->isKinematic, m.frozen) << "at " << m.at;
+  }
+  EXPECT_TRUE(view->playerCam->activeSelf());
+  EXPECT_EQ(view->canvas->transform().localScale(), math::Vector3::one());
+}
+
+TEST_F(CountdownTest, RunsItsDisplayAloneWithoutAPlayer) {
+  makeView(false);
+  step();
+  view->call();
+  runFor(7);
+  EXPECT_EQ(shown(), -1);
+  EXPECT_EQ(StartView::instance.get(), view);
+}
+
+}  // namespace
