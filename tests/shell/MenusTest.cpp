@@ -23,6 +23,7 @@ class MenusTest : public testing_support::ShellFixture {
     auto* sm = o->AddComponent<soundManager>();
     sm->btnSound = source;
     sm->buttonClip = &clip;
+    step();  // the click sound takes its instance before the first frame
   }
 
   int clicks() const { return source->oneShotCount(); }

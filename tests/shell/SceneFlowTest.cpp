@@ -89,8 +89,9 @@ TEST_F(SceneFlowTest, LoadingScreenWithoutRequestShowsNeither) {
   Prefs::SetString("fakeScene", "Target");
   GameObject* notice = nullptr;
   loading(&notice);
-  runFor(7);
+  step();
   EXPECT_FALSE(notice->activeSelf());
+  runFor(7);
   EXPECT_EQ(handler->count("showWaitInterstitial"), 0);
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "Target");
 }

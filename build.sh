@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs Drivetown on a Debian machine.
+#   ./build.sh play [drivetown options]   build the game and play it (the tour by default)
+#   ./build.sh test                       build everything and run every test
+# PRESET=asan|tsan|release picks another build (default: the debug build).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake ninja-build g++ pkg-config libsqlite3-dev nlohmann-json3-dev libbullet-dev
+          libgtest-dev libgmock-dev libbenchmark-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  if [[ $(id -u) -eq 0 ]]; then
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  else
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+preset=${PRESET:-default}
+what=${1:-play}
+shift || true
+cmake --preset "$preset" >/dev/null
+case "$what" in
+  play)
+    cmake --build --preset "$preset" --target drivetown
+    exec "./build/$preset/app/drivetown" "$@"
+    ;;
+  test)
+    cmake --build --preset "$preset"
+    ctest --preset "$preset" -j "$(nproc)"
+    ;;
+  *)
+    echo "usage: ./build.sh play [options] | ./build.sh test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int exitCode;
+  std::string output;  // stdout and stderr together
+};
+
+class DrivetownRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("drivetown-e2e-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  RunResult run(const std::string& args) const {
+    std::string command = std::string("'") + DRIVETOWN_BINARY + "' --save-dir '" +
+                          (dir / "save").string() + "' " + args + " 2>&1";
+    RunResult result{-1, ""};
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+      result.output.append(buffer.data(), n);
+    }
+    int status = ::pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  }
+
+  fs::path scenario(const std::string& text) const {
+    fs::path file = dir / "scenario.txt";
+    std::ofstream(file) << text;
+    return file;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(DrivetownRunTest, TourPlaysToTheCountdownAndTheSaveCarriesOver) {
+  RunResult first = run("");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  for (const char* seen : {"scene Splash opens", "scene MainMenu opens", "scene FakeLoading opens",
+                           "scene PlayerSelection opens", "scene CharacterSelection opens",
+                           "scene ModeSelection opens", "scene Gameplay_1 opens",
+                           "analytics ENTER_IN_MAIN_MENU", "analytics ENTER_IN_MODE_SELECTION",
+                           "shows CoinsLabel: \"10500\"", "shows CountGO!: \"GO!\"",
+                           "no advert service: skipped", "master volume 0.00"}) {
+    EXPECT_NE(first.output.find(seen), std::string::npos) << seen;
+  }
+  EXPECT_TRUE(fs::exists(dir / "save" / "prefs.db"));
+  EXPECT_TRUE(fs::exists(dir / "save" / "analytics.jsonl"));
+
+  RunResult second = run("");
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_NE(second.output.find("shows CoinsLabel: \"11000\""), std::string::npos);
+}
+
+struct ScriptCase {
+  const char* name;
+  const char* text;
+  int exitCode;
+  const char* says;
+};
+
+class ScenarioErrorTest : public DrivetownRunTest,
+                          public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(ScenarioErrorTest, ReportsTheLineAndExitCode) {
+  const ScriptCase& c = GetParam();
+  RunResult r = run("--script '" + scenario(c.text).string() + "'");
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+  EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScenarioErrorTest,
+    ::testing::Values(
+        ScriptCase{"UnknownStep", "wait 1\n# fine\njump 3\n", 2, "scenario.txt:3: unknown step 'jump'"},
+        ScriptCase{"BadNumber", "wait soon\n", 2, "scenario.txt:1: 'soon' is not a number"},
+        ScriptCase{"MissingArgument", "\n\npress\n", 2, "scenario.txt:3: usage: press"},
+        ScriptCase{"UnclosedQuote", "say \"hello\n", 2, "scenario.txt:1: unclosed quote"},
+        ScriptCase{"FailedExpectation", "wait 0.1\nexpect-scene MainMenu\n", 1,
+                   "FAILED"},
+        ScriptCase{"SceneNeverOpens", "wait-until-scene Nowhere 1\n", 1,
+                   "scene Nowhere did not open within 1.0 s"},
+        ScriptCase{"MissingButton", "press Fly\n", 1, "there is no button Fly"},
+        ScriptCase{"Passes", "wait-until-scene MainMenu 12\nexpect-missing Currency\n", 0,
+                   "done"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrivetownRunTest, BadCommandLineAndUnusableSaveFolder) {
+  EXPECT_EQ(run("--fly").exitCode, 2);
+  EXPECT_EQ(run("--script").exitCode, 2);
+  std::ofstream(dir / "save") << "a file where the folder should be";
+  RunResult r = run("");
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.output.find("cannot use the save folder"), std::string::npos) << r.output;
+}
+
+TEST_F(DrivetownRunTest, CorruptSaveIsMovedAsideAndTheGameStartsClean) {
+  fs::create_directories(dir / "save");
+  std::ofstream(dir / "save" / "prefs.db") << "this is not a database at all, just noise";
+  RunResult r = run("--script '" + scenario("wait-until-scene MainMenu 12\n").string() + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  int asides = 0;
+  for (const auto& entry : fs::directory_iterator(dir / "save")) {
+    if (entry.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0) ++asides;
+  }
+  EXPECT_EQ(asides, 1);
+  EXPECT_NE(r.output.find("prefs.db.corrupt-"), std::string::npos) << r.output;
+}
+
+TEST_F(DrivetownRunTest, HelpDescribesEveryOption) {
+  RunResult r = run("--help");
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* option : {"--script", "--save-dir", "--realtime", "--log", "--memory"}) {
+    EXPECT_NE(r.output.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
