@@ -1,5 +1,8 @@
 #include "platform/engine/Application.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/engine/Engine.h"
 
 namespace engine {
@@ -25,7 +28,23 @@ void Application::Quit() {
 
 bool Application::isQuitting() { return app().quitting; }
 
+namespace {
+
+// Only web addresses are handed on; anything else could name a local file or program.
+bool isWebAddress(const std::string& url) {
+  bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+  bool clean = std::none_of(url.begin(), url.end(),
+                            [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+  return web && clean && url.size() > std::string_view("https://").size();
+}
+
+}  // namespace
+
 void Application::OpenURL(const std::string& url) {
+  if (!isWebAddress(url)) {
+    Debug::LogError("refusing to open \"" + url + "\": not a web address");
+    return;
+  }
   app().urls.push_back(url);
   Debug::Log("Open URL (not opened on this platform): " + url);
 }

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Format.h"
+#include "platform/engine/Layers.h"
+#include "platform/math/Color.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class ApplicationTest : public testing_support::EngineFixture {};
+
+TEST_F(ApplicationTest, OpenUrlRecordsWebAddressesOnly) {
+  struct Case {
+    const char* url;
+    bool opened;
+  };
+  for (Case c : {Case{"https://drivetown.example/privacy", true}, Case{"http://a.example", true},
+                 Case{"file:///etc/passwd", false}, Case{"https://a.example/x y", false},
+                 Case{"javascript:alert(1)", false}, Case{"https://", false}, Case{"", false}}) {
+    std::size_t before = Application::openedURLs().size();
+    Application::OpenURL(c.url);
+    EXPECT_EQ(Application::openedURLs().size() - before, c.opened ? 1u : 0u) << c.url;
+  }
+}
+
+TEST_F(ApplicationTest, PauseReachesEveryComponentOfActiveObjects) {
+  struct Pausable : Component {
+    std::vector<bool> seen;
+    void OnApplicationPause(bool paused) override { seen.push_back(paused); }
+  };
+  auto* a = GameObject::Create("a")->AddComponent<Pausable>();
+  auto* hidden = GameObject::Create("b")->AddComponent<Pausable>();
+  hidden->gameObject().SetActive(false);
+  Application::Pause(true);
+  Application::Pause(false);
+  EXPECT_EQ(a->seen, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(hidden->seen.empty());
+}
+
+TEST_F(ApplicationTest, QuitIsRecorded) {
+  EXPECT_FALSE(Application::isQuitting());
+  Application::Quit();
+  EXPECT_TRUE(Application::isQuitting());
+}
+
+TEST(FormatTest, NumberFormatsScreensUse) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  for (Case c : {Case{12.5, 0, "12"}, Case{13.5, 0, "14"}, Case{-0.2, 0, "0"}, Case{3.14159, 2, "3.14"},
+                 Case{0.5, 3, "0.500"}, Case{-1.25, 2, "-1.25"}}) {
+    EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value;
+  }
+  EXPECT_EQ(FormatTwoDigits(5), "05");
+  EXPECT_EQ(FormatTwoDigits(59), "59");
+  EXPECT_EQ(FormatTwoDigits(123), "123");
+  EXPECT_EQ(FormatTwoDigits(-3), "-03");
+  EXPECT_EQ((math::Color{0.5f, 0.5f, 0.5f, 1}).ToString(), "RGBA(0.500, 0.500, 0.500, 1.000)");
+}
+
+TEST(LayerTest, NamesAndMasks) {
+  EXPECT_EQ(LayerMask::NameToLayer("Water"), 4);
+  EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+  LayerMask::SetLayerName(21, "PlayerCar");
+  EXPECT_EQ(LayerMask::LayerToName(21), "PlayerCar");
+  EXPECT_EQ(LayerMask::GetMask({"Default", "PlayerCar"}), 1u | (1u << 21));
+  LayerMask::SetLayerName(21, "");
+}
+
+}  // namespace
