@@ -84,25 +84,29 @@ void HX_CashUpdate::Awake() {
   playerCoins = VL_API::GetCurrency();
 }
 
-void HX_CashUpdate::OnEnable() {
+namespace {
+template <auto Method>
+void toggle(engine::Event& event, HX_CashUpdate* label, bool join) {
+  if (join) {
+    event.add<Method>(label);
+  } else {
+    event.remove<Method>(label);
+  }
+}
+}  // namespace
+
+void HX_CashUpdate::follow(bool join) {
   if (cash) {
-    HX_SaveData::allCashUpdate.add<&HX_CashUpdate::updateCash>(this);
+    toggle<&HX_CashUpdate::updateCash>(HX_SaveData::allCashUpdate, this, join);
   } else if (gems) {
-    HX_SaveData::allGemsUpdate.add<&HX_CashUpdate::updateCash>(this);
+    toggle<&HX_CashUpdate::updateCash>(HX_SaveData::allGemsUpdate, this, join);
   } else if (ext) {
-    VL_API::OnPlayerCoinsChanged.add<&HX_CashUpdate::OnPlayerCurrencyChanged>(this);
+    toggle<&HX_CashUpdate::OnPlayerCurrencyChanged>(VL_API::OnPlayerCoinsChanged, this, join);
   }
 }
 
-void HX_CashUpdate::OnDisable() {
-  if (cash) {
-    HX_SaveData::allCashUpdate.remove<&HX_CashUpdate::updateCash>(this);
-  } else if (gems) {
-    HX_SaveData::allGemsUpdate.remove<&HX_CashUpdate::updateCash>(this);
-  } else if (ext) {
-    VL_API::OnPlayerCoinsChanged.remove<&HX_CashUpdate::OnPlayerCurrencyChanged>(this);
-  }
-}
+void HX_CashUpdate::OnEnable() { follow(true); }
+void HX_CashUpdate::OnDisable() { follow(false); }
 
 void HX_CashUpdate::Start() { updateCash(); }
 

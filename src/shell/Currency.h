@@ -81,4 +81,8 @@ class HX_CashUpdate : public engine::Component {
 
   void updateCash();
   void OnPlayerCurrencyChanged();
+
+ private:
+  // Joins (or leaves) the one event the switched-on mode follows.
+  void follow(bool join);
 };

@@ -28,6 +28,21 @@ void LoadThroughLoadingScene(const std::string& target) {
   engine::SceneManager::LoadScene("FakeLoading");
 }
 
+// ---- FillingBar ----
+
+void FillingBar::Update() {
+  if (!fillBar) return;
+  if (fillBar->fillAmount < 1) fillBar->fillAmount += Time::deltaTime() * fillPerSecond_;
+  if (fillBar->fillAmount >= 0.85f && !oneTime) {
+    oneTime = true;
+    OnLate();
+  }
+  if (fillBar->fillAmount >= 1 && !single) {
+    single = true;
+    OnFull();
+  }
+}
+
 // ---- SplashPanel ----
 
 void SplashPanel::Awake() { engine::Debug::setLogEnabled(false); }
@@ -36,23 +51,16 @@ void SplashPanel::Start() {
   if (fillBar) fillBar->fillAmount = 0;
 }
 
-void SplashPanel::Update() {
-  if (!fillBar) return;
-  if (fillBar->fillAmount < 1) fillBar->fillAmount += Time::deltaTime() * 0.1f;
-  if (fillBar->fillAmount >= 0.85f && !oneTime) {
-    oneTime = true;
-    hooks::WithHandler("LoadInterstitialAd, Show_SmallBanner1, Show_SmallBanner2", [](Handler& h) {
+void SplashPanel::OnLate() {
+  hooks::WithHandler("LoadInterstitialAd, Show_SmallBanner1, Show_SmallBanner2", [](Handler& h) {
       h.LoadInterstitialAd();
       h.Show_SmallBanner1();
       h.Show_SmallBanner2();
     });
-    if (auto* appOpen = hooks::Find<AppOpenAdService>()) appOpen->LoadAppOpenAd();
-  }
-  if (fillBar->fillAmount >= 1 && !single) {
-    single = true;
-    engine::SceneManager::LoadScene(ToString(NextScene));
-  }
+  if (auto* appOpen = hooks::Find<AppOpenAdService>()) appOpen->LoadAppOpenAd();
 }
+
+void SplashPanel::OnFull() { engine::SceneManager::LoadScene(ToString(NextScene)); }
 
 // ---- fakeLoadingScreen ----
 
@@ -75,12 +83,8 @@ void fakeLoadingScreen::Start() {
   }
 }
 
-void fakeLoadingScreen::Update() {
-  if (!fillBar) return;
-  if (fillBar->fillAmount < 1) fillBar->fillAmount += Time::deltaTime() * 0.15f;
-  if (fillBar->fillAmount >= 0.85f && !oneTime) {
-    oneTime = true;
-    hooks::WithHandler("HideMediumBannerEvent, Show_SmallBanner2", [](Handler& h) {
+void fakeLoadingScreen::OnLate() {
+  hooks::WithHandler("HideMediumBannerEvent, Show_SmallBanner2", [](Handler& h) {
       h.HideMediumBannerEvent();
       h.Show_SmallBanner2();
       if (Prefs::GetInt("adShowMore", 0) == 5) {
@@ -89,13 +93,10 @@ void fakeLoadingScreen::Update() {
         Prefs::SetInt("adShowMore", 1);
       }
     });
-    hooks::TimerNudge();
-  }
-  if (fillBar->fillAmount >= 1 && !single) {
-    single = true;
-    engine::SceneManager::LoadScene(Prefs::GetString("fakeScene"));
-  }
+  hooks::TimerNudge();
 }
+
+void fakeLoadingScreen::OnFull() { engine::SceneManager::LoadScene(Prefs::GetString("fakeScene")); }
 
 // ---- LoadScene ----
 

@@ -15,33 +15,50 @@ std::string ToString(Scenes scene);
 // Writes the target under "fakeScene" and passes through the loading scene.
 void LoadThroughLoadingScene(const std::string& target);
 
-// The splash bar: 10 seconds, adverts asked for at 85 %, then the next scene directly.
-class SplashPanel : public engine::Component {
+// A timed progress bar: filling, then late (at 85 %, a one-shot step), then done (full, one
+// scene load). Frame time drives it, so a paused time scale stops it.
+class FillingBar : public engine::Component {
  public:
-  Scenes NextScene = Scenes::MainMenu;
   engine::Ref<ui::Image> fillBar;
 
-  void Awake() override;
-  void Start() override;
   void Update() override;
 
+ protected:
+  explicit FillingBar(float fillPerSecond) : fillPerSecond_(fillPerSecond) {}
+  virtual void OnLate() = 0;
+  virtual void OnFull() = 0;
+
  private:
+  float fillPerSecond_;
   bool oneTime = false;
   bool single = false;
 };
 
-// The loading scene's bar: about 6.7 seconds, then the scene named by "fakeScene".
-class fakeLoadingScreen : public engine::Component {
+// The splash bar: 10 seconds, adverts asked for at 85 %, then the next scene directly.
+class SplashPanel : public FillingBar {
  public:
-  engine::Ref<ui::Image> fillBar;
+  SplashPanel() : FillingBar(0.1f) {}
+  Scenes NextScene = Scenes::MainMenu;
+
+  void Awake() override;
+  void Start() override;
+
+ private:
+  void OnLate() override;
+  void OnFull() override;
+};
+
+// The loading scene's bar: about 6.7 seconds, then the scene named by "fakeScene".
+class fakeLoadingScreen : public FillingBar {
+ public:
+  fakeLoadingScreen() : FillingBar(0.15f) {}
   engine::Ref<engine::GameObject> adIsLoading;
 
   void Start() override;
-  void Update() override;
 
  private:
-  bool oneTime = false;
-  bool single = false;
+  void OnLate() override;
+  void OnFull() override;
 };
 
 // A loading panel inside a menu scene: loads asynchronously and waits for the continue button.
