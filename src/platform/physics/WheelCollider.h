@@ -13,10 +13,10 @@ class Rigidbody;
 
 // Grip as a function of slip: rises to the extremum, falls to the asymptote, then stays.
 struct WheelFrictionCurve {
-  float extremumSlip = 0.4f;
+  float extremumSlip = 0.15f;
   float extremumValue = 1.0f;
   float asymptoteSlip = 0.8f;
-  float asymptoteValue = 0.5f;
+  float asymptoteValue = 0.75f;
   float stiffness = 1.0f;
 
   float Evaluate(float slip) const;

@@ -1,5 +1,7 @@
 #include "platform/physics/World.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -510,7 +512,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   std::vector<RaycastHit> hits;
 
   RayCallback(const World& w, const World::RayQuery& q, bool all, Vector3 a, Vector3 b)
-      : world(w), query(q), collectAll(all), from(a), to(b) {}
+      : world(w), query(q), collectAll(all), from(a), to(b) {
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return static_cast<btCollisionObject*>(proxy->m_clientObject) != query.ignore;

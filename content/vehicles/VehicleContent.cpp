@@ -1,0 +1,230 @@
+#include "content/vehicles/VehicleContent.h"
+
+#include <map>
+#include <string>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/SceneRegistry.h"
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+using math::Vector3;
+
+// What makes one car different from another.
+struct CarTuning {
+  float mass;
+  Vector3 bodySize;
+  float wheelBase;  // front to rear wheel
+  float track;      // left to right wheel
+  float wheelRadius;
+  float spring;
+  float damper;
+  float torque;
+  float torquePeakRPM;
+  float maxRPM;
+  std::vector<float> gears;
+  float finalDrive;
+  float airDrag;
+  bool frontDrive;
+  float brakeTorque;
+  float steerAngle;
+};
+
+const std::map<std::string, CarTuning, std::less<>>& tunings() {
+  static const std::map<std::string, CarTuning, std::less<>> table{
+      {"Hatchback",
+       {1100,
+        {1.7f, 0.7f, 3.9f},
+        2.5f,
+        1.5f,
+        0.31f,
+        24000,
+        1800,
+        190,
+        4200,
+        6500,
+        {3.6f, 2.1f, 1.4f, 1.05f, 0.85f},
+        4.1f,
+        0.55f,
+        true,
+        1800,
+        36}},
+      {"SportsCar",
+       {1350,
+        {1.9f, 0.6f, 4.4f},
+        2.7f,
+        1.6f,
+        0.34f,
+        35000,
+        2400,
+        430,
+        5500,
+        7800,
+        {3.2f, 2.2f, 1.6f, 1.25f, 1.0f, 0.82f},
+        3.6f,
+        0.5f,
+        false,
+        2600,
+        32}},
+      {"Van",
+       {2300,
+        {2.0f, 1.6f, 5.0f},
+        3.2f,
+        1.7f,
+        0.36f,
+        47000,
+        3600,
+        330,
+        2800,
+        5000,
+        {4.0f, 2.4f, 1.5f, 1.0f, 0.8f},
+        4.3f,
+        0.9f,
+        false,
+        3200,
+        34}},
+  };
+  return table;
+}
+
+template <class T>
+T* part(GameObject* car, const char* name) {
+  return GameObject::Create(name, car)->AddComponent<T>();
+}
+
+vehicle::WheelCollider* wheel(GameObject* wheels, const char* name, Vector3 at,
+                              const CarTuning& t) {
+  GameObject* o = GameObject::Create(name, wheels);
+  o->transform().setLocalPosition(at);
+  auto* w = o->AddComponent<physics::WheelCollider>();
+  w->radius = t.wheelRadius;
+  w->suspensionDistance = 0.3f;
+  w->suspensionSpring = {t.spring, t.damper};
+  w->mass = 20;
+  return o->AddComponent<vehicle::WheelCollider>();
+}
+
+vehicle::Axle* axle(GameObject* axles, const char* name, vehicle::WheelCollider* left,
+                    vehicle::WheelCollider* right, const CarTuning& t) {
+  auto* a = GameObject::Create(name, axles)->AddComponent<vehicle::Axle>();
+  a->leftWheelCollider = left;
+  a->rightWheelCollider = right;
+  a->maxBrakeTorque = t.brakeTorque;
+  a->maxSteerAngle = t.steerAngle;
+  a->antirollForce = t.spring * 0.3f;
+  return a;
+}
+
+GameObject* buildCar(const std::string& name, const CarTuning& t) {
+  GameObject* car = GameObject::CreateTemplate(name);
+  auto* body = car->AddComponent<physics::Rigidbody>();
+  body->mass = t.mass;
+  body->angularDrag = 0.5f;
+  body->centerOfMass = {0, 0.35f, 0};
+  GameObject* shell = GameObject::Create("Body", car);
+  shell->transform().setLocalPosition({0, 0.45f + t.bodySize.y / 2, 0});
+  shell->AddComponent<physics::BoxCollider>()->size = t.bodySize;
+
+  auto* engine = part<vehicle::Engine>(car, "Engine");
+  engine->maximumTorqueAsNM = t.torque;
+  engine->maxTorqueAtRPM = t.torquePeakRPM;
+  engine->maxEngineRPM = t.maxRPM;
+  part<vehicle::Clutch>(car, "Clutch");
+  auto* gearbox = part<vehicle::Gearbox>(car, "Gearbox");
+  gearbox->gearRatios = t.gears;
+  gearbox->shiftUpRPM = t.maxRPM * 0.9f;
+  gearbox->shiftDownRPM = t.maxRPM * 0.35f;
+  part<vehicle::Differential>(car, "Differential")->finalDriveRatio = t.finalDrive;
+
+  GameObject* wheels = GameObject::Create("Wheels", car);
+  float x = t.track / 2, z = t.wheelBase / 2, y = t.wheelRadius + 0.2f;
+  auto* fl = wheel(wheels, "FL", {-x, y, z}, t);
+  auto* fr = wheel(wheels, "FR", {x, y, z}, t);
+  auto* rl = wheel(wheels, "RL", {-x, y, -z}, t);
+  auto* rr = wheel(wheels, "RR", {x, y, -z}, t);
+  auto* axles = part<vehicle::Axles>(car, "Axles");
+  vehicle::Axle* front = axle(&axles->gameObject(), "Front", fl, fr, t);
+  vehicle::Axle* rear = axle(&axles->gameObject(), "Rear", rl, rr, t);
+  front->isSteer = true;
+  rear->isHandbrake = true;
+  (t.frontDrive ? front : rear)->isPower = true;
+  axles->axles = {front, rear};
+
+  part<vehicle::AeroDynamics>(car, "Aero")->dragCoefficient = t.airDrag;
+  part<vehicle::InputReceiver>(car, "Inputs");
+  part<vehicle::Audio>(car, "Audio");
+  part<vehicle::Lights>(car, "Lights");
+  part<vehicle::Stability>(car, "Stability");
+  part<vehicle::Damage>(car, "Damage");
+  part<vehicle::Particles>(car, "Particles");
+  part<vehicle::Customizer>(car, "Customizer")->saveFileName = name;
+  auto* addons = part<vehicle::OtherAddonsManager>(car, "Addons");
+  addons->boost = addons->gameObject().AddComponent<vehicle::Boost>();
+  car->AddComponent<vehicle::CarController>();
+  return car;
+}
+
+GameObject* staticBox(const char* name, Vector3 at, Vector3 size, Vector3 euler = {}) {
+  GameObject* o = GameObject::Create(name);
+  o->transform().setPosition(at);
+  o->transform().setEulerAngles(euler);
+  o->AddComponent<physics::BoxCollider>()->size = size;
+  return o;
+}
+
+}  // namespace
+
+GameObject* CarTemplate(std::string_view name) {
+  static std::map<std::string, engine::Ref<GameObject>, std::less<>> built;
+  auto tuning = tunings().find(name);
+  if (tuning == tunings().end()) {
+    engine::Debug::LogError("No car template named \"" + std::string(name) + "\"");
+    return nullptr;
+  }
+  engine::Ref<GameObject>& slot = built[tuning->first];
+  if (!slot) slot = buildCar(tuning->first, tuning->second);
+  return slot.get();
+}
+
+void BuildTestGround() {
+  // Tiles rather than one huge box: ray casts against very large boxes lose precision.
+  for (int tile = 0; tile < 15; ++tile) {
+    staticBox("Ground", {0, -0.5f, -200 + 400.0f * tile + 200}, {400, 1, 400});
+  }
+  staticBox("Wall", {-30, 1.5f, 50}, {20, 3, 1});
+  staticBox("Ramp", {30, 1.07f, 35.925f}, {8, 1, 12}, {-15, 0, 0});
+}
+
+void RegisterVehicleContent() {
+  if (!engine::SceneManager::IsRegistered("TestGround")) {
+    engine::SceneManager::Register("TestGround", &BuildTestGround);
+  }
+}
+
+vehicle::CarController* SpawnPlayerCar(std::string_view templateName, Vector3 position,
+                                       float headingDegrees) {
+  GameObject* tpl = CarTemplate(templateName);
+  if (!tpl) return nullptr;
+  return vehicle::VehicleSpawner::SpawnVehicle(
+      *tpl, position, math::Quaternion::Euler(0, headingDegrees, 0), true, true, true);
+}
+
+void HoldInputs(vehicle::CarController& car, const DriveInputs& inputs) {
+  car.throttleInput_P = inputs.throttle;
+  car.brakeInput_P = inputs.brake;
+  car.steerInput_P = inputs.steer;
+  car.handbrakeInput_P = inputs.handbrake;
+  car.boostInput_P = inputs.boost;
+  car.clutchInput_P = inputs.clutch;
+}
+
+CarReadout ReadCar(const vehicle::CarController& car) {
+  return {car.speed, car.currentGear, car.direction, car.engineRPM};
+}
+
+}  // namespace content

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/engine/GameObject.h"
+#include "platform/math/Vector.h"
+#include "platform/vehicle/CarController.h"
+
+namespace content {
+
+// The car templates ("Hatchback", "SportsCar", "Van") and the "TestGround" scene.
+void RegisterVehicleContent();
+
+// A car template by name, rebuilt when an engine reset has destroyed it; null (with a log line)
+// for an unknown name.
+engine::GameObject* CarTemplate(std::string_view name);
+
+// Flat ground 400 m wide from z = -200 to a 5800 m long straight; a wall across the lane x = -30 at
+// z = 50; a 15° ramp in the lane x = 30 starting at z = 30 whose top edge, 3.1 m high, is at z
+// = 42.
+void BuildTestGround();
+
+// ---- for the scenario runner ----
+
+// What the driver holds; each value 0 to 1 (steer -1 left to 1 right).
+struct DriveInputs {
+  float throttle = 0;
+  float brake = 0;
+  float steer = 0;
+  float handbrake = 0;
+  float boost = 0;
+  float clutch = 0;
+};
+
+struct CarReadout {
+  float speedKmh = 0;
+  int gear = 0;       // 0 is first gear
+  int direction = 1;  // -1 in reverse
+  float engineRPM = 0;
+};
+
+// Spawns the named car on the test ground as the player's car, engine running, facing +z
+// turned by `headingDegrees`. Null (with a log line) for an unknown name.
+vehicle::CarController* SpawnPlayerCar(std::string_view templateName, math::Vector3 position,
+                                       float headingDegrees = 0);
+// The inputs stay held until the next call.
+void HoldInputs(vehicle::CarController& car, const DriveInputs& inputs);
+CarReadout ReadCar(const vehicle::CarController& car);
+
+}  // namespace content

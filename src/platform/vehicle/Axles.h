@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/physics/WheelCollider.h"
+#include "platform/vehicle/VehicleComponent.h"
+
+namespace vehicle {
+
+// The package's side of a wheel: the physics wheel on the same object.
+class WheelCollider : public VehicleComponent {
+ public:
+  physics::WheelCollider* wheelCollider();
+  bool isGrounded();
+
+ private:
+  engine::Ref<physics::WheelCollider> wheel_;
+};
+
+class Axle : public VehicleComponent {
+ public:
+  engine::Ref<WheelCollider> leftWheelCollider;
+  engine::Ref<WheelCollider> rightWheelCollider;
+  bool isPower = false;
+  bool isBrake = true;
+  bool isSteer = false;
+  bool isHandbrake = false;
+  float maxSteerAngle = 35;     // degrees
+  float antirollForce = 5000;   // N per unit of compression difference
+  float maxBrakeTorque = 2500;  // N·m per wheel
+
+  // Lifts the more compressed side and pulls the other down, against body roll.
+  void ApplyAntiRoll();
+};
+
+class Axles : public VehicleComponent {
+ public:
+  std::vector<engine::Ref<Axle>> axles;
+};
+
+}  // namespace vehicle

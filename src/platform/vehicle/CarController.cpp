@@ -1,0 +1,267 @@
+#include "platform/vehicle/CarController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/math/Mathf.h"
+
+namespace vehicle {
+namespace {
+
+constexpr float kMsToKmh = 3.6f;
+constexpr float kReverseSwitchKmh = 3;     // below this a held pedal can change direction
+constexpr float kHandbrakeMultiplier = 2;  // handbrake torque per unit of axle brake torque
+constexpr float kDriftRearGrip = 0.6f;
+constexpr float kDriftSteer = 1.25f;
+constexpr float kHighSpeedSteer = 0.45f;  // share of the steering lock left at 200 km/h
+
+physics::WheelCollider* physicsWheel(const engine::Ref<WheelCollider>& w) {
+  return w ? w->wheelCollider() : nullptr;
+}
+
+template <class Visit>
+void forWheels(const Axle& axle, Visit visit) {
+  if (auto* w = physicsWheel(axle.leftWheelCollider)) visit(*w);
+  if (auto* w = physicsWheel(axle.rightWheelCollider)) visit(*w);
+}
+
+}  // namespace
+
+void CarController::Awake() {
+  MOTX_MainComponent::Awake();
+  applyBehavior();
+}
+
+void CarController::SetBehavior(int behavior) {
+  if (behavior != 0 && behavior != 1) {
+    engine::Debug::LogError("CarController.SetBehavior: unknown behaviour " +
+                            std::to_string(behavior));
+    return;
+  }
+  behavior_ = behavior;
+  applyBehavior();
+}
+
+void CarController::applyBehavior() {
+  Axle* rear = RearAxle();
+  if (!rear) return;
+  float grip = behavior_ == 1 ? kDriftRearGrip : 1.0f;
+  forWheels(*rear, [grip](physics::WheelCollider& w) { w.sidewaysFriction.stiffness = grip; });
+}
+
+void CarController::StartEngine() {
+  engineRunning = true;
+  engineStarting = false;
+}
+
+void CarController::KillEngine() {
+  engineRunning = false;
+  engineStarting = false;
+}
+
+void CarController::ShiftUp() {
+  vehicle::Gearbox* box = Gearbox();
+  if (!box || shiftingNow || direction != 1) return;
+  if (currentGear + 1 >= int(box->gearRatios.size())) return;
+  pendingGear_ = currentGear + 1;
+  shiftingNow = true;
+  shiftTimer_ = box->shiftingTime;
+}
+
+void CarController::ShiftDown() {
+  vehicle::Gearbox* box = Gearbox();
+  if (!box || shiftingNow || direction != 1 || currentGear == 0) return;
+  pendingGear_ = currentGear - 1;
+  shiftingNow = true;
+  shiftTimer_ = box->shiftingTime;
+}
+
+void CarController::FixedUpdate() {
+  float dt = engine::Time::fixedDeltaTime();
+  readInputs();
+  updateSpeed();
+  updateGearbox(dt);
+  updateEngine(dt);
+  applyTorques();
+  applySteering();
+  if (Axles* manager = AxleManager()) {
+    for (auto& axle : manager->axles) {
+      if (axle) axle->ApplyAntiRoll();
+    }
+  }
+}
+
+void CarController::readInputs() {
+  float throttle = canControl ? math::Clamp01(throttleInput_P) : 0;
+  float brake = canControl ? math::Clamp01(brakeInput_P) : 0;
+  physics::Rigidbody* body = Rigid();
+  float forwardKmh =
+      body ? math::Vector3::Dot(body->velocity(), transform().forward()) * kMsToKmh : 0;
+  vehicle::Gearbox* box = Gearbox();
+  bool automatic = box && box->transmissionType != Gearbox::TransmissionType::Manual;
+  // Automatic boxes reverse on a held brake at a standstill, and go forward on a held throttle.
+  if (automatic && direction == 1 && forwardKmh < kReverseSwitchKmh && brake > 0.1f &&
+      throttle < 0.1f) {
+    direction = -1;
+  } else if (direction == -1 && forwardKmh > -kReverseSwitchKmh && throttle > 0.1f) {
+    direction = 1;
+  }
+  reversingNow = direction == -1;
+  if (reversingNow && automatic) std::swap(throttle, brake);
+  throttleInput = throttle;
+  brakeInput = brake;
+  steerInput = canControl ? std::clamp(steerInput_P, -1.0f, 1.0f) : 0;
+  handbrakeInput = canControl ? math::Clamp01(handbrakeInput_P) : 0;
+  clutchInput = canControl ? math::Clamp01(clutchInput_P) : 0;
+  boostInput = canControl ? math::Clamp01(boostInput_P) : 0;
+  fuelInput = engineRunning ? throttleInput : 0;
+}
+
+void CarController::updateSpeed() {
+  physics::Rigidbody* body = Rigid();
+  speed = body ? body->velocity().magnitude() * kMsToKmh : 0;
+}
+
+float CarController::poweredWheelRPM() {
+  float sum = 0;
+  int count = 0;
+  for (auto& axle : PoweredAxles()) {
+    if (!axle) continue;
+    forWheels(*axle, [&](physics::WheelCollider& w) {
+      sum += w.rpm();
+      ++count;
+    });
+  }
+  return count ? sum / count : 0;
+}
+
+void CarController::updateGearbox(float dt) {
+  vehicle::Gearbox* box = Gearbox();
+  vehicle::Differential* diff = Differential();
+  if (!box || box->gearRatios.empty()) return;
+  if (shiftingNow) {
+    shiftTimer_ -= dt;
+    if (shiftTimer_ <= 0) {
+      currentGear = pendingGear_;
+      shiftingNow = false;
+    }
+  }
+  currentGear = std::clamp(currentGear, 0, int(box->gearRatios.size()) - 1);
+  float finalDrive = diff ? diff->finalDriveRatio : 1;
+  float ratio = direction == 1 ? box->gearRatios[currentGear] : box->reverseGearRatio;
+  if (ratio != currentGearRatio) lastGearRatio = currentGearRatio;
+  currentGearRatio = ratio;
+  differentialRatio = finalDrive;
+  tractionRPM2EngineRPM = currentGearRatio * finalDrive;
+
+  float radius = 0.35f;
+  if (Axle* front = FrontAxle()) {
+    if (auto* w = physicsWheel(front->leftWheelCollider)) radius = w->radius;
+  }
+  wheelRPM2Speed = 2 * 3.14159265f * radius * 60 / 1000;
+  vehicle::Engine* eng = Engine();
+  float limiter = eng ? eng->maxEngineRPM : 7000;
+  targetWheelSpeedForCurrentGear = box->shiftUpRPM / tractionRPM2EngineRPM * wheelRPM2Speed;
+  maximumSpeed = limiter / (box->gearRatios.back() * finalDrive) * wheelRPM2Speed;
+
+  bool automatic = box->transmissionType != Gearbox::TransmissionType::Manual;
+  if (!automatic || shiftingNow || direction != 1) return;
+  // Shift on road speed, so a spinning wheel does not change gear.
+  float roadRPM = std::fabs(speed) / wheelRPM2Speed * tractionRPM2EngineRPM;
+  int last = int(box->gearRatios.size()) - 1;
+  if (roadRPM > box->shiftUpRPM && currentGear < last) {
+    ShiftUp();
+  } else if (roadRPM < box->shiftDownRPM && currentGear > 0) {
+    float lowerRPM = roadRPM * box->gearRatios[currentGear - 1] / currentGearRatio;
+    if (lowerRPM < box->shiftUpRPM * 0.9f) ShiftDown();
+  }
+}
+
+void CarController::updateEngine(float dt) {
+  vehicle::Engine* eng = Engine();
+  if (!eng) return;
+  vehicle::Clutch* clutch = Clutch();
+  NGearNow = shiftingNow;
+  float target = 0;
+  if (engineRunning) {
+    float wheelDriven = std::fabs(poweredWheelRPM()) * tractionRPM2EngineRPM;
+    float engage = clutch ? clutch->engageRPM : eng->minEngineRPM;
+    float slipping = eng->minEngineRPM + fuelInput * (engage - eng->minEngineRPM);
+    float freeRev = eng->minEngineRPM + fuelInput * (eng->maxEngineRPM - eng->minEngineRPM);
+    target = NGearNow || clutchInput > 0.5f ? freeRev : std::max(wheelDriven, slipping);
+  }
+  float lag = eng->engineInertia + (clutch && !NGearNow ? clutch->clutchInertia : 0);
+  engineRPM += (target - engineRPM) * math::Clamp01(dt / std::max(lag, dt));
+  engineRPM = std::clamp(engineRPM, 0.0f, eng->maxEngineRPM * 1.05f);
+
+  producedEngineTorque = 0;
+  if (engineRunning) {
+    float drive = eng->TorqueAt(engineRPM) * fuelInput;
+    float braking = (1 - fuelInput) * eng->engineFriction * eng->maximumTorqueAsNM * engineRPM /
+                    eng->maxEngineRPM;
+    producedEngineTorque = drive - braking;
+  }
+}
+
+void CarController::applyTorques() {
+  bool connected = !NGearNow && clutchInput <= 0.5f;
+  producedGearboxTorque = connected ? producedEngineTorque * currentGearRatio : 0;
+  producedDifferentialTorque = producedGearboxTorque * differentialRatio;
+
+  vehicle::Stability* aids = Stability();
+  if (aids) aids->ABSEngaged = aids->TCSEngaged = aids->ESPEngaged = false;
+  const auto& powered = PoweredAxles();
+  int wheels = 0;
+  for (auto& axle : powered) {
+    if (axle) forWheels(*axle, [&](physics::WheelCollider&) { ++wheels; });
+  }
+  float perWheel = wheels ? producedDifferentialTorque / wheels * direction : 0;
+  for (auto& axle : powered) {
+    if (!axle) continue;
+    forWheels(*axle, [&](physics::WheelCollider& w) {
+      physics::WheelHit hit;
+      bool spinning = perWheel > 0 && w.GetGroundHit(hit) && hit.forwardSlip > 0.5f;
+      if (aids && aids->TCS && spinning) {
+        aids->TCSEngaged = true;
+        w.motorTorque =
+            perWheel * (1 - std::clamp(0.5f + aids->tractionHelperStrength, 0.0f, 0.9f));
+      } else {
+        w.motorTorque = perWheel;
+      }
+    });
+  }
+  if (Axles* manager = AxleManager()) {
+    for (auto& axle : manager->axles) {
+      if (!axle) continue;
+      float brake = axle->isBrake ? axle->maxBrakeTorque * brakeInput : 0;
+      float hand =
+          axle->isHandbrake ? axle->maxBrakeTorque * kHandbrakeMultiplier * handbrakeInput : 0;
+      forWheels(*axle, [&](physics::WheelCollider& w) {
+        physics::WheelHit hit;
+        bool locking = brake > 0 && w.GetGroundHit(hit) && hit.forwardSlip < -0.3f;
+        float applied = brake;
+        if (aids && aids->ABS && locking) {
+          aids->ABSEngaged = true;
+          applied *= 0.5f;
+        }
+        w.brakeTorque = std::max(applied, hand);
+      });
+    }
+  }
+}
+
+void CarController::applySteering() {
+  float limit = math::Lerp(1.0f, kHighSpeedSteer, speed / 200.0f);
+  if (behavior_ == 1) limit *= kDriftSteer;
+  steerAngle = 0;
+  for (auto& axle : SteeredAxles()) {
+    if (!axle) continue;
+    float angle = steerInput * axle->maxSteerAngle * limit;
+    steerAngle = angle;
+    forWheels(*axle, [angle](physics::WheelCollider& w) { w.steerAngle = angle; });
+  }
+}
+
+}  // namespace vehicle

@@ -1,0 +1,164 @@
+#include "platform/vehicle/MOTX_MainComponent.h"
+
+#include "platform/vehicle/CarController.h"
+
+namespace vehicle {
+
+Settings* MOTX_MainComponent::MOTXSettings() {
+  if (!_MOTXSettings) _MOTXSettings = Settings::Instance();
+  return _MOTXSettings.get();
+}
+
+vehicle::CarController* MOTX_MainComponent::CarController() {
+  if (!_carController) _carController = GetComponent<vehicle::CarController>();
+  return _carController.get();
+}
+
+void MOTX_MainComponent::setCarController(vehicle::CarController* c) { _carController = c; }
+
+physics::Rigidbody* MOTX_MainComponent::Rigid() {
+  if (!_rigid) _rigid = GetComponent<physics::Rigidbody>();
+  return _rigid.get();
+}
+
+vehicle::Engine* MOTX_MainComponent::Engine() { return child(_engine); }
+vehicle::Clutch* MOTX_MainComponent::Clutch() { return child(_clutch); }
+vehicle::Gearbox* MOTX_MainComponent::Gearbox() { return child(_gearbox); }
+vehicle::Differential* MOTX_MainComponent::Differential() { return child(_differential); }
+Axles* MOTX_MainComponent::AxleManager() { return child(_axles); }
+vehicle::AeroDynamics* MOTX_MainComponent::AeroDynamics() { return child(_aero); }
+InputReceiver* MOTX_MainComponent::Inputs() { return child(_inputs); }
+vehicle::Audio* MOTX_MainComponent::Audio() { return child(_audio); }
+vehicle::Lights* MOTX_MainComponent::Lights() { return child(_lights); }
+vehicle::Stability* MOTX_MainComponent::Stability() { return child(_stability); }
+vehicle::Damage* MOTX_MainComponent::Damage() { return child(_damage); }
+vehicle::Particles* MOTX_MainComponent::Particles() { return child(_particles); }
+vehicle::Customizer* MOTX_MainComponent::Customizer() { return child(_customizer); }
+LevelOfDetail* MOTX_MainComponent::LOD() { return child(_LOD); }
+vehicle::OtherAddonsManager* MOTX_MainComponent::OtherAddonsManager() {
+  return child(_otherAddons);
+}
+
+const std::vector<engine::Ref<Axle>>& MOTX_MainComponent::axlesWith(
+    bool Axle::*flag, std::vector<engine::Ref<Axle>>& kept) {
+  Axles* manager = AxleManager();
+  if (!manager || manager->axles.empty()) return kept;
+  kept.clear();
+  for (const engine::Ref<Axle>& axle : manager->axles) {
+    if (axle && (*axle).*flag) kept.push_back(axle);
+  }
+  return kept;
+}
+
+const std::vector<engine::Ref<Axle>>& MOTX_MainComponent::PoweredAxles() {
+  return axlesWith(&Axle::isPower, _poweredAxles);
+}
+const std::vector<engine::Ref<Axle>>& MOTX_MainComponent::BrakedAxles() {
+  return axlesWith(&Axle::isBrake, _brakedAxles);
+}
+const std::vector<engine::Ref<Axle>>& MOTX_MainComponent::SteeredAxles() {
+  return axlesWith(&Axle::isSteer, _steeredAxles);
+}
+const std::vector<engine::Ref<Axle>>& MOTX_MainComponent::HandbrakedAxles() {
+  return axlesWith(&Axle::isHandbrake, _handbrakedAxles);
+}
+
+// The axle whose left wheel sits furthest forward (or back); ties go to the later axle.
+Axle* MOTX_MainComponent::endAxle(bool front, engine::Ref<Axle>& cache) {
+  Axles* manager = AxleManager();
+  if (!manager || manager->axles.size() < 2) return nullptr;
+  std::vector<float> z;
+  z.reserve(manager->axles.size());
+  for (const engine::Ref<Axle>& axle : manager->axles) {
+    WheelCollider* left = axle ? axle->leftWheelCollider.get() : nullptr;
+    z.push_back(left ? left->transform().localPosition().z : 0.0f);
+  }
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < z.size(); ++i) {
+    if (front ? z[i] >= z[best] : z[i] <= z[best]) best = i;
+  }
+  cache = manager->axles[best];
+  return cache.get();
+}
+
+Axle* MOTX_MainComponent::FrontAxle() { return endAxle(true, _axleFront); }
+Axle* MOTX_MainComponent::RearAxle() { return endAxle(false, _axleRear); }
+
+const std::vector<engine::Ref<WheelCollider>>& MOTX_MainComponent::AllWheelColliders() {
+  if (_allWheelColliders.empty()) {
+    for (WheelCollider* w : gameObject().GetComponentsInChildren<WheelCollider>(true)) {
+      _allWheelColliders.emplace_back(w);
+    }
+  }
+  return _allWheelColliders;
+}
+
+void MOTX_MainComponent::GetAllComponents() {
+  _carController = dynamic_cast<vehicle::CarController*>(this);
+  vehicle::CarController* car = CarController();
+  Rigid();
+  Engine();
+  Clutch();
+  Gearbox();
+  Differential();
+  AxleManager();
+  FrontAxle();
+  RearAxle();
+  AllWheelColliders();
+  AeroDynamics();
+  Inputs();
+  Audio();
+  Lights();
+  Stability();
+  Damage();
+  Particles();
+  Customizer();
+  LOD();
+  OtherAddonsManager();
+  PoweredAxles();
+  BrakedAxles();
+  SteeredAxles();
+  HandbrakedAxles();
+
+  components.clear();
+  for (VehicleComponent* c : gameObject().GetComponentsInChildren<VehicleComponent>(true)) {
+    components.emplace_back(c);
+  }
+  upgradeComponents.clear();
+  for (UpgradeComponent* c : gameObject().GetComponentsInChildren<UpgradeComponent>(true)) {
+    upgradeComponents.emplace_back(c);
+  }
+  if (!car) return;
+  for (auto& c : components) {
+    if (c) c->Initialize(*car);
+  }
+  for (auto& c : upgradeComponents) {
+    if (c) c->Initialize(*car);
+  }
+}
+
+void MOTX_MainComponent::ResetVehicle() {
+  vehicle::CarController* car = CarController();
+  if (!car) return;
+  car->engineRPM = 0;
+  car->currentGear = 0;
+  car->currentGearRatio = car->lastGearRatio = 1;
+  car->differentialRatio = 1;
+  car->speed = 0;
+  car->wheelRPM2Speed = car->tractionRPM2EngineRPM = 0;
+  car->targetWheelSpeedForCurrentGear = 0;
+  car->maximumSpeed = 0;
+  car->producedEngineTorque = car->producedGearboxTorque = car->producedDifferentialTorque = 0;
+  car->direction = 1;
+  car->engineStarting = car->engineRunning = false;
+  car->shiftingNow = car->NGearNow = car->reversingNow = false;
+  car->steerAngle = 0;
+  car->fuelInput = car->throttleInput = car->brakeInput = car->steerInput = 0;
+  car->handbrakeInput = car->clutchInput = car->gearInput = car->boostInput = 0;
+  car->throttleInput_P = car->brakeInput_P = car->steerInput_P = 0;
+  car->handbrakeInput_P = car->clutchInput_P = car->boostInput_P = 0;
+  car->lowBeamHeadlightsOn = car->highBeamHeadlightsOn = false;
+  car->indicatorsLeft = car->indicatorsRight = car->indicatorsAll = false;
+}
+
+}  // namespace vehicle

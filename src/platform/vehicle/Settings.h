@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+
+namespace vehicle {
+
+// The package's settings asset, one shared instance.
+class Settings : public engine::Object {
+ public:
+  static Settings* Instance();
+
+  bool setLayers = true;
+  std::string propLayer = "MOTX_Prop";
+  bool useNewInputSystem = false;
+  bool mobileController = false;
+};
+
+// Grip and effects per ground surface, one shared instance.
+class GroundMaterials : public engine::Object {
+ public:
+  static GroundMaterials* Instance();
+
+  struct Ground {
+    std::string name;
+    float forwardStiffness = 1;
+    float sidewaysStiffness = 1;
+  };
+  std::vector<Ground> frictions{{"Asphalt", 1, 1}};
+};
+
+}  // namespace vehicle

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "content/vehicles/VehicleContent.h"
+#include "support/EngineFixture.h"
+
+using namespace content;
+using math::Vector3;
+
+namespace {
+
+class CarDrivingTest : public testing_support::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    BuildTestGround();
+  }
+
+  static vehicle::CarController* spawn(const char* name, Vector3 at = {0, 0.3f, 0}) {
+    vehicle::CarController* car = SpawnPlayerCar(name, at);
+    runFor(1.0f);  // settle on the springs
+    return car;
+  }
+  // Seconds of full throttle until the car reaches `kmh`; -1 when it never does in `limit`.
+  static float timeTo(vehicle::CarController& car, float kmh, float limit) {
+    HoldInputs(car, {.throttle = 1});
+    for (float t = 0; t < limit; t += 0.1f) {
+      if (ReadCar(car).speedKmh >= kmh) return t;
+      runFor(0.1f);
+    }
+    return -1;
+  }
+  static float rearSlip(vehicle::CarController& car) {
+    physics::WheelHit hit;
+    auto* w = car.RearAxle()->leftWheelCollider->wheelCollider();
+    return w->GetGroundHit(hit) ? std::fabs(hit.sidewaysSlip) : 0;
+  }
+  // Peak rear sideways slip in a handbrake turn from 70 km/h.
+  static float handbrakeSlide(vehicle::CarController& car) {
+    HoldInputs(car, {.throttle = 1});
+    for (int i = 0; i < 200 && ReadCar(car).speedKmh < 70; ++i) runFor(0.1f);
+    HoldInputs(car, {.steer = 1, .handbrake = 1});
+    float most = 0;
+    for (int i = 0; i < 60; ++i) {
+      step();
+      most = std::max(most, rearSlip(car));
+    }
+    return most;
+  }
+  static int groundedWheels(vehicle::CarController& car) {
+    int n = 0;
+    for (auto& w : car.AllWheelColliders()) n += w->isGrounded();
+    return n;
+  }
+};
+
+TEST_F(CarDrivingTest, EachCarReachesHundredInAPlausibleTimeForItsTuning) {
+  struct Case {
+    const char* car;
+    float fastest, slowest;  // seconds from rest to 100 km/h
+  };
+  const Case cases[] = {{"SportsCar", 3.5f, 8}, {"Hatchback", 7, 14}, {"Van", 9, 20}};
+  for (const Case& c : cases) {
+    engine::Engine::get().Reset();
+    BuildTestGround();
+    vehicle::CarController* car = spawn(c.car);
+    float t = timeTo(*car, 100, 30);
+    EXPECT_GE(t, c.fastest) << c.car;
+    EXPECT_LE(t, c.slowest) << c.car;
+  }
+}
+
+TEST_F(CarDrivingTest, AutomaticGearboxShiftsUpAndTheRevsFollowTheWheels) {
+  vehicle::CarController* car = spawn("Hatchback");
+  EXPECT_EQ(ReadCar(*car).gear, 0);
+  EXPECT_NEAR(ReadCar(*car).engineRPM, 800, 50);  // idling
+  HoldInputs(*car, {.throttle = 1});
+  int highest = 0;
+  for (int s = 0; s < 20; ++s) {
+    runFor(1.0f);
+    CarReadout r = ReadCar(*car);
+    highest = std::max(highest, r.gear);
+    EXPECT_LE(r.engineRPM, 6500 * 1.05f);
+  }
+  EXPECT_GE(highest, 3);
+  CarReadout r = ReadCar(*car);
+  float wheelRPM = car->PoweredAxles()[0]->leftWheelCollider->wheelCollider()->rpm();
+  EXPECT_NEAR(r.engineRPM, wheelRPM * car->currentGearRatio * car->differentialRatio, 300);
+}
+
+TEST_F(CarDrivingTest, TopSpeedIsBounded) {
+  vehicle::CarController* car = spawn("SportsCar");
+  HoldInputs(*car, {.throttle = 1});
+  runFor(50);
+  float top = ReadCar(*car).speedKmh;
+  runFor(10);
+  EXPECT_GT(top, 180);
+  EXPECT_LT(top, 300);
+  EXPECT_NEAR(ReadCar(*car).speedKmh, top, 5);
+}
+
+TEST_F(CarDrivingTest, BrakingBringsTheCarToAStop) {
+  vehicle::CarController* car = spawn("Hatchback");
+  timeTo(*car, 80, 20);
+  HoldInputs(*car, {.brake = 1});
+  float start = car->transform().position().z;
+  float seconds = 0;
+  for (; seconds < 6 && ReadCar(*car).speedKmh > 1; seconds += 0.02f) step();
+  EXPECT_LT(seconds, 4);
+  float distance = car->transform().position().z - start;
+  EXPECT_GT(distance, 20);  // 80 km/h needs roughly 30 m at about 0.9 g
+  EXPECT_LT(distance, 60);
+}
+
+TEST_F(CarDrivingTest, HeldBrakeAtAStandstillReverses) {
+  vehicle::CarController* car = spawn("Hatchback");
+  HoldInputs(*car, {.brake = 1});
+  runFor(3);
+  EXPECT_EQ(ReadCar(*car).direction, -1);
+  EXPECT_LT(car->transform().position().z, -1);
+}
+
+TEST_F(CarDrivingTest, ConstantSteeringDrivesASteadyCircle) {
+  vehicle::CarController* car = spawn("Hatchback");
+  HoldInputs(*car, {.throttle = 0.3f, .steer = 0.5f});
+  runFor(8);
+  HoldInputs(*car, {.throttle = 0.12f, .steer = 0.5f});
+  runFor(5);
+  // Sample the path for a while: its distance from the mean point stays nearly constant.
+  std::vector<Vector3> path;
+  for (int i = 0; i < 100; ++i) {
+    runFor(0.1f);
+    path.push_back(car->transform().position());
+  }
+  Vector3 centre;
+  for (Vector3 p : path) centre += p / float(path.size());
+  float lo = 1e9f, hi = 0;
+  for (Vector3 p : path) {
+    float r = std::hypot(p.x - centre.x, p.z - centre.z);
+    lo = std::min(lo, r);
+    hi = std::max(hi, r);
+  }
+  EXPECT_GT(lo, 3);
+  EXPECT_LT(hi - lo, 0.2f * hi);
+  EXPECT_LT(rearSlip(*car), 0.2f);
+}
+
+TEST_F(CarDrivingTest, StraightDrivingDoesNotSlide) {
+  vehicle::CarController* car = spawn("SportsCar");
+  float most = 0;
+  HoldInputs(*car, {.throttle = 1});
+  for (int i = 0; i < 50; ++i) {
+    runFor(0.1f);
+    most = std::max(most, rearSlip(*car));
+  }
+  EXPECT_LT(most, 0.05f);
+  EXPECT_NEAR(car->transform().position().x, 0, 0.5f);
+}
+
+TEST_F(CarDrivingTest, HandbrakeTurnSlidesTheRear) {
+  vehicle::CarController* car = spawn("Hatchback");
+  EXPECT_GT(handbrakeSlide(*car), 0.35f);
+}
+
+TEST_F(CarDrivingTest, DriftBehaviourSlidesMoreThanNormal) {
+  auto slideOf = [this](int behavior) {
+    engine::Engine::get().Reset();
+    BuildTestGround();
+    vehicle::CarController* car = spawn("SportsCar");
+    car->SetBehavior(behavior);
+    HoldInputs(*car, {.throttle = 1});
+    runFor(4);
+    HoldInputs(*car, {.throttle = 1, .steer = 1});
+    float most = 0;
+    for (int i = 0; i < 90; ++i) {
+      engine::Engine::get().Step();
+      most = std::max(most, rearSlip(*car));
+    }
+    return most;
+  };
+  EXPECT_GT(slideOf(1), slideOf(0) + 0.02f);
+}
+
+TEST_F(CarDrivingTest, RampLaunchesAllWheelsOffTheGroundAndTheyLandAgain) {
+  vehicle::CarController* car = spawn("SportsCar", {30, 0.3f, -20});
+  HoldInputs(*car, {.throttle = 1});
+  bool flew = false, landed = false;
+  for (int i = 0; i < 600 && !landed; ++i) {
+    engine::Engine::get().Step();
+    int grounded = groundedWheels(*car);
+    if (grounded == 0 && car->transform().position().z > 40) flew = true;
+    if (flew && grounded == 4) landed = true;
+  }
+  EXPECT_TRUE(flew);
+  EXPECT_TRUE(landed);
+  EXPECT_GT(car->transform().up().y, 0.8f);  // lands on its wheels
+}
+
+TEST_F(CarDrivingTest, WallStopsTheCar) {
+  vehicle::CarController* car = spawn("Hatchback", {-30, 0.3f, 0});
+  HoldInputs(*car, {.throttle = 1});
+  runFor(8);
+  EXPECT_LT(car->transform().position().z, 50);
+  EXPECT_LT(ReadCar(*car).speedKmh, 10);
+}
+
+TEST_F(CarDrivingTest, UnknownTemplateIsRefusedWithALogLine) {
+  EXPECT_EQ(SpawnPlayerCar("Tractor", {}), nullptr);
+  EXPECT_TRUE(engine::Debug::contains("No car template named \"Tractor\""));
+}
+
+}  // namespace
