@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "content/vehicles/VehicleContent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/store/PreferenceStore.h"
@@ -16,7 +17,7 @@ using store::Prefs;
 
 namespace {
 
-enum class Arg { Text, Number, Integer };
+enum class Arg { Text, Number, Seconds, Integer };
 
 struct Verb {
   const char* name;
@@ -28,8 +29,8 @@ struct Verb {
 
 const std::vector<Verb>& verbs() {
   static const std::vector<Verb> v = {
-      {"wait", {Arg::Number}, 0, "wait SECONDS            let the game run that long"},
-      {"wait-until-scene", {Arg::Text, Arg::Number}, 1,
+      {"wait", {Arg::Seconds}, 0, "wait SECONDS            let the game run that long"},
+      {"wait-until-scene", {Arg::Text, Arg::Seconds}, 1,
        "wait-until-scene NAME [TIMEOUT]  run until that scene is open (default 30 s)"},
       {"press", {Arg::Text}, 0, "press BUTTON            press the shown button of that name"},
       {"expect-scene", {Arg::Text}, 0, "expect-scene NAME       the open scene is NAME"},
@@ -44,6 +45,15 @@ const std::vector<Verb>& verbs() {
       {"set-int", {Arg::Text, Arg::Integer}, 0, "set-int KEY VALUE       store an integer"},
       {"set-string", {Arg::Text, Arg::Text}, 0, "set-string KEY TEXT     store a text"},
       {"say", {Arg::Text}, 0, "say TEXT                print a line in the transcript", true},
+      {"load-scene", {Arg::Text}, 0, "load-scene NAME         open a scene directly (TestGround, ...)"},
+      {"spawn-car", {Arg::Text, Arg::Number, Arg::Number, Arg::Number}, 1,
+       "spawn-car CAR X Z [HEADING]  put a car in the scene as the player's, engine running;\n"
+       "                          its speed, gear and engine speed are reported each second"},
+      {"hold", {Arg::Text}, 0,
+       "hold CONTROL VALUE ...  hold the spawned car's controls (throttle, brake, handbrake,\n"
+       "                          boost 0 to 1; steer -1 to 1); controls not named are released",
+       true},
+      {"release", {}, 0, "release                 let go of every control"},
   };
   return v;
 }
@@ -93,6 +103,38 @@ std::string stripComment(const std::string& line) {
 
 bool anyShown(const std::string& name) { return GameObject::Find(name) != nullptr; }
 
+// "throttle 1 steer -0.5": each named control with its value.
+bool parseControls(const std::string& text, content::DriveInputs* out, std::string& error) {
+  std::istringstream in(text);
+  content::DriveInputs inputs;
+  std::string control, value;
+  while (in >> control) {
+    double v;
+    if (!(in >> value) || !parseNumber(value, v, false)) {
+      error = "hold: " + control + " needs a number";
+      return false;
+    }
+    float* slot = control == "throttle"    ? &inputs.throttle
+                  : control == "brake"     ? &inputs.brake
+                  : control == "steer"     ? &inputs.steer
+                  : control == "handbrake" ? &inputs.handbrake
+                  : control == "boost"     ? &inputs.boost
+                                           : nullptr;
+    double low = control == "steer" ? -1 : 0;
+    if (!slot) {
+      error = "hold: unknown control '" + control + "'";
+      return false;
+    }
+    if (v < low || v > 1) {
+      error = "hold: " + control + " goes from " + engine::FormatFixed(low, 0) + " to 1";
+      return false;
+    }
+    *slot = static_cast<float>(v);
+  }
+  if (out) *out = inputs;
+  return true;
+}
+
 }  // namespace
 
 std::string Scenario::Help() {
@@ -138,7 +180,13 @@ bool Scenario::Parse(const std::string& text, const std::string& source, std::st
         return fail("'" + args[i] + "' is not " +
                     (kind == Arg::Integer ? "a whole number" : "a number"));
       }
-      if (kind == Arg::Number && value < 0) return fail("'" + args[i] + "' must not be negative");
+      if (kind == Arg::Seconds && value < 0) {
+        return fail("'" + args[i] + "' must not be negative");
+      }
+    }
+    if (verb->name == std::string("hold")) {
+      std::string why;
+      if (!parseControls(args[0], nullptr, why)) return fail(why);
     }
     steps_.push_back({number, words[0], std::move(args)});
   }
@@ -149,6 +197,7 @@ void Scenario::frame(Transcript& transcript, bool realtime) {
   auto started = std::chrono::steady_clock::now();
   Engine::get().Step();
   transcript.observe();
+  reportCar(transcript);
   if (realtime) {
     std::this_thread::sleep_until(started + std::chrono::duration<double>(Engine::kFrameSeconds));
   }
@@ -163,6 +212,16 @@ bool Scenario::runFrames(float seconds, Transcript& transcript, bool realtime,
     frame(transcript, realtime);
   }
   return until && until();
+}
+
+void Scenario::reportCar(Transcript& transcript) {
+  long second = static_cast<long>(engine::Time::realtimeSinceStartup());
+  if (!car_ || second == reportedSecond_) return;
+  reportedSecond_ = second;
+  content::CarReadout r = content::ReadCar(*car_);
+  std::string gear = r.direction < 0 ? "R" : std::to_string(r.gear + 1);
+  transcript.say("car " + engine::FormatFixed(r.speedKmh, 0) + " km/h, gear " + gear + ", " +
+                 engine::FormatFixed(r.engineRPM, 0) + " rpm");
 }
 
 Scenario::Result Scenario::Run(Transcript& transcript, bool realtime) {
@@ -250,6 +309,27 @@ bool Scenario::runStep(const Step& step, Transcript& transcript, bool realtime,
   }
   if (verb == "say") {
     transcript.say(a[0]);
+    return true;
+  }
+  if (verb == "load-scene") {
+    if (!engine::SceneManager::IsRegistered(a[0])) return expect(false, "no scene " + a[0]);
+    engine::SceneManager::LoadScene(a[0]);
+    frame(transcript, realtime);
+    return true;
+  }
+  if (verb == "spawn-car") {
+    float heading = a.size() > 3 ? static_cast<float>(number(a[3])) : 0.0f;
+    car_ = content::SpawnPlayerCar(
+        a[0], {static_cast<float>(number(a[1])), 0.5f, static_cast<float>(number(a[2]))}, heading);
+    reportedSecond_ = -1;
+    return expect(static_cast<bool>(car_), "there is no car " + a[0]);
+  }
+  if (verb == "hold" || verb == "release") {
+    if (!car_) return expect(false, "no car has been spawned");
+    content::DriveInputs inputs;
+    std::string why;
+    if (verb == "hold") parseControls(a[0], &inputs, why);
+    content::HoldInputs(*car_, inputs);
     return true;
   }
   return expect(false, "step " + verb + " has no runner");

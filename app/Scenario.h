@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Transcript.h"
+#include "platform/engine/Object.h"
+#include "platform/vehicle/CarController.h"
 
 // A scenario: one step per line. Lines are checked before anything runs, so a bad file stops
 // with its line number before the game starts.
@@ -31,6 +33,10 @@ class Scenario {
   bool runFrames(float seconds, Transcript& transcript, bool realtime,
                  const std::function<bool()>& until);
 
+  void reportCar(Transcript& transcript);
+
   std::string source_;
   std::vector<Step> steps_;
+  engine::Ref<vehicle::CarController> car_;  // the car the scenario drives
+  long reportedSecond_ = -1;
 };

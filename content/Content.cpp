@@ -1,12 +1,29 @@
 #include "content/Content.h"
 
 #include "content/ShellScenes.h"
+#include "content/vehicles/VehicleContent.h"
+#include "platform/store/Resources.h"
+#include "shell/SettingsAssets.h"
 
 namespace content {
+
+namespace {
+
+// The showroom's cars, in showroom order, with their prices in coins.
+void FillCarCatalogue() {
+  auto* catalogue = store::Resources::Load<VL_PlayerCars>("VL_PlayerCars");
+  catalogue->playerCars = {{CarTemplate("Hatchback"), 0},
+                           {CarTemplate("SportsCar"), 25000},
+                           {CarTemplate("Van"), 12000}};
+}
+
+}  // namespace
 
 void RegisterGameContent() {
   RegisterShellAssets();
   RegisterShellScenes();
+  RegisterVehicleContent();
+  FillCarCatalogue();
 }
 
 }  // namespace content

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -99,6 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"SceneNeverOpens", "wait-until-scene Nowhere 1\n", 1,
                    "scene Nowhere did not open within 1.0 s"},
         ScriptCase{"MissingButton", "press Fly\n", 1, "there is no button Fly"},
+        ScriptCase{"UnknownControl", "hold throttle 1 wings 1\n", 2,
+                   "scenario.txt:1: hold: unknown control 'wings'"},
+        ScriptCase{"ControlOutOfRange", "hold steer -2\n", 2, "hold: steer goes from -1 to 1"},
+        ScriptCase{"HoldWithoutCar", "hold throttle 1\n", 1, "no car has been spawned"},
+        ScriptCase{"UnknownCar", "load-scene TestGround\nspawn-car Tank 0 0\n", 1,
+                   "there is no car Tank"},
         ScriptCase{"Passes", "wait-until-scene MainMenu 12\nexpect-missing Currency\n", 0,
                    "done"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -123,6 +130,25 @@ TEST_F(DrivetownRunTest, CorruptSaveIsMovedAsideAndTheGameStartsClean) {
   }
   EXPECT_EQ(asides, 1);
   EXPECT_NE(r.output.find("prefs.db.corrupt-"), std::string::npos) << r.output;
+}
+
+TEST_F(DrivetownRunTest, DrivingScenarioReportsTheCarEachSecond) {
+  RunResult r = run("--script '" +
+                    scenario("load-scene TestGround\nspawn-car Hatchback 0 0 90\n"
+                             "hold throttle 1\nwait 6\nrelease\nwait 1\n")
+                        .string() +
+                    "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  int reports = 0;
+  float fastest = 0;
+  for (std::size_t at = r.output.find("] car "); at != std::string::npos;
+       at = r.output.find("] car ", at + 1)) {
+    ++reports;
+    fastest = std::max(fastest, std::stof(r.output.substr(at + 6)));
+  }
+  EXPECT_GE(reports, 7);
+  EXPECT_GT(fastest, 30.0f) << r.output;
+  EXPECT_NE(r.output.find(" rpm"), std::string::npos);
 }
 
 TEST_F(DrivetownRunTest, HelpDescribesEveryOption) {
