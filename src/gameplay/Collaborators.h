@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/physics/Rigidbody.h"
+
+// What the gameplay controllers need of components that live elsewhere in the scene: the car
+// switcher on the character, the exit-point marker of a car, the mega-ramp levels, the dashboard
+// pedals and the music. Those components implement these; a call is skipped while none is there.
+
+// The on-foot / in-car switcher on the walking character.
+class CarSwitcher {
+ public:
+  virtual ~CarSwitcher() = default;
+  // The exit-car button: brake and leave the car a moment later.
+  virtual void getOutBtn() = 0;
+};
+
+// The marker on a car that knows where the driver stands after getting out.
+class CarExitPoint {
+ public:
+  virtual ~CarExitPoint() = default;
+  virtual engine::GameObject* exitPoint() const = 0;
+};
+
+// The mega-ramp levels, as far as a time-over has to undo a running one.
+class MegaRampLevels {
+ public:
+  virtual ~MegaRampLevels() = default;
+  virtual physics::Rigidbody* playerCarBody() = 0;
+  virtual void clearRampStarted() = 0;
+  // Where the current level puts the car back.
+  virtual engine::GameObject* completionSpawnPoint() = 0;
+  virtual engine::GameObject* currentLevel() = 0;
+  virtual std::vector<engine::GameObject*> disableObjects() = 0;
+};
+
+// A touch pedal or button of the car's dashboard.
+class DashboardButton {
+ public:
+  virtual ~DashboardButton() = default;
+  virtual void setPressing(bool pressing) = 0;
+};
+
+// The music manager that plays the driving soundtrack.
+class GameplaySoundtrack {
+ public:
+  virtual ~GameplaySoundtrack() = default;
+  virtual void PlayGamePlaySound() = 0;
+};

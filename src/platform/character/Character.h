@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/math/Vector.h"
+
+// The third-person walking character of the on-foot control set.
+namespace character {
+
+// What the on-foot controls ask for this frame.
+class CharacterInput : public engine::Component {
+ public:
+  math::Vector2 move;  // x right, y forward; a length above 1 counts as 1
+  bool run = false;
+};
+
+// A kinematic capsule that walks on the ground. Each physics step it moves at walk or run speed
+// in the direction of its input, relative to `view`'s heading when a view is set (the follow
+// camera), else to the world axes. A ray down finds the floor under its feet, a ray ahead stops
+// it at walls it would walk into, and it falls under gravity when there is no floor. Its capsule
+// is a trigger volume on the character's own object, so components there hear the triggers it
+// walks through. The object's origin is at the feet.
+class WalkingCharacter : public engine::Component {
+ public:
+  engine::Ref<CharacterInput> input;
+  engine::Ref<engine::GameObject> view;  // optional
+  float walkSpeed = 2.0f;                // m/s
+  float runSpeed = 5.5f;                 // m/s
+  float turnSpeed = 720;                 // degrees per second towards the walking direction
+  float radius = 0.35f;
+  float stepHeight = 0.3f;  // floors this far above the feet are stepped onto
+
+  // Gives `object` the tag "Player", a trigger capsule, a kinematic body and a walker.
+  static WalkingCharacter* AddTo(engine::GameObject& object, float height = 1.8f,
+                                 float radius = 0.35f);
+
+  math::Vector3 velocity() const { return velocity_; }
+  bool isGrounded() const { return grounded_; }
+
+  void OnDisable() override;
+  void FixedUpdate() override;
+
+ private:
+  math::Vector3 wantedVelocity() const;
+  math::Vector3 stopAtWalls(math::Vector3 origin, math::Vector3 step) const;
+  void followFloor(math::Vector3& position, float dt);
+  void turnTowards(math::Vector3 direction, float dt);
+
+  math::Vector3 velocity_;
+  bool grounded_ = false;
+};
+
+// Follows a character from behind and above, looking at its head.
+class ThirdPersonCamera : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> target;
+  float distance = 4;
+  float height = 2;
+  float lookHeight = 1.5f;
+
+  void LateUpdate() override;
+};
+
+}  // namespace character

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/render/Camera.h"
+
+// The minimap as state: which camera the map shows and which objects carry an icon on it.
+namespace render {
+
+// An icon on the map that follows its object.
+class MinimapItem : public engine::Component {
+ public:
+  std::string icon;
+};
+
+// Draws the map from the camera it is given.
+class MinimapRenderer : public engine::Component {
+ public:
+  engine::Ref<Camera> cameraToShow;
+};
+
+}  // namespace render

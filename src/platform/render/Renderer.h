@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/render/Material.h"
+
+namespace render {
+
+// A material whose shader also takes matrices: the sky and cubemap shaders turn their
+// picture by a rotation matrix.
+class SkyMaterial : public Material {
+ public:
+  using Material::Material;
+
+  void SetMatrix(const std::string& property, const math::Matrix4x4& value) {
+    matrices_[property] = value;
+  }
+  math::Matrix4x4 GetMatrix(const std::string& property) const {
+    auto it = matrices_.find(property);
+    return it == matrices_.end() ? math::Matrix4x4::identity() : it->second;
+  }
+
+ private:
+  std::map<std::string, math::Matrix4x4> matrices_;
+};
+
+// Draws its object with a material.
+class Renderer : public engine::Component {
+ public:
+  engine::Ref<Material> material;
+};
+
+// Scene-wide drawing settings.
+struct RenderSettings {
+  static inline engine::Ref<Material> skybox;
+};
+
+}  // namespace render
