@@ -299,6 +299,23 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
   return raw;
 }
 
+void GameObject::setTemplate(bool isTemplate) {
+  template_ = isTemplate;
+  for (auto& child : children_) child->setTemplate(isTemplate);
+}
+
+GameObject* CopyAsTemplate(const GameObject& original, std::string name) {
+  std::unique_ptr<GameObject> copy;
+  {
+    detail::CloneContext context;
+    copy = GameObject::cloneTree(original, context);
+    context.apply();
+  }
+  copy->name = std::move(name);
+  copy->setTemplate(true);
+  return &lifecycle::adoptTemplate(std::move(copy));
+}
+
 GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                         Transform* parent) {
   Batch batch;

@@ -226,10 +226,12 @@ class GameObject final : public Object {
   friend class Scene;
   friend class SceneManager;
   friend GameObject* Instantiate(const GameObject&, Transform*);
+  friend GameObject* CopyAsTemplate(const GameObject&, std::string);
 
   static std::unique_ptr<GameObject> cloneTree(const GameObject& src,
                                                detail::CloneContext& context);
   void setScene(Scene* scene);
+  void setTemplate(bool isTemplate);
   void attachComponent(std::unique_ptr<Component> component);
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
@@ -267,6 +269,9 @@ void DontDestroyOnLoad(GameObject* object);
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                         Transform* parent = nullptr);
+
+// A new template made from another one (a variant to add parts to), kept outside every scene.
+GameObject* CopyAsTemplate(const GameObject& original, std::string name);
 
 // Loaded scenes, in hierarchy order: the active scene first, then the persistent one.
 void ForEachLoadedObject(const std::function<void(GameObject&)>& visit, bool includeInactive);

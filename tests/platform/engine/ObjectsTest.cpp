@@ -52,6 +52,21 @@ TEST_F(ObjectsTest, InstantiatePointsInternalReferencesIntoTheCopy) {
   EXPECT_EQ(FindObjectsOfType<Holder>().size(), 1u);
 }
 
+TEST_F(ObjectsTest, TemplateVariantIsIndependentOfItsOriginal) {
+  GameObject* tpl = GameObject::CreateTemplate("car");
+  auto* part = GameObject::Create("part", tpl);
+  tpl->AddComponent<Holder>()->target = part;
+  GameObject* variant = CopyAsTemplate(*tpl, "playerCar");
+  variant->AddComponent<Thing>();
+  EXPECT_TRUE(variant->isTemplate());
+  EXPECT_TRUE(variant->transform().Find("part")->gameObject().isTemplate());
+  EXPECT_EQ(tpl->GetComponent<Thing>(), nullptr);
+  EXPECT_EQ(variant->GetComponent<Holder>()->target.get(), &variant->transform().Find("part")->gameObject());
+  GameObject* copy = Instantiate(*variant);
+  EXPECT_NE(copy->GetComponent<Thing>(), nullptr);
+  EXPECT_EQ(FindObjectsOfType<Holder>().size(), 1u);
+}
+
 TEST_F(ObjectsTest, LookupsFollowHierarchyAndActivity) {
   auto* root = GameObject::Create("root");
   auto* a = GameObject::Create("a", root);

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include "content/vehicles/VehicleContent.h"
+#include "gameplay/GameControllers.h"
+#include "gameplay/WaterFailure.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/SceneRegistry.h"
+#include "support/ShellFixture.h"
+#include "vehicles/CarSwitching.h"
+
+using engine::GameObject;
+using engine::Ref;
+using math::Quaternion;
+using math::Vector3;
+using store::Prefs;
+
+namespace {
+
+// A gameplay scene cut down to what getting in and out touches: the two control sets, the
+// buttons, the vehicle camera, one parked car and the character.
+class CarSwitchingTest : public testing_support::ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    engine::Batch batch;
+    GameObject* carTemplate = engine::CopyAsTemplate(*content::CarTemplate("Hatchback"), "Drive");
+    GameObject* exitMarker = GameObject::Create("ExitMarker", carTemplate);
+    exitPoint = GameObject::Create("ExitPoint", carTemplate);
+    exitPoint->transform().setLocalPosition({-2, 0, 0});
+    exitMarker->AddComponent<carEngineEnable>()->playerPosition = exitPoint.get();
+
+    manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
+    character = GameObject::Create("Character");
+    detection = character->AddComponent<controllerDetection>();
+    GameObject* carControls = GameObject::Create("CarControls");
+    manager->allControllers = {{GameObject::Create("FootControls"), GameObject::Create("FootCam"), character.get()},
+                               {carControls, GameObject::Create("CarCam"), nullptr}};
+    carControls->SetActive(false);
+    manager->uiElements.carEnterBtn = GameObject::Create("EnterCar");
+    manager->uiElements.carExitBtn = GameObject::Create("ExitCar");
+    manager->uiElements.fadeManager = GameObject::Create("Fade");
+    for (auto& button : {manager->uiElements.carEnterBtn, manager->uiElements.carExitBtn,
+                         manager->uiElements.fadeManager}) {
+      button->SetActive(false);
+    }
+    GameObject* cameraRig = GameObject::Create("MOTX_Camera");
+    camera = cameraRig->AddComponent<vehicle::VehicleCamera>();
+    manager->motxCamera = cameraRig;
+    manager->_controllerDetection = detection.get();
+    GameObject::Create("Coroutines")->AddComponent<coroutineManager>();
+
+    parked = GameObject::Create("ParkedCar");
+    parked->transform().setPosition({10, 0, 0});
+    entry = GameObject::Create("EntryTrigger", parked.get());
+    entry->tag = "Collectable";
+    entry->transform().setLocalPosition({0, 0.5f, 3});
+    entry->transform().setLocalRotation(Quaternion::Euler(0, 90, 0));
+    trigger = entry->AddComponent<physics::BoxCollider>();
+    trigger->isTrigger = true;
+    marker = GameObject::Create("Marker", parked.get());
+    auto* engineMarker = marker->AddComponent<carEngineEnable>();
+    engineMarker->motxCarEngine = carTemplate->GetComponent<vehicle::CarController>();
+    entry->AddComponent<controllerCollision>()->carEngineEnabled = marker.get();
+    marker->SetActive(false);
+  }
+
+  void approach() { detection->OnTriggerEnter(*trigger); }
+  bool shown(const Ref<GameObject>& o) const { return o && o->activeSelf(); }
+
+  GameManager* manager = nullptr;
+  Ref<GameObject> character, parked, entry, marker, exitPoint;
+  Ref<controllerDetection> detection;
+  Ref<vehicle::VehicleCamera> camera;
+  physics::BoxCollider* trigger = nullptr;
+};
+
+TEST_F(CarSwitchingTest, ApproachingShowsTheMarkerAndLeavingKeepsTheTarget) {
+  step();
+  approach();
+  EXPECT_EQ(detection->controllerName, "Collectable");
+  EXPECT_EQ(detection->controller.get(), entry.get());
+  EXPECT_TRUE(shown(marker));
+  EXPECT_TRUE(shown(manager->uiElements.carEnterBtn));
+  detection->OnTriggerExit(*trigger);
+  EXPECT_FALSE(shown(marker));
+  EXPECT_FALSE(shown(manager->uiElements.carEnterBtn));
+  EXPECT_EQ(detection->controller.get(), entry.get());
+}
+
+TEST_F(CarSwitchingTest, GettingInSwapsTheParkedCarForADriveableCopyAtTheTrigger) {
+  testing_support::RecordingHandler* handler = addHandler();
+  step();
+  approach();
+  detection->getInBtn();
+  EXPECT_EQ(handler->count("showWaitInterstitial"), 1);
+  EXPECT_EQ(Prefs::GetInt("adShowMore"), 5);
+  EXPECT_EQ(Prefs::GetInt("loadInterstitialAD"), 5);
+  EXPECT_FALSE(shown(parked));
+  ASSERT_TRUE(detection->obj1);
+  Vector3 at = detection->obj1->transform().position();
+  EXPECT_NEAR(at.x, 10, 1e-3);
+  EXPECT_NEAR(at.z, 3, 1e-3);
+  EXPECT_NEAR(detection->obj1->transform().eulerAngles().y, 90, 1e-2);
+  auto* car = detection->obj1->GetComponent<vehicle::CarController>();
+  EXPECT_EQ(camera->cameraTarget.get(), car);
+  EXPECT_EQ(vehicle::SceneManager::Instance()->activePlayerVehicle.get(), car);
+  EXPECT_TRUE(shown(manager->allControllers[1].Controller));
+  EXPECT_FALSE(shown(manager->allControllers[0].Controller));
+  EXPECT_TRUE(shown(manager->uiElements.fadeManager));
+  EXPECT_EQ(analytics::Analytics::count("PLAYER_HAS_ENTERED_THE_VEHICLE"), 1);
+
+  runFor(0.75f);
+  EXPECT_TRUE(shown(manager->uiElements.carEnterBtn));
+  runFor(0.1f);
+  EXPECT_FALSE(shown(manager->uiElements.carEnterBtn));
+  EXPECT_TRUE(shown(manager->uiElements.carExitBtn));
+}
+
+TEST_F(CarSwitchingTest, GettingOutPutsTheParkedCarWhereTheCopyStoodAndTheDriverBeside) {
+  step();
+  approach();
+  detection->getInBtn();
+  runFor(1);
+  Ref<GameObject> copy = detection->obj1;
+  copy->transform().setPosition({40, 0.4f, 20});
+  copy->transform().setRotation(Quaternion::Euler(0, 180, 0));
+  detection->getOutBtn();
+  EXPECT_FLOAT_EQ(copy->GetComponent<physics::Rigidbody>()->drag, 2);
+  runFor(0.9f);
+  EXPECT_TRUE(copy);
+  // Hold the copy still so the positions below are the ones it had when the driver left.
+  copy->GetComponent<physics::Rigidbody>()->isKinematic = true;
+  runFor(0.15f);
+  EXPECT_FALSE(copy);
+  EXPECT_FALSE(detection->obj1);
+  EXPECT_TRUE(shown(parked));
+  EXPECT_NEAR(parked->transform().position().x, 40, 1e-3);
+  EXPECT_NEAR(parked->transform().eulerAngles().y, 180, 1e-2);
+  // The exit point sits 2 m to the copy's left; turned round, that is +x.
+  EXPECT_NEAR(character->transform().position().x, 42, 1e-2);
+  EXPECT_TRUE(shown(manager->allControllers[0].Controller));
+  EXPECT_EQ(analytics::Analytics::count("PLAYER_HAS_EXITED_THE_VEHICLE"), 1);
+  EXPECT_TRUE(shown(manager->uiElements.carExitBtn));
+  runFor(0.75f);
+  EXPECT_FALSE(shown(manager->uiElements.carExitBtn));
+}
+
+TEST_F(CarSwitchingTest, SecondExitPressFindsNoCarAndOnlyLogsAndSwitchesAgain) {
+  step();
+  approach();
+  detection->getInBtn();
+  runFor(1);
+  detection->getOutBtn();
+  runFor(0.5f);
+  detection->getOutBtn();
+  runFor(0.55f);  // the first leaving has run
+  EXPECT_EQ(analytics::Analytics::count("PLAYER_HAS_EXITED_THE_VEHICLE"), 1);
+  character->transform().setPosition({0, 0, 0});
+  runFor(0.5f);  // and the second
+  EXPECT_EQ(analytics::Analytics::count("PLAYER_HAS_EXITED_THE_VEHICLE"), 2);
+  EXPECT_NEAR(character->transform().position().x, 0, 1e-3);
+  EXPECT_TRUE(shown(manager->allControllers[0].Controller));
+  EXPECT_TRUE(shown(parked));
+}
+
+TEST_F(CarSwitchingTest, ExitWithoutACarOnlyAsksForTheLoadingAdvert) {
+  step();
+  detection->getOutBtn();
+  runFor(2);
+  EXPECT_EQ(Prefs::GetInt("adShowMore"), 5);
+  EXPECT_EQ(analytics::Analytics::count("PLAYER_HAS_EXITED_THE_VEHICLE"), 0);
+}
+
+TEST_F(CarSwitchingTest, GettingInWithNoTargetStillFadesSwapsButtonsAndLogs) {
+  step();
+  detection->controllerName = "Collectable";
+  detection->getInBtn();
+  EXPECT_FALSE(detection->obj1);
+  EXPECT_TRUE(shown(manager->allControllers[0].Controller));
+  EXPECT_TRUE(shown(manager->uiElements.fadeManager));
+  EXPECT_EQ(analytics::Analytics::count("PLAYER_HAS_ENTERED_THE_VEHICLE"), 1);
+  runFor(0.9f);
+  EXPECT_TRUE(shown(manager->uiElements.carExitBtn));
+}
+
+TEST_F(CarSwitchingTest, WaterOnTheEntryTriggerMakesTheDriverGetOut) {
+  step();
+  approach();
+  detection->getInBtn();
+  runFor(1);
+  GameObject* water = GameObject::Create("Water");
+  water->tag = "Water";
+  auto* waterVolume = water->AddComponent<physics::BoxCollider>();
+  entry->GetComponent<controllerCollision>()->OnTriggerEnter(*waterVolume);
+  runFor(1.1f);
+  EXPECT_EQ(analytics::Analytics::count("PLAYER_HAS_EXITED_THE_VEHICLE"), 1);
+}
+
+// ---- companions ----
+
+class CompanionsTest : public testing_support::ShellFixture {};
+
+TEST_F(CompanionsTest, BodyDetailFollowsDeviceMemory) {
+  struct Case {
+    int megabytes;
+    bool high;
+  };
+  for (Case c : {Case{4096, false}, Case{4097, true}, Case{2048, false}}) {
+    engine::Application::setSystemMemorySize(c.megabytes);
+    BodyActivate* body;
+    {
+      engine::Batch batch;
+      body = GameObject::Create("body")->AddComponent<BodyActivate>();
+      body->bodyHigh = GameObject::Create("high");
+      body->bodyLow = GameObject::Create("low");
+    }
+    step();
+    EXPECT_EQ(body->bodyHigh->activeSelf(), c.high) << c.megabytes;
+    EXPECT_EQ(body->bodyLow->activeSelf(), !c.high) << c.megabytes;
+  }
+  engine::Application::setSystemMemorySize(4096);
+}
+
+TEST_F(CompanionsTest, PlayerLookTurnsOnlyBetweenStoppingDistanceAndThreshold) {
+  auto* looker = GameObject::Create("npc")->AddComponent<playerLook>();
+  looker->stoppingDistance = 2;
+  looker->distanceThreshold = 20;
+  looker->transform().setEulerAngles({0, 45, 0});
+  GameObject* player = GameObject::Create("player");
+  looker->playerObject = player;
+  struct Case {
+    Vector3 at;
+    float yaw;
+    bool close;
+  };
+  for (Case c : {Case{{0, 5, 30}, 45, false}, Case{{1, 0, 1}, 45, true},
+                 Case{{0, 3, -10}, 180, false}, Case{{-5, 0, 0}, 270, false}}) {
+    player->transform().setPosition(c.at);
+    step();
+    EXPECT_NEAR(looker->transform().eulerAngles().y, c.yaw, 1e-2) << c.at.x << "," << c.at.z;
+    EXPECT_NEAR(looker->transform().eulerAngles().x, 0, 1e-3);
+    EXPECT_EQ(looker->distance1, c.close);
+  }
+}
+
+TEST_F(CompanionsTest, CountdownAndSelfHiding) {
+  auto* timed = GameObject::Create("timed")->AddComponent<checkActive>();
+  timed->count = 1;
+  Ref<GameObject> timedObject = &timed->gameObject();
+  runFor(2);
+  EXPECT_TRUE(timedObject);  // not counting until raised
+  timed->countStart = true;
+  runFor(0.9f);
+  EXPECT_TRUE(timedObject);
+  runFor(0.2f);
+  EXPECT_FALSE(timedObject);
+
+  GameObject* popup = GameObject::Create("popup");
+  popup->AddComponent<enableFalse>();
+  runFor(1.9f);
+  EXPECT_TRUE(popup->activeSelf());
+  runFor(0.2f);
+  EXPECT_FALSE(popup->activeSelf());
+}
+
+TEST_F(CompanionsTest, AddRigKnocksTaggedBodiesAwayAndRemovesThem) {
+  auto* rig = GameObject::Create("bumper")->AddComponent<AddRig>();
+  rig->targetTags = {"Human"};
+  rig->hitForce = 10;
+  rig->DestryTimer = 1;
+  GameObject* human = GameObject::Create("walker");
+  human->tag = "Human";
+  human->transform().setPosition({0, 0, 3});
+  auto* body = human->AddComponent<physics::Rigidbody>();
+  body->useGravity = false;
+  human->AddComponent<physics::CapsuleCollider>();
+  Ref<GameObject> ref = human;
+  GameObject* crate = GameObject::Create("crate");
+  crate->AddComponent<physics::Rigidbody>();
+  Ref<GameObject> crateRef = crate;
+  rig->OnTriggerEnter(*crate->AddComponent<physics::BoxCollider>());
+  rig->OnTriggerEnter(*human->GetComponent<physics::CapsuleCollider>());
+  step();
+  EXPECT_GT(body->velocity().z, 1);
+  runFor(1.1f);
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(crateRef);
+  EXPECT_TRUE(rig->IsTargetTag("Human"));
+  EXPECT_FALSE(rig->IsTargetTag("Enemy"));
+}
+
+}  // namespace
