@@ -188,17 +188,19 @@ TEST_F(LevelHubTest, MegaRampTimeOverWithoutItsManagerStillClearsTheScore) {
 TEST_F(LevelHubTest, LevelStartAndEndShowTheRightObjectsAndNudgeTheAdTimer) {
   struct Case {
     const char* name;
-    void (gameManager::*call)();
+    void (*call)(gameManager&);
     LevelObjects after;
   };
-  for (Case c : {Case{"any start", &gameManager::ifAnyLevelStart, {false, true, false}},
-                 Case{"stunt start", &gameManager::ifStuntLevelStart, {false, true, true}},
-                 Case{"end", &gameManager::ifAnyLevelEnd, {true, false, true}}}) {
+  const Case cases[] = {
+      {"any start", [](gameManager& g) { g.ifAnyLevelStart(); }, {false, true, false}},
+      {"stunt start", [](gameManager& g) { g.ifStuntLevelStart(); }, {false, true, true}},
+      {"end", [](gameManager& g) { g.ifAnyLevelEnd(); }, {true, false, true}}};
+  for (const Case& c : cases) {
     for (auto& m : hub->allLevelIndication) m->SetActive(true);
     hub->_driftLevels.allLevels[0]->SetActive(true);
     hub->_stuntLevels.allStunts[0]->SetActive(true);
     timer->myFloat = 10;
-    (hub->*c.call)();
+    c.call(*hub);
     EXPECT_EQ(levelObjects(), c.after) << c.name;
     EXPECT_EQ(timer->myFloat, 20) << c.name;
   }
