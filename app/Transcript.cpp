@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
-#include <set>
 
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
@@ -37,6 +36,7 @@ void Transcript::say(const std::string& line) {
 void Transcript::observe() {
   observeScene();
   observeLabels();
+  observeButtons();
   observeBars();
   observeVolume();
   observeLog();
@@ -63,6 +63,7 @@ void Transcript::observeScene() {
   scene_ = name;
   labels_.clear();
   barsFull_.clear();
+  buttons_.clear();
   say("scene " + name + " opens");
 }
 
@@ -84,6 +85,20 @@ void Transcript::observeLabels() {
       it = labels_.erase(it);
     }
   }
+}
+
+void Transcript::observeButtons() {
+  std::set<std::string> shown;
+  for (ui::Button* button : engine::FindObjectsOfType<ui::Button>()) {
+    if (button->isActiveAndEnabled()) shown.insert(button->gameObject().name);
+  }
+  for (const std::string& name : shown) {
+    if (!buttons_.count(name)) say("button " + name + " shown");
+  }
+  for (const std::string& name : buttons_) {
+    if (!shown.count(name)) say("button " + name + " hidden");
+  }
+  buttons_ = std::move(shown);
 }
 
 void Transcript::observeBars() {

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <map>
+#include <set>
 #include <string>
 
 // The readable report of a run: what the player would notice, stamped with simulated time.
@@ -21,6 +22,7 @@ class Transcript {
  private:
   void observeScene();
   void observeLabels();
+  void observeButtons();
   void observeBars();
   void observeVolume();
   void observeLog();
@@ -29,6 +31,7 @@ class Transcript {
   std::string scene_;
   std::map<std::string, std::string> labels_;  // shown labels by object name
   std::map<std::string, bool> barsFull_;
+  std::set<std::string> buttons_;  // shown buttons by object name
   float volume_ = -1;
   bool showLog_;
   std::size_t logSeen_ = 0;

@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/ShellScenes.h"
+#include "content/city/CityScene.h"
 #include "content/vehicles/VehicleContent.h"
 #include "platform/store/Resources.h"
 #include "shell/SettingsAssets.h"
@@ -21,7 +22,7 @@ void FillCarCatalogue() {
 
 void RegisterGameContent() {
   RegisterShellAssets();
-  RegisterShellScenes();
+  RegisterShellScenes(BuildCity);
   RegisterVehicleContent();
   FillCarCatalogue();
 }

@@ -74,14 +74,6 @@ void BuildCharacterSelection() {
   AddButton(canvas, "Back", Call(picker, &CharacterPicker::back));
 }
 
-ui::Text* AddCoinLabel(GameObject* parent) {
-  ui::Text* label = AddLabel(parent, "CoinsLabel", "");
-  auto* balance = label->gameObject().AddComponent<HX_CashUpdate>();
-  balance->CashText = label;
-  balance->ext = true;
-  return label;
-}
-
 void BuildSplash() {
   GameObject* sound = Node("SoundManager");
   auto* source = sound->AddComponent<audio::AudioSource>();
@@ -190,19 +182,17 @@ class LevelStart : public engine::Component {
   }
 };
 
-void BuildGameplay() {
-  GameObject* characters = Node("Characters");
-  auto* chooser = characters->AddComponent<Players>();
-  for (const char* name : kCharacters) {
-    GameObject* character = Node(name, characters);
-    character->tag = "Player";
-    character->SetActive(false);
-    chooser->players.emplace_back(character);
-  }
-  Node("AdTimer")->AddComponent<TimerScriptAD>();
+}  // namespace
 
-  GameObject* hud = Canvas("HUD");
-  AddCoinLabel(hud);
+ui::Text* AddCoinLabel(GameObject* parent) {
+  ui::Text* label = AddLabel(parent, "CoinsLabel", "");
+  auto* balance = label->gameObject().AddComponent<HX_CashUpdate>();
+  balance->CashText = label;
+  balance->ext = true;
+  return label;
+}
+
+void AddCountdown(GameObject* hud, GameObject* player) {
   GameObject* countdown = Canvas("CountdownCanvas");
   auto* view = countdown->AddComponent<StartView>();
   for (const char* text : {"3", "2", "1", "GO!"}) {
@@ -212,10 +202,9 @@ void BuildGameplay() {
   }
   view->playerCam = Node("PlayerCamera");
   view->canvas = hud;
+  view->player = player;
   Node("LevelStart")->AddComponent<LevelStart>();
 }
-
-}  // namespace
 
 void RegisterShellAssets() {
   store::Resources::Add("VL_Settings", std::make_unique<VL_Settings>());
@@ -223,20 +212,20 @@ void RegisterShellAssets() {
   store::Resources::Add("ButtonClick", std::make_unique<audio::AudioClip>("ButtonClick", 0.2f));
 }
 
-void RegisterShellScenes() {
+void RegisterShellScenes(const engine::SceneBuilder& gameplay) {
   using engine::SceneManager;
   // Build order: the first seven match the scene enumeration's values.
   SceneManager::Register("Splash", BuildSplash);
   SceneManager::Register("MainMenu", BuildMainMenu);
   SceneManager::Register("PlayerSelection", BuildPlayerSelection);
   SceneManager::Register("ModeSelection", BuildModeSelection);
-  SceneManager::Register("Gameplay_1", BuildGameplay);
-  SceneManager::Register("Gameplay_2", BuildGameplay);
-  SceneManager::Register("Gameplay_3", BuildGameplay);
+  SceneManager::Register("Gameplay_1", gameplay);
+  SceneManager::Register("Gameplay_2", gameplay);
+  SceneManager::Register("Gameplay_3", gameplay);
   SceneManager::Register("FakeLoading", BuildFakeLoading);
   SceneManager::Register("CharacterSelection", BuildCharacterSelection);
-  SceneManager::Register("Gameplay_1 1", BuildGameplay);
-  SceneManager::Register("GamePlay", BuildGameplay);
+  SceneManager::Register("Gameplay_1 1", gameplay);
+  SceneManager::Register("GamePlay", gameplay);
 }
 
 }  // namespace content

@@ -1,9 +1,18 @@
 #pragma once
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/UI.h"
+
 namespace content {
 
-// The menu scenes, the loading scene and the gameplay scene frames.
+// The menu scenes and the loading scene, with `gameplay` building every gameplay scene.
 void RegisterShellAssets();
-void RegisterShellScenes();
+void RegisterShellScenes(const engine::SceneBuilder& gameplay);
+
+// Pieces the gameplay scenes share with the menus.
+ui::Text* AddCoinLabel(engine::GameObject* parent);
+// The pre-game countdown over `hud`, started as the level opens; it holds `player` still.
+void AddCountdown(engine::GameObject* hud, engine::GameObject* player);
 
 }  // namespace content
