@@ -1,0 +1,47 @@
+#include "platform/input/InputManager.h"
+
+#include <utility>
+
+namespace input {
+namespace {
+
+void applySelector(AutomaticGear gear, vehicle::MOTX_Inputs& inputs) {
+  switch (gear) {
+    case AutomaticGear::D:
+      break;
+    case AutomaticGear::N:
+      inputs.clutchInput = 1;
+      break;
+    case AutomaticGear::R:
+      // The car's automatic reverses on a held brake at a standstill and then drives backwards
+      // on it, so the pedals swap roles.
+      std::swap(inputs.throttleInput, inputs.brakeInput);
+      break;
+    case AutomaticGear::P:
+      inputs.clutchInput = 1;
+      inputs.handbrakeInput = 1;
+      break;
+  }
+}
+
+}  // namespace
+
+InputManager* InputManager::Instance() {
+  if (auto* found = engine::FindObjectOfType<InputManager>()) return found;
+  return engine::GameObject::Create("MOTX_InputManager")->AddComponent<InputManager>();
+}
+
+void InputManager::Feed(vehicle::CarController& car, vehicle::MOTX_Inputs inputs) const {
+  const vehicle::Gearbox* box = car.Gearbox();
+  if (box && box->transmissionType == vehicle::Gearbox::TransmissionType::Automatic_DNRP) {
+    applySelector(automaticGear, inputs);
+  }
+  car.throttleInput_P = inputs.throttleInput;
+  car.brakeInput_P = inputs.brakeInput;
+  car.steerInput_P = inputs.steerInput;
+  car.handbrakeInput_P = inputs.handbrakeInput;
+  car.clutchInput_P = inputs.clutchInput;
+  car.boostInput_P = inputs.nosInput;
+}
+
+}  // namespace input

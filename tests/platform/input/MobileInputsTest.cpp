@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "platform/input/InputManager.h"
+#include "platform/input/MobileInputs.h"
+#include "platform/vehicle/SceneRegistry.h"
+#include "platform/vehicle/Settings.h"
+#include "support/EngineFixture.h"
+
+using engine::Batch;
+using engine::GameObject;
+using input::AutomaticGear;
+using Type = vehicle::Gearbox::TransmissionType;
+
+namespace {
+
+class HeldControl : public engine::Component, public input::TouchControl {
+ public:
+  float held = 0;
+  float Value() const override { return held; }
+};
+
+class MobileInputsTest : public testing_support::EngineFixture {
+ protected:
+  void TearDown() override {
+    vehicle::Settings::Instance()->mobileController = savedMobile_;
+    EngineFixture::TearDown();
+  }
+
+  static HeldControl* control(float held) {
+    auto* c = GameObject::Create("Control")->AddComponent<HeldControl>();
+    c->held = held;
+    return c;
+  }
+  static vehicle::CarController* makeCar(Type type) {
+    vehicle::CarController* car;
+    {
+      Batch batch;
+      GameObject* root = GameObject::Create("Car");
+      GameObject::Create("Gearbox", root)->AddComponent<vehicle::Gearbox>()->transmissionType =
+          type;
+      car = root->AddComponent<vehicle::CarController>();
+    }
+    car->setEnabled(false);
+    return car;
+  }
+
+ private:
+  bool savedMobile_ = vehicle::Settings::Instance()->mobileController;
+};
+
+TEST_F(MobileInputsTest, ReadsTheSixControls) {
+  auto* mobile = GameObject::Create("Mobile")->AddComponent<input::MobileInputs>();
+  mobile->gasButton = control(0.8f);
+  mobile->brakeButton = control(0.1f);
+  mobile->leftButton = control(1);
+  mobile->rightButton = control(0.25f);
+  mobile->handbrakeButton = control(0.5f);
+  vehicle::MOTX_Inputs read = mobile->Read();
+  EXPECT_FLOAT_EQ(read.throttleInput, 0.8f);
+  EXPECT_FLOAT_EQ(read.brakeInput, 0.1f);
+  EXPECT_FLOAT_EQ(read.steerInput, -0.75f);
+  EXPECT_FLOAT_EQ(read.handbrakeInput, 0.5f);
+  EXPECT_FLOAT_EQ(read.nosInput, 0);  // no boost button
+
+  engine::Destroy(mobile->gasButton);
+  step();
+  EXPECT_FLOAT_EQ(mobile->Read().throttleInput, 0);
+}
+
+TEST_F(MobileInputsTest, FeedsThePlayerCarOnlyWithTheMobileControllerOn) {
+  vehicle::CarController* car = makeCar(Type::Automatic);
+  vehicle::SceneManager::RegisterPlayerVehicle(car);
+  auto* mobile = GameObject::Create("Mobile")->AddComponent<input::MobileInputs>();
+  mobile->gasButton = control(1);
+  mobile->nosButton = control(1);
+  EXPECT_EQ(input::MobileInputs::Instance(), mobile);
+
+  vehicle::Settings::Instance()->mobileController = false;
+  car->throttleInput_P = 0.3f;
+  step();
+  EXPECT_FLOAT_EQ(car->throttleInput_P, 0.3f);  // another input source drives
+
+  vehicle::Settings::Instance()->mobileController = true;
+  step();
+  EXPECT_FLOAT_EQ(car->throttleInput_P, 1);
+  EXPECT_FLOAT_EQ(car->boostInput_P, 1);
+}
+
+TEST_F(MobileInputsTest, TheSelectorShapesTheInputsOfADnrpGearbox) {
+  struct Case {
+    Type type;
+    AutomaticGear gear;
+    float throttle, brake, clutch, handbrake;
+  } cases[] = {
+      {Type::Automatic_DNRP, AutomaticGear::D, 0.7f, 0.2f, 0, 0},
+      {Type::Automatic_DNRP, AutomaticGear::N, 0.7f, 0.2f, 1, 0},
+      {Type::Automatic_DNRP, AutomaticGear::R, 0.2f, 0.7f, 0, 0},
+      {Type::Automatic_DNRP, AutomaticGear::P, 0.7f, 0.2f, 1, 1},
+      {Type::Automatic, AutomaticGear::R, 0.7f, 0.2f, 0, 0},
+      {Type::Manual, AutomaticGear::P, 0.7f, 0.2f, 0, 0},
+  };
+  input::InputManager* manager = input::InputManager::Instance();
+  EXPECT_EQ(input::InputManager::Instance(), manager);
+  for (const Case& c : cases) {
+    vehicle::CarController* car = makeCar(c.type);
+    manager->SetAutomaticGear(c.gear);
+    manager->Feed(*car, {0.7f, 0.2f, 0.4f, 0, 0, 0, {}});
+    SCOPED_TRACE(testing::Message() << int(c.type) << " " << int(c.gear));
+    EXPECT_FLOAT_EQ(car->throttleInput_P, c.throttle);
+    EXPECT_FLOAT_EQ(car->brakeInput_P, c.brake);
+    EXPECT_FLOAT_EQ(car->clutchInput_P, c.clutch);
+    EXPECT_FLOAT_EQ(car->handbrakeInput_P, c.handbrake);
+    EXPECT_FLOAT_EQ(car->steerInput_P, 0.4f);
+  }
+}
+
+}  // namespace
