@@ -162,9 +162,10 @@ GameObject* WalkingPlayer(GameObject* controls, GameObject* camera) {
 void BuildCity() {
   GameObject* city = Node("City");
   Streets(city);
-  ParkedCar("Hatchback", {-6, 0, 0}, 0, city);
-  ParkedCar("SportsCar", {6, 0, 12}, 180, city);
-  ParkedCar("Van", {-6, 0, 30}, 0, city);
+  // Each on a lane of its own, so any of them can drive off straight ahead.
+  ParkedCar("Hatchback", {-8, 0, 0}, 0, city);
+  ParkedCar("Van", {3, 0, -35}, 0, city);
+  ParkedCar("SportsCar", {10, 0, 20}, 180, city);
 
   GameObject* hud = Canvas("HUD");
   AddCoinLabel(hud);

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "content/Content.h"
+#include "content/vehicles/VehicleContent.h"
+#include "platform/character/Character.h"
+#include "platform/ui/UI.h"
+#include "platform/vehicle/SceneRegistry.h"
+#include "support/ShellFixture.h"
+#include "vehicles/CarSwitching.h"
+
+using engine::GameObject;
+using engine::Ref;
+using math::Vector3;
+
+namespace {
+
+// The real city: walk up to a parked car, get in, drive a hundred metres, get out beside it.
+class CityDriveTest : public testing_support::ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    content::RegisterGameContent();
+    engine::SceneManager::LoadScene("Gameplay_1");
+    runFor(7);  // the countdown
+    walker = engine::FindObjectOfType<character::WalkingCharacter>();
+    ASSERT_TRUE(walker);
+  }
+
+  // Walks straight at `target` until within `distance`, at most `seconds`.
+  bool walkTo(const GameObject& target, float distance, float seconds) {
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+      Vector3 delta = target.transform().position() - walker->transform().position();
+      delta.y = 0;
+      if (delta.magnitude() <= distance) {
+        walker->input->move = {};
+        return true;
+      }
+      // The follow camera turns with the character; aim in its frame.
+      float yaw = walker->view->transform().eulerAngles().y;
+      Vector3 local = math::Quaternion::Euler(0, -yaw, 0) * delta.normalized();
+      walker->input->move = {local.x, local.z};
+      step();
+    }
+    return false;
+  }
+
+  static bool shown(const char* name) { return GameObject::Find(name) != nullptr; }
+
+  Ref<character::WalkingCharacter> walker;
+};
+
+TEST_F(CityDriveTest, WalkGetInDriveAHundredMetresAndGetOutBeside) {
+  GameObject* parked = GameObject::Find("ParkedHatchback");
+  ASSERT_NE(parked, nullptr);
+  ASSERT_TRUE(walkTo(*parked, 3, 20));
+  step();
+  ASSERT_TRUE(shown("EnterCar"));
+  ui::FindButton("EnterCar")->Click();
+  runFor(1);
+  EXPECT_TRUE(shown("ExitCar"));
+  EXPECT_FALSE(shown("ParkedHatchback"));
+  auto* car = vehicle::SceneManager::Instance()->activePlayerVehicle.get();
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(car->gameObject().layer, 21);
+  Vector3 start = car->transform().position();
+
+  content::HoldInputs(*car, {.throttle = 1});
+  for (int frame = 0; frame < 60 * 20 && Vector3::Distance(car->transform().position(), start) < 100;
+       ++frame) {
+    step();
+  }
+  EXPECT_GE(Vector3::Distance(car->transform().position(), start), 100);
+  content::HoldInputs(*car, {.brake = 1});
+  for (int frame = 0; frame < 60 * 10 && car->speed > 2; ++frame) step();
+  content::HoldInputs(*car, {});
+  Vector3 stoppedAt = car->transform().position();
+
+  ui::FindButton("ExitCar")->Click();
+  runFor(1.1f);
+  EXPECT_EQ(analytics::Analytics::count("PLAYER_HAS_EXITED_THE_VEHICLE"), 1);
+  GameObject* parkedAgain = GameObject::Find("ParkedHatchback");
+  ASSERT_NE(parkedAgain, nullptr);
+  EXPECT_LT(Vector3::Distance(parkedAgain->transform().position(), stoppedAt), 1.0f);
+  float besideCar = Vector3::Distance(walker->transform().position(), parkedAgain->transform().position());
+  EXPECT_GT(besideCar, 1.0f);
+  EXPECT_LT(besideCar, 3.5f);
+  runFor(1);
+  EXPECT_FALSE(shown("ExitCar"));
+}
+
+TEST_F(CityDriveTest, DrivingIntoTheWaterFailsTheLevel) {
+  GameObject* parked = GameObject::Find("ParkedVan");
+  ASSERT_TRUE(walkTo(*parked, 3, 30));
+  step();
+  ui::FindButton("EnterCar")->Click();
+  runFor(1);
+  auto* car = vehicle::SceneManager::Instance()->activePlayerVehicle.get();
+  ASSERT_NE(car, nullptr);
+  content::HoldInputs(*car, {.throttle = 1});
+  runFor(20);
+  EXPECT_TRUE(shown("FailedPanel"));
+  // The driver, put out at the car's side in the water, fails again as each fall does.
+  EXPECT_GE(analytics::Analytics::count("EnterWater_Failed"), 1);
+}
+
+}  // namespace
