@@ -102,7 +102,12 @@ void MOTX_UIManager::OnDisable() { vehicle::VehicleEvents::OnUIDestroyed(); }
 void MOTX_UIManager::Start() {
   resetCount = maxResetsBeforeAd;
   refreshResetCounter();
-  if (resetButton) resetButton->AddListener([this] { ResetCarPosition(); });
+  // The button may outlive the dashboard.
+  if (resetButton) {
+    resetButton->AddListener([self = engine::Ref<MOTX_UIManager>(this)] {
+      if (self) self->ResetCarPosition();
+    });
+  }
 }
 
 void MOTX_UIManager::LateUpdate() {
