@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "Transcript.h"
-#include "platform/engine/Object.h"
+#include "content/vehicles/VehicleContent.h"
+#include "platform/engine/GameObject.h"
 #include "platform/vehicle/CarController.h"
 
 // A scenario: one step per line. Lines are checked before anything runs, so a bad file stops
@@ -13,12 +14,6 @@
 class Scenario {
  public:
   enum Result { kPassed = 0, kFailed = 1, kBadScript = 2 };
-
-  struct Step {
-    int line;
-    std::string verb;
-    std::vector<std::string> args;
-  };
 
   // Reads the text; on a bad line returns false with the error in `error`.
   bool Parse(const std::string& text, const std::string& source, std::string& error);
@@ -28,15 +23,58 @@ class Scenario {
   static std::string Help();
 
  private:
-  bool runStep(const Step& step, Transcript& transcript, bool realtime, std::string& failure);
-  void frame(Transcript& transcript, bool realtime);
-  bool runFrames(float seconds, Transcript& transcript, bool realtime,
-                 const std::function<bool()>& until);
+  using Args = std::vector<std::string>;
+  // A step's runner: true when it passed, else `failure_` says why.
+  using Runner = bool (Scenario::*)(const Args&);
+  struct Verb;
+  struct Step {
+    int line;
+    const Verb* verb;
+    Args args;
+  };
+  static const std::vector<Verb>& verbs();
 
-  void reportCar(Transcript& transcript);
+  // Runs frames for up to `seconds`, stopping early once `until` holds; says whether it held.
+  bool runFrames(float seconds, const std::function<bool()>& until = nullptr);
+  void frame();
+  bool fail(const std::string& why);
+  vehicle::CarController* car() const;
+  void drive();
+  void reportCar();
+
+  bool wait(const Args& a);
+  bool waitUntilScene(const Args& a);
+  bool waitUntilShown(const Args& a);
+  bool waitUntilSpeed(const Args& a);
+  bool press(const Args& a);
+  bool touch(const Args& a);
+  bool untouch(const Args& a);
+  bool expectScene(const Args& a);
+  bool expectInt(const Args& a);
+  bool expectFloat(const Args& a);
+  bool expectString(const Args& a);
+  bool expectMissing(const Args& a);
+  bool expectText(const Args& a);
+  bool expectShown(const Args& a);
+  bool expectHidden(const Args& a);
+  bool setInt(const Args& a);
+  bool setString(const Args& a);
+  bool say(const Args& a);
+  bool loadScene(const Args& a);
+  bool spawnCar(const Args& a);
+  bool hold(const Args& a);
+  bool release(const Args& a);
+  bool steerTo(const Args& a);
+  bool walkTo(const Args& a);
 
   std::string source_;
   std::vector<Step> steps_;
-  engine::Ref<vehicle::CarController> car_;  // the car the scenario drives
+  Transcript* transcript_ = nullptr;
+  bool realtime_ = false;
+  std::string failure_;
+
+  engine::Ref<vehicle::CarController> spawned_;  // a car the scenario put in the scene
+  content::DriveInputs held_;
+  engine::Ref<engine::GameObject> steerTarget_;
   long reportedSecond_ = -1;
 };
