@@ -8,6 +8,8 @@
 #include "platform/character/Character.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
+#include "platform/input/MobileInputs.h"
+#include "platform/vehicle/Settings.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/UI.h"
@@ -178,6 +180,8 @@ const std::vector<Scenario::Verb>& Scenario::verbs() {
        &Scenario::release},
       {"steer-to", {A::Text}, 0, "steer-to OBJECT         keep steering the player's car toward it",
        &Scenario::steerTo},
+      {"walk", {A::Seconds}, 0, "walk SECONDS            walk the character straight ahead that long",
+       &Scenario::walk},
       {"walk-to", {A::Text, A::Number}, 1,
        "walk-to OBJECT [WITHIN] walk the character until it is that close (default 3 m)",
        &Scenario::walkTo},
@@ -288,7 +292,7 @@ vehicle::CarController* Scenario::car() const {
 
 void Scenario::drive() {
   vehicle::CarController* c = car();
-  if (!c) return;
+  if (!c || !holding_) return;
   content::DriveInputs inputs = held_;
   if (steerTarget_) {
     Vector3 delta = steerTarget_->transform().position() - c->transform().position();
@@ -427,8 +431,17 @@ bool Scenario::spawnCar(const Args& a) {
   return spawned_ || fail("there is no car " + a[0]);
 }
 
-bool Scenario::hold(const Args& a) {
+bool Scenario::takeTheWheel() {
   if (!car()) return fail("no car has been spawned or entered");
+  if (input::MobileInputs::Instance() && vehicle::Settings::Instance()->mobileController) {
+    return fail("this car is driven by its touch controls: use touch and untouch");
+  }
+  holding_ = true;
+  return true;
+}
+
+bool Scenario::hold(const Args& a) {
+  if (!takeTheWheel()) return false;
   std::string why;
   parseControls(a[0], &held_, why);
   return true;
@@ -437,19 +450,36 @@ bool Scenario::hold(const Args& a) {
 bool Scenario::release(const Args&) {
   held_ = {};
   steerTarget_ = nullptr;
-  if (car()) content::HoldInputs(*car(), held_);
+  if (holding_ && car()) content::HoldInputs(*car(), held_);
+  holding_ = false;
   return true;
 }
 
 bool Scenario::steerTo(const Args& a) {
-  if (!car()) return fail("no car has been spawned or entered");
+  if (!takeTheWheel()) return false;
   steerTarget_ = shownObject(a[0]);
   return steerTarget_ || fail("there is no shown object " + a[0]);
 }
 
+character::WalkingCharacter* Scenario::walker() {
+  auto* found = engine::FindObjectOfType<character::WalkingCharacter>();
+  if (!found || !found->input) fail("there is no walking character");
+  return found && found->input ? found : nullptr;
+}
+
+bool Scenario::walk(const Args& a) {
+  engine::Ref<character::WalkingCharacter> who = walker();
+  if (!who) return false;
+  transcript_->say("walk for " + a[0] + " s");
+  who->input->move = {0, 1};
+  runFrames(number(a[0]));
+  if (who && who->input) who->input->move = {};
+  return true;
+}
+
 bool Scenario::walkTo(const Args& a) {
-  auto* walker = engine::FindObjectOfType<character::WalkingCharacter>();
-  if (!walker || !walker->input) return fail("there is no walking character");
+  character::WalkingCharacter* walker = this->walker();
+  if (!walker) return false;
   GameObject* target = shownObject(a[0]);
   if (!target) return fail("there is no shown object " + a[0]);
   engine::Ref<GameObject> goal = target;

@@ -6,6 +6,7 @@
 
 #include "Transcript.h"
 #include "content/vehicles/VehicleContent.h"
+#include "platform/character/Character.h"
 #include "platform/engine/GameObject.h"
 #include "platform/vehicle/CarController.h"
 
@@ -39,6 +40,7 @@ class Scenario {
   void frame();
   bool fail(const std::string& why);
   vehicle::CarController* car() const;
+  bool takeTheWheel();
   void drive();
   void reportCar();
 
@@ -65,7 +67,9 @@ class Scenario {
   bool hold(const Args& a);
   bool release(const Args& a);
   bool steerTo(const Args& a);
+  bool walk(const Args& a);
   bool walkTo(const Args& a);
+  character::WalkingCharacter* walker();
 
   std::string source_;
   std::vector<Step> steps_;
@@ -75,6 +79,7 @@ class Scenario {
 
   engine::Ref<vehicle::CarController> spawned_;  // a car the scenario put in the scene
   content::DriveInputs held_;
+  bool holding_ = false;  // the scenario, not the touch controls, drives the car
   engine::Ref<engine::GameObject> steerTarget_;
   long reportedSecond_ = -1;
 };

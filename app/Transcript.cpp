@@ -67,15 +67,21 @@ void Transcript::observeScene() {
   say("scene " + name + " opens");
 }
 
+// A label that keeps changing (a speed read-out) is reported at most once a second.
 void Transcript::observeLabels() {
+  float now = engine::Time::realtimeSinceStartup();
   std::set<std::string> seen;
   for (ui::Text* label : engine::FindObjectsOfType<ui::Text>()) {
     const std::string& name = label->gameObject().name;
     seen.insert(name);
-    auto it = labels_.find(name);
-    if (it != labels_.end() && it->second == label->text) continue;
-    labels_[name] = label->text;
-    say("shows " + name + ": \"" + label->text + "\"");
+    auto [it, fresh] = labels_.try_emplace(name);
+    Shown& shown = it->second;
+    shown.text = label->text;
+    bool changed = fresh || shown.text != shown.reported;
+    if (!changed || (!fresh && now - shown.reportedAt < 1.0f)) continue;
+    shown.reported = shown.text;
+    shown.reportedAt = now;
+    say("shows " + name + ": \"" + shown.text + "\"");
   }
   for (auto it = labels_.begin(); it != labels_.end();) {
     if (seen.count(it->first)) {

@@ -29,7 +29,12 @@ class Transcript {
 
   std::ostream& out_;
   std::string scene_;
-  std::map<std::string, std::string> labels_;  // shown labels by object name
+  struct Shown {
+    std::string text;
+    std::string reported;
+    float reportedAt = -1;
+  };
+  std::map<std::string, Shown> labels_;  // shown labels by object name
   std::map<std::string, bool> barsFull_;
   std::set<std::string> buttons_;  // shown buttons by object name
   float volume_ = -1;

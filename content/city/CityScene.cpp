@@ -14,7 +14,11 @@
 #include "platform/vehicle/SceneRegistry.h"
 #include "shell/GameplayStart.h"
 #include "shell/Hooks.h"
+#include "platform/input/MobileInputs.h"
+#include "platform/vehicle/Settings.h"
 #include "vehicles/CarSwitching.h"
+#include "vehicles/Dashboard.h"
+#include "vehicles/TouchControls.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -115,7 +119,7 @@ void WaterPool(GameObject* city, GameObject* failedPanel) {
   GameObject* pool = Node("WaterPool", city);
   pool->tag = "Water";
   pool->layer = 4;  // Water
-  pool->transform().setPosition({0, 0.5f, 160});
+  pool->transform().setPosition({0, 0.5f, 250});
   auto* volume = pool->AddComponent<physics::BoxCollider>();
   volume->isTrigger = true;
   volume->size = {30, 2, 30};
@@ -139,6 +143,53 @@ class FadeOut : public engine::Component {
     if (auto* fade = GetComponent<fadeHandler>()) fade->deactiverFading();
   }
 };
+
+// Cars in this scene are driven by the touch controls while it is open.
+class TouchDriving : public engine::Component {
+ public:
+  void OnEnable() override { vehicle::Settings::Instance()->mobileController = true; }
+  void OnDisable() override { vehicle::Settings::Instance()->mobileController = false; }
+};
+
+MOTX_UIController* TouchControl(GameObject* parent, const char* name) {
+  GameObject* o = Node(name, parent);
+  o->AddComponent<ui::Button>();
+  return o->AddComponent<MOTX_UIController>();
+}
+
+// The in-car controls: the dashboard read-outs, the reset button and the six touch controls.
+void Dashboard(GameObject* carControls) {
+  GameObject* panel = Node("Dashboard", carControls);
+  auto* dashboard = panel->AddComponent<MOTX_UIManager>();
+  dashboard->dashboard = panel;
+  dashboard->speedText = AddLabel(panel, "SpeedText", "0");
+  dashboard->RPMText = AddLabel(panel, "RPMText", "0");
+  dashboard->gearText = AddLabel(panel, "GearText", "N");
+  dashboard->NOS = AddBar(panel, "BoostGauge");
+  dashboard->gas = AddBar(panel, "FuelGauge");
+  dashboard->speedometer.fillBar = AddBar(panel, "RevBar");
+  dashboard->speedometer.needle = Node("RevNeedle", panel);
+  dashboard->resetButton = Node("Reset", panel)->AddComponent<ui::Button>();
+  dashboard->resetCounterText = AddLabel(&dashboard->resetButton->gameObject(), "ResetCounter", "");
+
+  GameObject* touch = Node("TouchControls", carControls);
+  dashboard->mobileControllers = touch;
+  auto* inputs = touch->AddComponent<input::MobileInputs>();
+  inputs->gasButton = TouchControl(touch, "Gas");
+  inputs->brakeButton = TouchControl(touch, "Brake");
+  inputs->leftButton = TouchControl(touch, "Left");
+  inputs->rightButton = TouchControl(touch, "Right");
+  inputs->handbrakeButton = TouchControl(touch, "Handbrake");
+  MOTX_UIController* boost = TouchControl(touch, "Boost");
+  boost->isNos = true;
+  boost->nosFiller = dashboard;
+  boost->count = 3;
+  boost->Counter = AddLabel(&boost->gameObject(), "BoostCharges", "3");
+  inputs->nosButton = boost;
+  inputs->windEffect = Node("WindEffect", carControls);
+  inputs->windEffect->SetActive(false);
+  carControls->AddComponent<TouchDriving>();
+}
 
 GameObject* WalkingPlayer(GameObject* controls, GameObject* camera) {
   GameObject* player = Node("Player");
@@ -184,6 +235,7 @@ void BuildCity() {
   auto* detection = player->AddComponent<controllerDetection>();
 
   GameObject* carControls = Canvas("CarControls");
+  Dashboard(carControls);
   GameObject* carCamera = Node("MOTX_Camera");
   carCamera->AddComponent<vehicle::VehicleCamera>();
   carControls->SetActive(false);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "content/Content.h"
-#include "content/vehicles/VehicleContent.h"
 #include "platform/character/Character.h"
+#include "platform/ui/Pointer.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "support/ShellFixture.h"
@@ -45,6 +45,12 @@ class CityDriveTest : public testing_support::ShellFixture {
   }
 
   static bool shown(const char* name) { return GameObject::Find(name) != nullptr; }
+  // A finger on, or off, one of the dashboard's touch controls.
+  static void touch(const char* control, bool down) {
+    GameObject* o = GameObject::Find(control);
+    ASSERT_NE(o, nullptr) << control;
+    down ? ui::PointerDown(*o) : ui::PointerUp(*o);
+  }
 
   Ref<character::WalkingCharacter> walker;
 };
@@ -64,15 +70,16 @@ TEST_F(CityDriveTest, WalkGetInDriveAHundredMetresAndGetOutBeside) {
   EXPECT_EQ(car->gameObject().layer, 21);
   Vector3 start = car->transform().position();
 
-  content::HoldInputs(*car, {.throttle = 1});
+  touch("Gas", true);
   for (int frame = 0; frame < 60 * 20 && Vector3::Distance(car->transform().position(), start) < 100;
        ++frame) {
     step();
   }
   EXPECT_GE(Vector3::Distance(car->transform().position(), start), 100);
-  content::HoldInputs(*car, {.brake = 1});
+  touch("Gas", false);
+  touch("Brake", true);
   for (int frame = 0; frame < 60 * 10 && car->speed > 2; ++frame) step();
-  content::HoldInputs(*car, {});
+  touch("Brake", false);
   Vector3 stoppedAt = car->transform().position();
 
   ui::FindButton("ExitCar")->Click();
@@ -96,8 +103,8 @@ TEST_F(CityDriveTest, DrivingIntoTheWaterFailsTheLevel) {
   runFor(1);
   auto* car = vehicle::SceneManager::Instance()->activePlayerVehicle.get();
   ASSERT_NE(car, nullptr);
-  content::HoldInputs(*car, {.throttle = 1});
-  runFor(20);
+  touch("Gas", true);
+  runFor(40);
   EXPECT_TRUE(shown("FailedPanel"));
   // The driver, put out at the car's side in the water, fails again as each fall does.
   EXPECT_GE(analytics::Analytics::count("EnterWater_Failed"), 1);
