@@ -402,7 +402,11 @@ void World::findContacts(std::map<PairKey, Pair>& now) {
 void World::Step(float dt) {
   sync();
   applyDrag(dt);
+  // Wheels only add forces, so their rays need not sync again: a sync per ray costs a pass
+  // over every object, which made the step quadratic in the number of cars.
+  inWheelPass_ = true;
   for (WheelCollider* w : std::vector<WheelCollider*>(wheels_)) w->Simulate(dt);
+  inWheelPass_ = false;
   // Impact speeds come from the velocities before the solver resolves the contacts.
   for (auto& [rb, b] : bodies_) {
     if (!b->body) continue;
@@ -572,7 +576,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 bool World::raycast(Vector3 origin, Vector3 direction, float maxDistance, const RayQuery& q,
                     RaycastHit& hit) {
-  sync();
+  if (!inWheelPass_) sync();
   Vector3 to = origin + direction.normalized() * std::min(maxDistance, kLongRay);
   RayCallback cb(*this, q, false, origin, to);
   world_->rayTest(toBt(origin), toBt(to), cb);

@@ -128,6 +128,7 @@ class World final : public engine::Engine::PhysicsSystem {
   std::unordered_map<const Collider*, std::unique_ptr<Standalone>> standalone_;
   std::unordered_map<const Rigidbody*, std::unique_ptr<Body>> bodies_;
   std::vector<WheelCollider*> wheels_;
+  bool inWheelPass_ = false;
   std::map<PairKey, Pair> pairs_;
   std::vector<Pair> pendingExits_;
   Vector3 gravity_{0, -9.81f, 0};
