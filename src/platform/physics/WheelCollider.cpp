@@ -126,7 +126,8 @@ void WheelCollider::applyTyreForces(Rigidbody& body, const Contact& contact, flo
   bool skidding = false;
   float spun = omega_ + dt * motorTorque / inertia;
   float brakeStep = dt * brakeTorque / inertia;
-  if (std::fabs(spun) <= brakeStep) {
+  // Without brake torque nothing holds the wheel, not even when it has stopped turning.
+  if (brakeStep > 0 && std::fabs(spun) <= brakeStep) {
     // The brake can hold the wheel: stop the car at the contact, within grip and brake.
     float needed = -vLong * massShare / dt;
     omega_ = 0;

@@ -114,6 +114,22 @@ TEST_F(CarDrivingTest, BrakingBringsTheCarToAStop) {
   EXPECT_LT(distance, 60);
 }
 
+TEST_F(CarDrivingTest, WheelsLockedByTheBrakeRollAgainOnceItIsReleased) {
+  vehicle::CarController* car = spawn("Hatchback");
+  timeTo(*car, 60, 20);
+  HoldInputs(*car, {.brake = 1});
+  runFor(0.5f);  // long enough to lock the wheels, short of a stop
+  HoldInputs(*car, {});
+  runFor(1);
+  float roadSpeed = ReadCar(*car).speedKmh / 3.6f;
+  ASSERT_GT(roadSpeed, 5);
+  for (auto& w : car->AllWheelColliders()) {
+    physics::WheelCollider* wheel = w->wheelCollider();
+    EXPECT_NEAR(wheel->rotationSpeed() * wheel->radius, roadSpeed, 0.1f * roadSpeed)
+        << w->gameObject().name;
+  }
+}
+
 TEST_F(CarDrivingTest, HeldBrakeAtAStandstillReverses) {
   vehicle::CarController* car = spawn("Hatchback");
   HoldInputs(*car, {.brake = 1});
