@@ -1,0 +1,97 @@
+#include "platform/vehicle/AIDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Log.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/CarController.h"
+
+namespace vehicle {
+namespace {
+
+using math::Vector3;
+
+// Below this share of the target speed the car would crawl through a hairpin.
+constexpr float kSlowestTurnShare = 0.25f;
+// km/h of speed error for full throttle or full brake.
+constexpr float kPedalRange = 10;
+// An automatic gearbox takes a held brake below about this speed as a wish to reverse.
+constexpr float kCrawlKmh = 5;
+
+float flatDistance(Vector3 a, Vector3 b) { return Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
+
+float forwardKmh(CarController& car) {
+  physics::Rigidbody* body = car.Rigid();
+  return body ? Vector3::Dot(body->velocity(), car.transform().forward()) * 3.6f : 0;
+}
+
+void setPedals(CarController& car, float throttle, float brake) {
+  bool crawling = forwardKmh(car) < kCrawlKmh;
+  car.throttleInput_P = throttle;
+  car.brakeInput_P = crawling ? 0 : brake;
+  car.handbrakeInput_P = crawling ? brake : 0;
+}
+
+void driveToward(CarController& car, Vector3 destination, float targetSpeed) {
+  Vector3 local = car.transform().InverseTransformPoint(destination);
+  float angle = std::atan2(local.x, local.z) * math::kRad2Deg;
+  Axle* front = car.FrontAxle();
+  car.steerInput_P = std::clamp(angle / (front ? front->maxSteerAngle : 35), -1.0f, 1.0f);
+  float turnShare = std::max(kSlowestTurnShare, 1 - std::fabs(angle) / 90);
+  float error = targetSpeed * turnShare - car.speed;
+  setPedals(car, std::clamp(error / kPedalRange, 0.0f, 1.0f),
+            std::clamp(-error / kPedalRange, 0.0f, 1.0f));
+}
+
+}  // namespace
+
+void AIDriver::FixedUpdate() {
+  vehicle::CarController* car = CarController();
+  if (!car) return;
+  std::erase_if(targets, [](const engine::Ref<engine::GameObject>& t) { return !t; });
+  Vector3 here = car->transform().position();
+  Vector3 destination;
+  if (nearestTarget(here, destination) || nextWaypoint(here, destination)) {
+    driveToward(*car, destination, targetSpeed);
+    return;
+  }
+  car->steerInput_P = 0;
+  setPedals(*car, 0, 1);
+}
+
+bool AIDriver::nearestTarget(Vector3 from, Vector3& out) const {
+  float best = -1;
+  for (const auto& t : targets) {
+    Vector3 at = t->transform().position();
+    float d = flatDistance(from, at);
+    if (best < 0 || d < best) {
+      best = d;
+      out = at;
+    }
+  }
+  return best >= 0;
+}
+
+bool AIDriver::nextWaypoint(Vector3 from, Vector3& out) {
+  engine::GameObject* container = waypointsContainer.get();
+  if (!container) return false;
+  engine::Transform& route = container->transform();
+  int count = route.childCount();
+  if (count == 0) {
+    if (reportedEmpty_ != container) {
+      engine::Debug::LogError("AIDriver: waypoint container \"" + container->name +
+                              "\" has no waypoints");
+      reportedEmpty_ = container;
+    }
+    return false;
+  }
+  currentWaypointIndex = std::clamp(currentWaypointIndex, 0, count - 1);
+  if (flatDistance(from, route.GetChild(currentWaypointIndex)->position()) < waypointRadius) {
+    currentWaypointIndex = (currentWaypointIndex + 1) % count;
+  }
+  out = route.GetChild(currentWaypointIndex)->position();
+  return true;
+}
+
+}  // namespace vehicle

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/math/Vector.h"
+#include "platform/vehicle/VehicleComponent.h"
+
+namespace vehicle {
+
+// Drives its car through the driver's inputs: toward the nearest live target when it has one,
+// otherwise around the waypoints (the children of `waypointsContainer`, in order, looping),
+// holding `targetSpeed` on the straights and slowing for turns. With nowhere to go it stops.
+class AIDriver : public VehicleComponent {
+ public:
+  engine::Ref<engine::GameObject> waypointsContainer;
+  int currentWaypointIndex = 0;
+  float targetSpeed = 60;    // km/h
+  float waypointRadius = 8;  // metres: a waypoint this close counts as passed
+  // What the car chases; destroyed targets leave the list at the next physics step.
+  std::vector<engine::Ref<engine::GameObject>> targets;
+
+  void FixedUpdate() override;
+
+ private:
+  bool nearestTarget(math::Vector3 from, math::Vector3& out) const;
+  bool nextWaypoint(math::Vector3 from, math::Vector3& out);
+
+  engine::Ref<engine::GameObject> reportedEmpty_;
+};
+
+}  // namespace vehicle
