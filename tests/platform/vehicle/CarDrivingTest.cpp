@@ -181,7 +181,7 @@ TEST_F(CarDrivingTest, HandbrakeTurnSlidesTheRear) {
 }
 
 TEST_F(CarDrivingTest, DriftBehaviourSlidesMoreThanNormal) {
-  auto slideOf = [this](int behavior) {
+  auto slideOf = [](int behavior) {
     engine::Engine::get().Reset();
     BuildTestGround();
     vehicle::CarController* car = spawn("SportsCar");
