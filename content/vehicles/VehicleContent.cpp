@@ -215,12 +215,8 @@ vehicle::CarController* SpawnPlayerCar(std::string_view templateName, Vector3 po
 }
 
 void HoldInputs(vehicle::CarController& car, const DriveInputs& inputs) {
-  car.throttleInput_P = inputs.throttle;
-  car.brakeInput_P = inputs.brake;
-  car.steerInput_P = inputs.steer;
-  car.handbrakeInput_P = inputs.handbrake;
-  car.boostInput_P = inputs.boost;
-  car.clutchInput_P = inputs.clutch;
+  car.SetPlayerInputs({inputs.throttle, inputs.brake, inputs.steer, inputs.handbrake,
+                       inputs.clutch, inputs.boost, {}});
 }
 
 CarReadout ReadCar(const vehicle::CarController& car) {

@@ -36,12 +36,7 @@ void InputManager::Feed(vehicle::CarController& car, vehicle::MOTX_Inputs inputs
   if (box && box->transmissionType == vehicle::Gearbox::TransmissionType::Automatic_DNRP) {
     applySelector(automaticGear, inputs);
   }
-  car.throttleInput_P = inputs.throttleInput;
-  car.brakeInput_P = inputs.brakeInput;
-  car.steerInput_P = inputs.steerInput;
-  car.handbrakeInput_P = inputs.handbrakeInput;
-  car.clutchInput_P = inputs.clutchInput;
-  car.boostInput_P = inputs.nosInput;
+  car.SetPlayerInputs(inputs);
 }
 
 }  // namespace input

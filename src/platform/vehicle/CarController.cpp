@@ -264,4 +264,13 @@ void CarController::applySteering() {
   }
 }
 
+void CarController::SetPlayerInputs(const MOTX_Inputs& inputs) {
+  throttleInput_P = inputs.throttleInput;
+  brakeInput_P = inputs.brakeInput;
+  steerInput_P = inputs.steerInput;
+  handbrakeInput_P = inputs.handbrakeInput;
+  clutchInput_P = inputs.clutchInput;
+  boostInput_P = inputs.nosInput;
+}
+
 }  // namespace vehicle

@@ -49,6 +49,8 @@ class CarController : public MOTX_MainComponent {
   float handbrakeInput_P = 0;
   float clutchInput_P = 0;
   float boostInput_P = 0;
+  // Holds a whole set of the player's inputs until the next one.
+  void SetPlayerInputs(const MOTX_Inputs& inputs);
 
   bool lowBeamHeadlightsOn = false;
   bool highBeamHeadlightsOn = false;
