@@ -4,7 +4,7 @@
 #include "platform/input/InputManager.h"
 #include "platform/render/Quality.h"
 #include "platform/vehicle/SceneRegistry.h"
-#include "support/ShellFixture.h"
+#include "support/VehicleFixture.h"
 #include "vehicles/DashboardSettings.h"
 
 using engine::Batch;
@@ -13,21 +13,8 @@ using Type = vehicle::Gearbox::TransmissionType;
 
 namespace {
 
-class DashboardSettingsTest : public testing_support::ShellFixture {
+class DashboardSettingsTest : public testing_support::VehicleFixture {
  protected:
-  // A car with only a gearbox, its controller off so nothing changes by itself.
-  static vehicle::CarController* makeCar(Type type) {
-    vehicle::CarController* car;
-    {
-      Batch batch;
-      GameObject* root = GameObject::Create("Car");
-      GameObject::Create("Gearbox", root)->AddComponent<vehicle::Gearbox>()->transmissionType =
-          type;
-      car = root->AddComponent<vehicle::CarController>();
-    }
-    car->setEnabled(false);
-    return car;
-  }
 
   template <class T>
   static T* withDropdown(const char* name, int options) {
@@ -46,7 +33,7 @@ TEST_F(DashboardSettingsTest, GearboxDropDownShowsAndSetsTheCarsGearbox) {
   auto* choice = withDropdown<MOTX_UI_SetGearbox>("Gearbox", 3);
   auto* dropdown = choice->GetComponent<ui::Dropdown>();
   for (const Case& c : cases) {
-    vehicle::SceneManager::RegisterPlayerVehicle(makeCar(c.type));
+    vehicle::SceneManager::RegisterPlayerVehicle(GearboxOnlyCar(c.type));
     EXPECT_EQ(dropdown->value(), c.index) << int(c.type);
   }
   vehicle::Gearbox* box = choice->currentCarController->Gearbox();
@@ -61,7 +48,7 @@ TEST_F(DashboardSettingsTest, GearboxDropDownShowsAndSetsTheCarsGearbox) {
 
 TEST_F(DashboardSettingsTest, GearboxDropDownIsReadAgainWhenShown) {
   auto* choice = withDropdown<MOTX_UI_SetGearbox>("Gearbox", 3);
-  vehicle::CarController* car = makeCar(Type::Automatic);
+  vehicle::CarController* car = GearboxOnlyCar(Type::Automatic);
   vehicle::SceneManager::RegisterPlayerVehicle(car);
   choice->gameObject().SetActive(false);
   car->Gearbox()->transmissionType = Type::Manual;

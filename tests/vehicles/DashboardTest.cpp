@@ -6,7 +6,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "platform/vehicle/Settings.h"
-#include "support/ShellFixture.h"
+#include "support/VehicleFixture.h"
 #include "vehicles/Dashboard.h"
 
 using engine::Batch;
@@ -54,20 +54,8 @@ TestCar makeCar() {
   return car;
 }
 
-class DashboardTest : public testing_support::ShellFixture {
+class DashboardTest : public testing_support::VehicleFixture {
  protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    const vehicle::Settings* settings = vehicle::Settings::Instance();
-    saved_ = {settings->mobileController, settings->useNewInputSystem};
-  }
-  void TearDown() override {
-    vehicle::Settings* settings = vehicle::Settings::Instance();
-    settings->mobileController = saved_.mobileController;
-    settings->useNewInputSystem = saved_.useNewInputSystem;
-    ShellFixture::TearDown();
-  }
-
   // Every read-out the dashboard fills; the panels stay for the tests that set them.
   static MOTX_UIManager* makeDashboard(int maxResets = 3) {
     Batch batch;
@@ -97,12 +85,6 @@ class DashboardTest : public testing_support::ShellFixture {
     ui->resetButton = add<ui::Button>(canvas, "Reset");
     return ui;
   }
-
- private:
-  // The package settings are shared by the whole run.
-  struct {
-    bool mobileController, useNewInputSystem;
-  } saved_{};
 };
 
 TEST_F(DashboardTest, RevBarFillsAndColoursByEngineSpeed) {

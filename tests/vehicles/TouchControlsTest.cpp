@@ -5,7 +5,7 @@
 #include "platform/ui/Pointer.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "platform/vehicle/Settings.h"
-#include "support/ShellFixture.h"
+#include "support/VehicleFixture.h"
 #include "vehicles/Dashboard.h"
 #include "vehicles/TouchControls.h"
 
@@ -15,32 +15,14 @@ using math::Color;
 
 namespace {
 
-class TouchControlsTest : public testing_support::ShellFixture {
+class TouchControlsTest : public testing_support::VehicleFixture {
  protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    const vehicle::Settings* settings = vehicle::Settings::Instance();
-    saved_ = {settings->mobileController, settings->useNewInputSystem};
-  }
-  void TearDown() override {
-    vehicle::Settings* settings = vehicle::Settings::Instance();
-    settings->mobileController = saved_.mobileController;
-    settings->useNewInputSystem = saved_.useNewInputSystem;
-    ShellFixture::TearDown();
-  }
-
   static MOTX_UIController* makePedal(const char* name = "Gas") {
     Batch batch;
     GameObject* o = GameObject::Create(name);
     o->AddComponent<ui::Button>();
     return o->AddComponent<MOTX_UIController>();
   }
-
- private:
-  // The package settings are shared by the whole run.
-  struct {
-    bool mobileController, useNewInputSystem;
-  } saved_{};
 };
 
 TEST_F(TouchControlsTest, PedalRisesWhileHeldAndFallsWhenReleased) {

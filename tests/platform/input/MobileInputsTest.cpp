@@ -4,7 +4,7 @@
 #include "platform/input/MobileInputs.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "platform/vehicle/Settings.h"
-#include "support/EngineFixture.h"
+#include "support/VehicleFixture.h"
 
 using engine::Batch;
 using engine::GameObject;
@@ -19,33 +19,13 @@ class HeldControl : public engine::Component, public input::TouchControl {
   float Value() const override { return held; }
 };
 
-class MobileInputsTest : public testing_support::EngineFixture {
+class MobileInputsTest : public testing_support::VehicleFixture {
  protected:
-  void TearDown() override {
-    vehicle::Settings::Instance()->mobileController = savedMobile_;
-    EngineFixture::TearDown();
-  }
-
   static HeldControl* control(float held) {
     auto* c = GameObject::Create("Control")->AddComponent<HeldControl>();
     c->held = held;
     return c;
   }
-  static vehicle::CarController* makeCar(Type type) {
-    vehicle::CarController* car;
-    {
-      Batch batch;
-      GameObject* root = GameObject::Create("Car");
-      GameObject::Create("Gearbox", root)->AddComponent<vehicle::Gearbox>()->transmissionType =
-          type;
-      car = root->AddComponent<vehicle::CarController>();
-    }
-    car->setEnabled(false);
-    return car;
-  }
-
- private:
-  bool savedMobile_ = vehicle::Settings::Instance()->mobileController;
 };
 
 TEST_F(MobileInputsTest, ReadsTheSixControls) {
@@ -68,7 +48,7 @@ TEST_F(MobileInputsTest, ReadsTheSixControls) {
 }
 
 TEST_F(MobileInputsTest, FeedsThePlayerCarOnlyWithTheMobileControllerOn) {
-  vehicle::CarController* car = makeCar(Type::Automatic);
+  vehicle::CarController* car = GearboxOnlyCar(Type::Automatic);
   vehicle::SceneManager::RegisterPlayerVehicle(car);
   auto* mobile = GameObject::Create("Mobile")->AddComponent<input::MobileInputs>();
   mobile->gasButton = control(1);
@@ -102,7 +82,7 @@ TEST_F(MobileInputsTest, TheSelectorShapesTheInputsOfADnrpGearbox) {
   input::InputManager* manager = input::InputManager::Instance();
   EXPECT_EQ(input::InputManager::Instance(), manager);
   for (const Case& c : cases) {
-    vehicle::CarController* car = makeCar(c.type);
+    vehicle::CarController* car = GearboxOnlyCar(c.type);
     manager->SetAutomaticGear(c.gear);
     manager->Feed(*car, {0.7f, 0.2f, 0.4f, 0, 0, 0, {}});
     SCOPED_TRACE(testing::Message() << int(c.type) << " " << int(c.gear));
