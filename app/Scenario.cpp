@@ -9,11 +9,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/input/MobileInputs.h"
-#include "platform/vehicle/Settings.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/SceneRegistry.h"
+#include "platform/vehicle/Settings.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -129,60 +129,133 @@ struct Scenario::Verb {
 const std::vector<Scenario::Verb>& Scenario::verbs() {
   using A = Arg;
   static const std::vector<Verb> v = {
-      {"wait", {A::Seconds}, 0, "wait SECONDS            let the game run that long", &Scenario::wait},
-      {"wait-until-scene", {A::Text, A::Seconds}, 1,
+      {"wait",
+       {A::Seconds},
+       0,
+       "wait SECONDS            let the game run that long",
+       &Scenario::wait},
+      {"wait-until-scene",
+       {A::Text, A::Seconds},
+       1,
        "wait-until-scene NAME [TIMEOUT]  run until that scene is open (default 30 s)",
        &Scenario::waitUntilScene},
-      {"wait-until-shown", {A::Text, A::Seconds}, 1,
+      {"wait-until-shown",
+       {A::Text, A::Seconds},
+       1,
        "wait-until-shown OBJECT [TIMEOUT]  run until an object of that name is shown",
        &Scenario::waitUntilShown},
-      {"wait-until-speed", {A::Number, A::Seconds}, 1,
+      {"wait-until-speed",
+       {A::Number, A::Seconds},
+       1,
        "wait-until-speed KMH [TIMEOUT]  run until the player's car goes at least that fast",
        &Scenario::waitUntilSpeed},
-      {"press", {A::Text}, 0, "press BUTTON            press the shown button of that name",
+      {"press",
+       {A::Text},
+       0,
+       "press BUTTON            press the shown button of that name",
        &Scenario::press},
-      {"touch", {A::Text}, 0, "touch CONTROL           put a finger on a touch control and keep it",
+      {"touch",
+       {A::Text},
+       0,
+       "touch CONTROL           put a finger on a touch control and keep it",
        &Scenario::touch},
-      {"untouch", {A::Text}, 0, "untouch CONTROL         lift the finger off it", &Scenario::untouch},
-      {"expect-scene", {A::Text}, 0, "expect-scene NAME       the open scene is NAME",
+      {"untouch",
+       {A::Text},
+       0,
+       "untouch CONTROL         lift the finger off it",
+       &Scenario::untouch},
+      {"expect-scene",
+       {A::Text},
+       0,
+       "expect-scene NAME       the open scene is NAME",
        &Scenario::expectScene},
-      {"expect-int", {A::Text, A::Integer}, 0, "expect-int KEY VALUE    a stored integer",
+      {"expect-int",
+       {A::Text, A::Integer},
+       0,
+       "expect-int KEY VALUE    a stored integer",
        &Scenario::expectInt},
-      {"expect-float", {A::Text, A::Number}, 0, "expect-float KEY VALUE  a stored float",
+      {"expect-float",
+       {A::Text, A::Number},
+       0,
+       "expect-float KEY VALUE  a stored float",
        &Scenario::expectFloat},
-      {"expect-string", {A::Text, A::Text}, 0, "expect-string KEY TEXT  a stored text",
+      {"expect-string",
+       {A::Text, A::Text},
+       0,
+       "expect-string KEY TEXT  a stored text",
        &Scenario::expectString},
-      {"expect-missing", {A::Text}, 0, "expect-missing KEY      nothing stored under KEY",
+      {"expect-missing",
+       {A::Text},
+       0,
+       "expect-missing KEY      nothing stored under KEY",
        &Scenario::expectMissing},
-      {"expect-text", {A::Text, A::Text}, 0, "expect-text LABEL TEXT  a shown label reads TEXT",
+      {"expect-text",
+       {A::Text, A::Text},
+       0,
+       "expect-text LABEL TEXT  a shown label reads TEXT",
        &Scenario::expectText},
-      {"expect-shown", {A::Text}, 0, "expect-shown OBJECT     an object of that name is shown",
+      {"expect-shown",
+       {A::Text},
+       0,
+       "expect-shown OBJECT     an object of that name is shown",
        &Scenario::expectShown},
-      {"expect-hidden", {A::Text}, 0, "expect-hidden OBJECT    no object of that name is shown",
+      {"expect-hidden",
+       {A::Text},
+       0,
+       "expect-hidden OBJECT    no object of that name is shown",
        &Scenario::expectHidden},
-      {"set-int", {A::Text, A::Integer}, 0, "set-int KEY VALUE       store an integer",
+      {"set-int",
+       {A::Text, A::Integer},
+       0,
+       "set-int KEY VALUE       store an integer",
        &Scenario::setInt},
-      {"set-string", {A::Text, A::Text}, 0, "set-string KEY TEXT     store a text",
+      {"set-string",
+       {A::Text, A::Text},
+       0,
+       "set-string KEY TEXT     store a text",
        &Scenario::setString},
-      {"say", {A::Text}, 0, "say TEXT                print a line in the transcript", &Scenario::say,
+      {"say",
+       {A::Text},
+       0,
+       "say TEXT                print a line in the transcript",
+       &Scenario::say,
        true},
-      {"load-scene", {A::Text}, 0, "load-scene NAME         open a scene directly (TestGround, ...)",
+      {"load-scene",
+       {A::Text},
+       0,
+       "load-scene NAME         open a scene directly (TestGround, ...)",
        &Scenario::loadScene},
-      {"spawn-car", {A::Text, A::Number, A::Number, A::Number}, 1,
+      {"spawn-car",
+       {A::Text, A::Number, A::Number, A::Number},
+       1,
        "spawn-car CAR X Z [HEADING]  put a car (Hatchback, SportsCar, Van) in the scene as the\n"
        "                          player's, engine running",
        &Scenario::spawnCar},
-      {"hold", {A::Text}, 0,
+      {"hold",
+       {A::Text},
+       0,
        "hold CONTROL VALUE ...  hold the player's car controls (throttle, brake, handbrake,\n"
        "                          boost 0 to 1; steer -1 to 1); controls not named are released",
-       &Scenario::hold, true},
-      {"release", {}, 0, "release                 let go of every control and of steer-to",
+       &Scenario::hold,
+       true},
+      {"release",
+       {},
+       0,
+       "release                 let go of every control and of steer-to",
        &Scenario::release},
-      {"steer-to", {A::Text}, 0, "steer-to OBJECT         keep steering the player's car toward it",
+      {"steer-to",
+       {A::Text},
+       0,
+       "steer-to OBJECT         keep steering the player's car toward it",
        &Scenario::steerTo},
-      {"walk", {A::Seconds}, 0, "walk SECONDS            walk the character straight ahead that long",
+      {"walk",
+       {A::Seconds},
+       0,
+       "walk SECONDS            walk the character straight ahead that long",
        &Scenario::walk},
-      {"walk-to", {A::Text, A::Number}, 1,
+      {"walk-to",
+       {A::Text, A::Number},
+       1,
        "walk-to OBJECT [WITHIN] walk the character until it is that close (default 3 m)",
        &Scenario::walkTo},
   };
@@ -192,7 +265,8 @@ const std::vector<Scenario::Verb>& Scenario::verbs() {
 std::string Scenario::Help() {
   std::string text;
   for (const Verb& v : verbs()) text += std::string("  ") + v.help + "\n";
-  text += "While the player is in a car, its speed, gear and engine speed are reported each second.\n";
+  text +=
+      "While the player is in a car, its speed, gear and engine speed are reported each second.\n";
   return text;
 }
 
@@ -222,7 +296,8 @@ bool Scenario::Parse(const std::string& text, const std::string& source, std::st
       args.resize(verb->args.size());
     }
     std::size_t most = verb->args.size(), least = most - verb->optional;
-    if (args.size() < least || args.size() > most) return failAt(std::string("usage: ") + verb->help);
+    if (args.size() < least || args.size() > most)
+      return failAt(std::string("usage: ") + verb->help);
     for (std::size_t i = 0; i < args.size(); ++i) {
       double value;
       Arg kind = verb->args[i];
@@ -230,7 +305,8 @@ bool Scenario::Parse(const std::string& text, const std::string& source, std::st
         return failAt("'" + args[i] + "' is not " +
                       (kind == Arg::Integer ? "a whole number" : "a number"));
       }
-      if (kind == Arg::Seconds && value < 0) return failAt("'" + args[i] + "' must not be negative");
+      if (kind == Arg::Seconds && value < 0)
+        return failAt("'" + args[i] + "' must not be negative");
     }
     if (verb->run == &Scenario::hold && !parseControls(args[0], nullptr, why)) return failAt(why);
     steps_.push_back({lineNumber, verb, std::move(args)});
@@ -323,8 +399,8 @@ bool Scenario::waitUntilScene(const Args& a) {
   float timeout = optionalNumber(a, 1, 30);
   bool opened =
       runFrames(timeout, [&] { return engine::SceneManager::GetActiveScene().name() == a[0]; });
-  return opened || fail("scene " + a[0] + " did not open within " +
-                        engine::FormatFixed(timeout, 1) + " s");
+  return opened ||
+         fail("scene " + a[0] + " did not open within " + engine::FormatFixed(timeout, 1) + " s");
 }
 
 bool Scenario::waitUntilShown(const Args& a) {
@@ -399,8 +475,12 @@ bool Scenario::expectText(const Args& a) {
          fail("label " + a[0] + " reads \"" + label->text + "\", expected \"" + a[1] + "\"");
 }
 
-bool Scenario::expectShown(const Args& a) { return shownObject(a[0]) || fail(a[0] + " is not shown"); }
-bool Scenario::expectHidden(const Args& a) { return !shownObject(a[0]) || fail(a[0] + " is shown"); }
+bool Scenario::expectShown(const Args& a) {
+  return shownObject(a[0]) || fail(a[0] + " is not shown");
+}
+bool Scenario::expectHidden(const Args& a) {
+  return !shownObject(a[0]) || fail(a[0] + " is shown");
+}
 
 bool Scenario::setInt(const Args& a) {
   Prefs::SetInt(a[0], static_cast<int>(number(a[1])));
@@ -425,8 +505,8 @@ bool Scenario::loadScene(const Args& a) {
 }
 
 bool Scenario::spawnCar(const Args& a) {
-  spawned_ = content::SpawnPlayerCar(a[0], {number(a[1]), 0.5f, number(a[2])},
-                                     optionalNumber(a, 3, 0));
+  spawned_ =
+      content::SpawnPlayerCar(a[0], {number(a[1]), 0.5f, number(a[2])}, optionalNumber(a, 3, 0));
   reportedSecond_ = -1;
   return spawned_ || fail("there is no car " + a[0]);
 }

@@ -96,7 +96,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
 }
 
 fs::path defaultSaveDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "drivetown";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return fs::path(xdg) / "drivetown";
   if (const char* home = std::getenv("HOME"); home && *home) {
     return fs::path(home) / ".local" / "share" / "drivetown";
   }

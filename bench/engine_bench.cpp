@@ -27,8 +27,8 @@ void BM_FrameDispatch(benchmark::State& state) {
   e.Step();
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) e.Step();
-  double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
-                  .count();
+  double ns =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
   state.counters["ns_per_component"] = ns / (static_cast<double>(state.iterations()) * count);
   e.Reset();
 }

@@ -154,11 +154,13 @@ void BuildModeSelection() {
   loader->loadingslider = AddBar(loadingPanel, "LoadingSlider");
   loader->Loadingtext = &AddLabel(loadingPanel, "LoadingText", "Loading...")->gameObject();
   loader->ContinueButton =
-      &AddButton(loadingPanel, "Continue", Call(loader, &LoadScene::ContinueLoadScene))->gameObject();
+      &AddButton(loadingPanel, "Continue", Call(loader, &LoadScene::ContinueLoadScene))
+           ->gameObject();
   loader->ContinueButton->SetActive(false);
   loadingPanel->SetActive(false);
 
-  auto play = [select = Ref(select), loadingPanel = Ref(loadingPanel), panel = Ref(panel)](int mode) {
+  auto play = [select = Ref(select), loadingPanel = Ref(loadingPanel),
+               panel = Ref(panel)](int mode) {
     return [=] {
       if (!select) return;
       select->playMode(mode);

@@ -9,13 +9,13 @@
 #include "gameplay/GameControllers.h"
 #include "gameplay/WaterFailure.h"
 #include "platform/character/Character.h"
+#include "platform/input/MobileInputs.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/SceneRegistry.h"
+#include "platform/vehicle/Settings.h"
 #include "shell/GameplayStart.h"
 #include "shell/Hooks.h"
-#include "platform/input/MobileInputs.h"
-#include "platform/vehicle/Settings.h"
 #include "vehicles/CarSwitching.h"
 #include "vehicles/Dashboard.h"
 #include "vehicles/TouchControls.h"
@@ -245,8 +245,8 @@ void BuildCity() {
   manager->_controllerDetection = detection;
 
   UIElements& ui = manager->uiElements;
-  ui.carEnterBtn = &AddButton(hud, "EnterCar", Call(detection, &controllerDetection::getInBtn))
-                        ->gameObject();
+  ui.carEnterBtn =
+      &AddButton(hud, "EnterCar", Call(detection, &controllerDetection::getInBtn))->gameObject();
   ui.carExitBtn =
       &AddButton(hud, "ExitCar", Call(detection, &controllerDetection::getOutBtn))->gameObject();
   ui.carEnterBtn->SetActive(false);

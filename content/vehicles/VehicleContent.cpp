@@ -215,8 +215,13 @@ vehicle::CarController* SpawnPlayerCar(std::string_view templateName, Vector3 po
 }
 
 void HoldInputs(vehicle::CarController& car, const DriveInputs& inputs) {
-  car.SetPlayerInputs({inputs.throttle, inputs.brake, inputs.steer, inputs.handbrake,
-                       inputs.clutch, inputs.boost, {}});
+  car.SetPlayerInputs({inputs.throttle,
+                       inputs.brake,
+                       inputs.steer,
+                       inputs.handbrake,
+                       inputs.clutch,
+                       inputs.boost,
+                       {}});
 }
 
 CarReadout ReadCar(const vehicle::CarController& car) {

@@ -5,7 +5,9 @@
 
 using store::Prefs;
 
-int VL_API::GetCurrency() { return Prefs::GetInt("Currency", VL_Settings::Instance()->startCurrency); }
+int VL_API::GetCurrency() {
+  return Prefs::GetInt("Currency", VL_Settings::Instance()->startCurrency);
+}
 
 void VL_API::AddCurrency(int add) {
   // Two's-complement wrap, as the stored 32-bit balance would.

@@ -16,7 +16,9 @@ void Handler::ShowRewardedAdsBoth(RewardUserDelegate reward) {
   }
 }
 
-void Handler::ShowRewardVideo() { ShowRewardedAdsBoth([this] { GiveReward(); }); }
+void Handler::ShowRewardVideo() {
+  ShowRewardedAdsBoth([this] { GiveReward(); });
+}
 void Handler::GiveReward() { engine::Debug::Log("RewardGiven"); }
 
 void TimerScriptAD::checkInterstitial() {

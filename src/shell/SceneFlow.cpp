@@ -12,13 +12,20 @@ using store::Prefs;
 
 std::string ToString(Scenes scene) {
   switch (scene) {
-    case Scenes::Splash: return "Splash";
-    case Scenes::MainMenu: return "MainMenu";
-    case Scenes::PlayerSelection: return "PlayerSelection";
-    case Scenes::ModeSelection: return "ModeSelection";
-    case Scenes::Gameplay_1: return "Gameplay_1";
-    case Scenes::Gameplay_2: return "Gameplay_2";
-    case Scenes::Gameplay_3: return "Gameplay_3";
+    case Scenes::Splash:
+      return "Splash";
+    case Scenes::MainMenu:
+      return "MainMenu";
+    case Scenes::PlayerSelection:
+      return "PlayerSelection";
+    case Scenes::ModeSelection:
+      return "ModeSelection";
+    case Scenes::Gameplay_1:
+      return "Gameplay_1";
+    case Scenes::Gameplay_2:
+      return "Gameplay_2";
+    case Scenes::Gameplay_3:
+      return "Gameplay_3";
   }
   return "";
 }
@@ -53,10 +60,10 @@ void SplashPanel::Start() {
 
 void SplashPanel::OnLate() {
   hooks::WithHandler("LoadInterstitialAd, Show_SmallBanner1, Show_SmallBanner2", [](Handler& h) {
-      h.LoadInterstitialAd();
-      h.Show_SmallBanner1();
-      h.Show_SmallBanner2();
-    });
+    h.LoadInterstitialAd();
+    h.Show_SmallBanner1();
+    h.Show_SmallBanner2();
+  });
   if (auto* appOpen = hooks::Find<AppOpenAdService>()) appOpen->LoadAppOpenAd();
 }
 
@@ -85,14 +92,14 @@ void fakeLoadingScreen::Start() {
 
 void fakeLoadingScreen::OnLate() {
   hooks::WithHandler("HideMediumBannerEvent, Show_SmallBanner2", [](Handler& h) {
-      h.HideMediumBannerEvent();
-      h.Show_SmallBanner2();
-      if (Prefs::GetInt("adShowMore", 0) == 5) {
-        h.showWaitInterstitial();
-        Prefs::SetInt("loadInterstitialAD", 5);
-        Prefs::SetInt("adShowMore", 1);
-      }
-    });
+    h.HideMediumBannerEvent();
+    h.Show_SmallBanner2();
+    if (Prefs::GetInt("adShowMore", 0) == 5) {
+      h.showWaitInterstitial();
+      Prefs::SetInt("loadInterstitialAD", 5);
+      Prefs::SetInt("adShowMore", 1);
+    }
+  });
   hooks::TimerNudge();
 }
 

@@ -8,8 +8,15 @@
 #include "platform/ui/UI.h"
 
 // Scenes named through an enumeration; the value's text is the scene loaded.
-enum class Scenes { Splash = 0, MainMenu = 1, PlayerSelection = 2, ModeSelection = 3,
-                    Gameplay_1 = 4, Gameplay_2 = 5, Gameplay_3 = 6 };
+enum class Scenes {
+  Splash = 0,
+  MainMenu = 1,
+  PlayerSelection = 2,
+  ModeSelection = 3,
+  Gameplay_1 = 4,
+  Gameplay_2 = 5,
+  Gameplay_3 = 6
+};
 std::string ToString(Scenes scene);
 
 // Writes the target under "fakeScene" and passes through the loading scene.

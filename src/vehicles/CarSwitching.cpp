@@ -113,9 +113,9 @@ void controllerDetection::getInBtn() {
     GameObject* marker = markerOf(*controller);
     auto* engineMarker = marker ? marker->GetComponent<carEngineEnable>() : nullptr;
     if (engineMarker && engineMarker->motxCarEngine) {
-      GameObject* copy =
-          engine::Instantiate(engineMarker->motxCarEngine->gameObject(),
-                              controller->transform().position(), controller->transform().rotation());
+      GameObject* copy = engine::Instantiate(engineMarker->motxCarEngine->gameObject(),
+                                             controller->transform().position(),
+                                             controller->transform().rotation());
       obj1 = copy;
       if (auto* car = copy->GetComponent<vehicle::CarController>()) handOver(*car);
     } else {

@@ -37,7 +37,7 @@ class coroutineManager : public engine::Component {
 // a driveable copy and back, and switches the control sets.
 class controllerDetection : public engine::Component, public CarSwitcher {
  public:
-  std::string controllerName;              // kind of the object last approached
+  std::string controllerName;                  // kind of the object last approached
   engine::Ref<engine::GameObject> controller;  // the entry trigger last approached
   engine::Ref<engine::GameObject> obj1;        // the driveable copy; empty on foot
 

@@ -71,8 +71,8 @@ TEST_F(CityDriveTest, WalkGetInDriveAHundredMetresAndGetOutBeside) {
   Vector3 start = car->transform().position();
 
   touch("Gas", true);
-  for (int frame = 0; frame < 60 * 20 && Vector3::Distance(car->transform().position(), start) < 100;
-       ++frame) {
+  for (int frame = 0;
+       frame < 60 * 20 && Vector3::Distance(car->transform().position(), start) < 100; ++frame) {
     step();
   }
   EXPECT_GE(Vector3::Distance(car->transform().position(), start), 100);
@@ -88,7 +88,8 @@ TEST_F(CityDriveTest, WalkGetInDriveAHundredMetresAndGetOutBeside) {
   GameObject* parkedAgain = GameObject::Find("ParkedHatchback");
   ASSERT_NE(parkedAgain, nullptr);
   EXPECT_LT(Vector3::Distance(parkedAgain->transform().position(), stoppedAt), 1.0f);
-  float besideCar = Vector3::Distance(walker->transform().position(), parkedAgain->transform().position());
+  float besideCar =
+      Vector3::Distance(walker->transform().position(), parkedAgain->transform().position());
   EXPECT_GT(besideCar, 1.0f);
   EXPECT_LT(besideCar, 3.5f);
   runFor(1);

@@ -55,12 +55,12 @@ class DrivetownRunTest : public ::testing::Test {
 TEST_F(DrivetownRunTest, TourPlaysToTheCountdownAndTheSaveCarriesOver) {
   RunResult first = run("");
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  for (const char* seen : {"scene Splash opens", "scene MainMenu opens", "scene FakeLoading opens",
-                           "scene PlayerSelection opens", "scene CharacterSelection opens",
-                           "scene ModeSelection opens", "scene Gameplay_1 opens",
-                           "analytics ENTER_IN_MAIN_MENU", "analytics ENTER_IN_MODE_SELECTION",
-                           "shows CoinsLabel: \"10500\"", "shows CountGO!: \"GO!\"",
-                           "no advert service: skipped", "master volume 0.00"}) {
+  for (const char* seen :
+       {"scene Splash opens", "scene MainMenu opens", "scene FakeLoading opens",
+        "scene PlayerSelection opens", "scene CharacterSelection opens",
+        "scene ModeSelection opens", "scene Gameplay_1 opens", "analytics ENTER_IN_MAIN_MENU",
+        "analytics ENTER_IN_MODE_SELECTION", "shows CoinsLabel: \"10500\"",
+        "shows CountGO!: \"GO!\"", "no advert service: skipped", "master volume 0.00"}) {
     EXPECT_NE(first.output.find(seen), std::string::npos) << seen;
   }
   EXPECT_TRUE(fs::exists(dir / "save" / "prefs.db"));
@@ -91,12 +91,12 @@ TEST_P(ScenarioErrorTest, ReportsTheLineAndExitCode) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, ScenarioErrorTest,
     ::testing::Values(
-        ScriptCase{"UnknownStep", "wait 1\n# fine\njump 3\n", 2, "scenario.txt:3: unknown step 'jump'"},
+        ScriptCase{"UnknownStep", "wait 1\n# fine\njump 3\n", 2,
+                   "scenario.txt:3: unknown step 'jump'"},
         ScriptCase{"BadNumber", "wait soon\n", 2, "scenario.txt:1: 'soon' is not a number"},
         ScriptCase{"MissingArgument", "\n\npress\n", 2, "scenario.txt:3: usage: press"},
         ScriptCase{"UnclosedQuote", "say \"hello\n", 2, "scenario.txt:1: unclosed quote"},
-        ScriptCase{"FailedExpectation", "wait 0.1\nexpect-scene MainMenu\n", 1,
-                   "FAILED"},
+        ScriptCase{"FailedExpectation", "wait 0.1\nexpect-scene MainMenu\n", 1, "FAILED"},
         ScriptCase{"SceneNeverOpens", "wait-until-scene Nowhere 1\n", 1,
                    "scene Nowhere did not open within 1.0 s"},
         ScriptCase{"MissingButton", "press Fly\n", 1, "there is no button Fly"},
@@ -106,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"HoldWithoutCar", "hold throttle 1\n", 1, "no car has been spawned"},
         ScriptCase{"UnknownCar", "load-scene TestGround\nspawn-car Tank 0 0\n", 1,
                    "there is no car Tank"},
-        ScriptCase{"Passes", "wait-until-scene MainMenu 12\nexpect-missing Currency\n", 0,
-                   "done"}),
+        ScriptCase{"Passes", "wait-until-scene MainMenu 12\nexpect-missing Currency\n", 0, "done"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrivetownRunTest, BadCommandLineAndUnusableSaveFolder) {

@@ -83,9 +83,9 @@ TEST_F(CountdownTest, HoldsThePlayerForSixSeconds) {
     bool frozen;
   };
   float now = 0;
-  for (Mark m : {Mark{2.9f, 0, true}, Mark{3.1f, 1, true}, Mark{4.9f, 1, true},
-                 Mark{5.1f, 2, true}, Mark{6.05f, 2, false}, Mark{6.2f, 3, false},
-                 Mark{6.65f, 3, false}, Mark{6.8f, -1, false}}) {
+  for (Mark m : {Mark{2.9f, 0, true}, Mark{3.1f, 1, true}, Mark{4.9f, 1, true}, Mark{5.1f, 2, true},
+                 Mark{6.05f, 2, false}, Mark{6.2f, 3, false}, Mark{6.65f, 3, false},
+                 Mark{6.8f, -1, false}}) {
     runFor(m.at - now);
     now = m.at;
     EXPECT_EQ(shown(), m.shown) << "at " << m.at;

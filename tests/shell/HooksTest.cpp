@@ -48,9 +48,9 @@ TEST_F(HooksTest, RewardedAlternatesVideoAndInterstitial) {
   RecordingHandler* handler = addHandler();
   int paid = 0;
   for (int i = 0; i < 3; ++i) hooks::ShowRewarded([&] { ++paid; });
-  EXPECT_EQ(handler->calls, (std::vector<std::string>{"ShowRewardedVideo",
-                                                      "ShowRewardedInterstitialAd",
-                                                      "ShowRewardedVideo"}));
+  EXPECT_EQ(handler->calls,
+            (std::vector<std::string>{"ShowRewardedVideo", "ShowRewardedInterstitialAd",
+                                      "ShowRewardedVideo"}));
   handler->pay();
   handler->pay();
   EXPECT_EQ(paid, 1);  // only the last pending reward is kept

@@ -59,13 +59,13 @@ TEST_P(MainMenuSoundTest, StartAppliesTheSoundSwitchThenMasterVolume) {
   EXPECT_EQ(analytics::Analytics::count("ENTER_IN_MAIN_MENU"), c.menuEventLogged ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stored, MainMenuSoundTest,
-    ::testing::Values(SoundCase{"fresh", nullptr, 1.0f, "on", 1.0f, 1, true},
-                      SoundCase{"off", "off", 0.7f, "off", 0.7f, 1, true},
-                      SoundCase{"on", "on", 0.5f, "on", 0.5f, 1, true},
-                      SoundCase{"unknown", "loud", 0.5f, "loud", 0.3f, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stored, MainMenuSoundTest,
+                         ::testing::Values(SoundCase{"fresh", nullptr, 1.0f, "on", 1.0f, 1, true},
+                                           SoundCase{"off", "off", 0.7f, "off", 0.7f, 1, true},
+                                           SoundCase{"on", "on", 0.5f, "on", 0.5f, 1, true},
+                                           SoundCase{"unknown", "loud", 0.5f, "loud", 0.3f, 0,
+                                                     false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenusTest, SoundButtonsAndPlay) {
   auto* menu = GameObject::Create("menu")->AddComponent<HX_MainMenu>();
@@ -200,8 +200,8 @@ TEST_F(ModeSelectionTest, StartShowsBannersAndLogs) {
   RecordingHandler* handler = addHandler();
   audio::AudioListener::setPause(true);
   step();
-  EXPECT_EQ(handler->calls, (std::vector<std::string>{"Show_SmallBanner2",
-                                                      "ShowMediumBanner(BottomRight)"}));
+  EXPECT_EQ(handler->calls,
+            (std::vector<std::string>{"Show_SmallBanner2", "ShowMediumBanner(BottomRight)"}));
   EXPECT_FALSE(audio::AudioListener::pause());
   EXPECT_EQ(analytics::Analytics::count("ENTER_IN_MODE_SELECTION"), 1);
   EXPECT_EQ(HX_LevelSelection::instance.get(), select);

@@ -70,9 +70,9 @@ TEST_F(SceneFlowTest, LoadingScreenWithRequestShowsNoticeAndAsksOnce) {
   loading(&notice);
   step();
   EXPECT_TRUE(notice->activeSelf());
-  EXPECT_EQ(handler->calls, (std::vector<std::string>{"Hide_SmallBanner2Event", "Show_SmallBanner1",
-                                                      "LoadInterstitialAd",
-                                                      "ShowMediumBanner(BottomRight)"}));
+  EXPECT_EQ(handler->calls,
+            (std::vector<std::string>{"Hide_SmallBanner2Event", "Show_SmallBanner1",
+                                      "LoadInterstitialAd", "ShowMediumBanner(BottomRight)"}));
   runFor(5.6f);
   EXPECT_EQ(handler->count("showWaitInterstitial"), 0);
   runFor(0.2f);

@@ -26,8 +26,9 @@ class VehicleFixture : public ShellFixture {
   static vehicle::CarController* GearboxOnlyCar(vehicle::Gearbox::TransmissionType type) {
     engine::Batch batch;
     engine::GameObject* root = engine::GameObject::Create("Car");
-    engine::GameObject::Create("Gearbox", root)->AddComponent<vehicle::Gearbox>()->transmissionType =
-        type;
+    engine::GameObject::Create("Gearbox", root)
+        ->AddComponent<vehicle::Gearbox>()
+        ->transmissionType = type;
     auto* car = root->AddComponent<vehicle::CarController>();
     car->setEnabled(false);
     return car;

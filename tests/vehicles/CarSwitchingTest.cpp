@@ -34,8 +34,9 @@ class CarSwitchingTest : public testing_support::ShellFixture {
     character = GameObject::Create("Character");
     detection = character->AddComponent<controllerDetection>();
     GameObject* carControls = GameObject::Create("CarControls");
-    manager->allControllers = {{GameObject::Create("FootControls"), GameObject::Create("FootCam"), character.get()},
-                               {carControls, GameObject::Create("CarCam"), nullptr}};
+    manager->allControllers = {
+        {GameObject::Create("FootControls"), GameObject::Create("FootCam"), character.get()},
+        {carControls, GameObject::Create("CarCam"), nullptr}};
     carControls->SetActive(false);
     manager->uiElements.carEnterBtn = GameObject::Create("EnterCar");
     manager->uiElements.carExitBtn = GameObject::Create("ExitCar");

@@ -15,7 +15,6 @@ namespace {
 
 class DashboardSettingsTest : public testing_support::VehicleFixture {
  protected:
-
   template <class T>
   static T* withDropdown(const char* name, int options) {
     Batch batch;

@@ -60,8 +60,8 @@ std::vector<AnalyticsEvent> Analytics::events() {
 int Analytics::count(const std::string& name) {
   std::lock_guard lock(state().mutex);
   const auto& list = state().events;
-  return static_cast<int>(
-      std::count_if(list.begin(), list.end(), [&](const AnalyticsEvent& e) { return e.name == name; }));
+  return static_cast<int>(std::count_if(list.begin(), list.end(),
+                                        [&](const AnalyticsEvent& e) { return e.name == name; }));
 }
 
 void Analytics::setLogFile(std::optional<std::filesystem::path> file) {

@@ -33,8 +33,8 @@ namespace {
 // Only web addresses are handed on; anything else could name a local file or program.
 bool isWebAddress(const std::string& url) {
   bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-  bool clean = std::none_of(url.begin(), url.end(),
-                            [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+  bool clean =
+      std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
   return web && clean && url.size() > std::string_view("https://").size();
 }
 

@@ -197,7 +197,8 @@ struct Engine::State {
     stopSequencesOf(c);
     cancelInvokesOf(c);
     if (c.pendingStart_) {
-      std::replace(pendingStarts.begin(), pendingStarts.end(), &c, static_cast<Component*>(nullptr));
+      std::replace(pendingStarts.begin(), pendingStarts.end(), &c,
+                   static_cast<Component*>(nullptr));
       c.pendingStart_ = false;
     }
     if (c.awoken_) c.OnDestroy();
@@ -216,9 +217,7 @@ struct Engine::State {
   }
 
   std::unique_ptr<GameObject> detach(GameObject& o) {
-    auto& siblings = o.parent_ ? o.parent_->children_
-                     : o.template_ ? templates
-                                   : o.scene_->roots_;
+    auto& siblings = o.parent_ ? o.parent_->children_ : o.template_ ? templates : o.scene_->roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [&](const auto& p) { return p.get() == &o; });
     if (it == siblings.end()) return nullptr;
@@ -647,7 +646,9 @@ namespace lifecycle {
 bool batching() { return Engine::get().state().batchDepth > 0; }
 void objectCreated(GameObject& object) { Engine::get().state().objectCreated(object); }
 void componentAttached(Component& c) { Engine::get().state().componentAttached(c); }
-void activeChanged(GameObject& o, bool nowActive) { Engine::get().state().activeChanged(o, nowActive); }
+void activeChanged(GameObject& o, bool nowActive) {
+  Engine::get().state().activeChanged(o, nowActive);
+}
 void enabledChanged(Component& c) { Engine::get().state().enabledChanged(c); }
 Scene& activeScene() { return *Engine::get().state().active; }
 Scene& persistentScene() { return *Engine::get().state().persistent; }

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-
-
 namespace engine {
 
 std::string FormatFixed(double value, int decimals) {

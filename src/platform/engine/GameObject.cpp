@@ -101,8 +101,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   bool wasActive = o.activeInHierarchy();
 
   auto& siblings = o.parent_ ? o.parent_->children_ : o.scene_->roots_;
-  auto it = std::find_if(siblings.begin(), siblings.end(),
-                         [&](const auto& p) { return p.get() == &o; });
+  auto it =
+      std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &o; });
   std::unique_ptr<GameObject> owned = std::move(*it);
   siblings.erase(it);
   if (newParent) {

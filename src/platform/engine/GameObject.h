@@ -61,7 +61,9 @@ class Transform {
     return Quaternion::Inverse(rotation()) * world;
   }
   void Translate(Vector3 world) { setPosition(position() + world); }
-  void Rotate(Vector3 eulerDegrees) { setLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
+  void Rotate(Vector3 eulerDegrees) {
+    setLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees));
+  }
   void LookAt(Vector3 worldTarget);
 
   Transform* parent() const;
@@ -153,7 +155,9 @@ class Component : public Object {
   friend class Engine;
   friend class GameObject;
 
-  void notOverridden(Callback c) { unused_ |= static_cast<std::uint8_t>(1u << static_cast<int>(c)); }
+  void notOverridden(Callback c) {
+    unused_ |= static_cast<std::uint8_t>(1u << static_cast<int>(c));
+  }
   bool uses(Callback c) const { return !(unused_ & (1u << static_cast<int>(c))); }
 
   using Cloner = std::unique_ptr<Component> (*)(const Component&);

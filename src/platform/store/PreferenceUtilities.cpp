@@ -66,7 +66,9 @@ bool VehiclePrefs::GetBool(const std::string& key, bool def) {
   return Prefs::GetInt(key) == 1;
 }
 
-void VehiclePrefs::SetBool(const std::string& key, bool value) { Prefs::SetInt(key, value ? 1 : 0); }
+void VehiclePrefs::SetBool(const std::string& key, bool value) {
+  Prefs::SetInt(key, value ? 1 : 0);
+}
 
 math::Color VehiclePrefs::GetColor(const std::string& key, math::Color def) {
   std::string text = Prefs::GetString(key);

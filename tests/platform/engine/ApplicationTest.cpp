@@ -51,8 +51,8 @@ TEST(FormatTest, NumberFormatsScreensUse) {
     int decimals;
     const char* text;
   };
-  for (Case c : {Case{12.5, 0, "12"}, Case{13.5, 0, "14"}, Case{-0.2, 0, "0"}, Case{3.14159, 2, "3.14"},
-                 Case{0.5, 3, "0.500"}, Case{-1.25, 2, "-1.25"}}) {
+  for (Case c : {Case{12.5, 0, "12"}, Case{13.5, 0, "14"}, Case{-0.2, 0, "0"},
+                 Case{3.14159, 2, "3.14"}, Case{0.5, 3, "0.500"}, Case{-1.25, 2, "-1.25"}}) {
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value;
   }
   EXPECT_EQ(FormatTwoDigits(5), "05");

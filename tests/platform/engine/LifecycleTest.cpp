@@ -54,7 +54,8 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenFirstActivated) {
   EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
   parent->SetActive(false);
   parent->SetActive(true);
-  EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.OnDisable", "p.OnEnable"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.OnDisable", "p.OnEnable"}));
 }
 
 TEST_F(LifecycleTest, BatchWakesAfterFieldsAreSet) {
@@ -117,8 +118,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndEmptiesReferences) {
   EXPECT_FALSE(ref);
   EXPECT_FALSE(probeRef);
   EXPECT_EQ(probeRef.get(), nullptr);
-  EXPECT_EQ(calls, (std::vector<std::string>{"p.Update", "p.LateUpdate", "p.OnDisable",
-                                             "p.OnDestroy"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsScaledTime) {

@@ -61,7 +61,8 @@ TEST_F(ObjectsTest, TemplateVariantIsIndependentOfItsOriginal) {
   EXPECT_TRUE(variant->isTemplate());
   EXPECT_TRUE(variant->transform().Find("part")->gameObject().isTemplate());
   EXPECT_EQ(tpl->GetComponent<Thing>(), nullptr);
-  EXPECT_EQ(variant->GetComponent<Holder>()->target.get(), &variant->transform().Find("part")->gameObject());
+  EXPECT_EQ(variant->GetComponent<Holder>()->target.get(),
+            &variant->transform().Find("part")->gameObject());
   GameObject* copy = Instantiate(*variant);
   EXPECT_NE(copy->GetComponent<Thing>(), nullptr);
   EXPECT_EQ(FindObjectsOfType<Holder>().size(), 1u);
@@ -167,7 +168,7 @@ TEST_F(ObjectsTest, EventsJoinLeaveAndChangeDuringRaise) {
   e.add<&Listener::Hit>(&b);
   e.remove<&Listener::Hit>(&b);
   e();
-  EXPECT_EQ(b.hits, 3);  // two joins, one leave: still subscribed once
+  EXPECT_EQ(b.hits, 3);          // two joins, one leave: still subscribed once
   e.remove<&Listener::Hit>(&a);  // not subscribed: nothing happens
   EXPECT_EQ(e.subscriberCount(), 1u);
 }

@@ -63,7 +63,8 @@ TEST_P(SequenceScaleTest, ScaledWaitsStretchWithTimeScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, SequenceScaleTest,
-                         ::testing::Values(ScaleCase{1.0f, 1.1f, true}, ScaleCase{0.2f, 4.5f, false},
+                         ::testing::Values(ScaleCase{1.0f, 1.1f, true},
+                                           ScaleCase{0.2f, 4.5f, false},
                                            ScaleCase{0.2f, 5.1f, true},
                                            ScaleCase{0.0f, 30.0f, false}));
 
