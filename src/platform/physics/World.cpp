@@ -18,18 +18,18 @@ constexpr float kTouchDistance = 0.005f;
 
 Vector3 absScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
-std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& spec, Vector3 scale) {
-  switch (spec.kind) {
+std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& outline, Vector3 scale) {
+  switch (outline.kind) {
     case ShapeSpec::Kind::Box:
-      return std::make_unique<btBoxShape>(toBt(Vector3::Scale(spec.size, scale) * 0.5f));
+      return std::make_unique<btBoxShape>(toBt(Vector3::Scale(outline.size, scale) * 0.5f));
     case ShapeSpec::Kind::Sphere:
-      return std::make_unique<btSphereShape>(spec.size.x * std::max({scale.x, scale.y, scale.z}));
+      return std::make_unique<btSphereShape>(outline.size.x * std::max({scale.x, scale.y, scale.z}));
     case ShapeSpec::Kind::Capsule: {
-      float axisScale = spec.axis == 0 ? scale.x : spec.axis == 2 ? scale.z : scale.y;
-      float radius = spec.size.x * std::max({scale.x, scale.y, scale.z});
-      float straight = std::max(0.0f, spec.size.y * axisScale - 2 * radius);
-      if (spec.axis == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
-      if (spec.axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
+      float axisScale = outline.axis == 0 ? scale.x : outline.axis == 2 ? scale.z : scale.y;
+      float radius = outline.size.x * std::max({scale.x, scale.y, scale.z});
+      float straight = std::max(0.0f, outline.size.y * axisScale - 2 * radius);
+      if (outline.axis == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
+      if (outline.axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
       return std::make_unique<btCapsuleShape>(radius, straight);
     }
   }
@@ -167,16 +167,16 @@ void World::applyFilter(btCollisionObject& object, int layer) {
 void World::syncStandalone(Standalone& s) {
   Collider& c = *s.collider;
   const engine::Transform& t = c.transform();
-  ShapeSpec spec = c.shape();
+  ShapeSpec outline = c.shape();
   Vector3 scale = absScale(t.lossyScale());
   bool trigger = c.isTrigger;
   bool moving = trigger && c.attachedRigidbody();
-  if (!s.object || !(spec == s.spec) || !(scale == s.scale) ||
+  if (!s.object || !(outline == s.outline) || !(scale == s.scale) ||
       trigger != bool(s.object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
     if (s.object) world_->removeCollisionObject(s.object.get());
-    s.spec = spec;
+    s.outline = outline;
     s.scale = scale;
-    s.shape = makeShape(spec, scale);
+    s.shape = makeShape(outline, scale);
     s.object = std::make_unique<btCollisionObject>();
     s.object->setCollisionShape(s.shape.get());
     int flags =
@@ -217,11 +217,11 @@ void World::rebuildBody(Body& b) {
   math::Quaternion inverse = math::Quaternion::Inverse(rt.rotation());
   b.compound = std::make_unique<btCompoundShape>();
   b.shapes.clear();
-  b.specs.clear();
+  b.outlines.clear();
   for (Collider* c : b.colliders) {
     const engine::Transform& ct = c->transform();
-    b.specs.push_back(c->shape());
-    b.shapes.push_back(makeShape(b.specs.back(), absScale(ct.lossyScale())));
+    b.outlines.push_back(c->shape());
+    b.shapes.push_back(makeShape(b.outlines.back(), absScale(ct.lossyScale())));
     Vector3 world = ct.TransformPoint(c->center);
     Vector3 local = inverse * (world - rt.position()) - rb.centerOfMass;
     b.compound->addChildShape(btTransform(toBt(inverse * ct.rotation()), toBt(local)),
@@ -265,7 +265,7 @@ void World::syncBody(Body& b) {
   Rigidbody& rb = *b.rb;
   for (std::size_t i = 0; i < b.colliders.size() && !b.dirty; ++i) {
     if (b.colliders[i]->isTrigger) assignmentDirty_ = true;
-    b.dirty = !(b.colliders[i]->shape() == b.specs[i]);
+    b.dirty = !(b.colliders[i]->shape() == b.outlines[i]);
   }
   if (b.dirty || !b.body || !(rb.centerOfMass == b.builtCom) ||
       rb.isKinematic != b.builtKinematic) {

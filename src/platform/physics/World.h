@@ -68,7 +68,7 @@ class World final : public engine::Engine::PhysicsSystem {
   struct Standalone {
     Collider* collider;
     engine::Ref<Collider> ref;
-    ShapeSpec spec;
+    ShapeSpec outline;
     Vector3 scale;
     int layer = -1;
     std::unique_ptr<btCollisionShape> shape;
@@ -77,7 +77,7 @@ class World final : public engine::Engine::PhysicsSystem {
   struct Body {
     Rigidbody* rb;
     std::vector<Collider*> colliders;
-    std::vector<ShapeSpec> specs;
+    std::vector<ShapeSpec> outlines;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
