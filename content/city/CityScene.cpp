@@ -33,7 +33,7 @@ constexpr std::array<const char*, 3> kCharacterModels = {"Rico", "Mae", "Jonas"}
 GameObject* staticBox(const std::string& name, Vector3 at, Vector3 size, GameObject* parent) {
   GameObject* o = Node(name, parent);
   o->transform().setPosition(at);
-  o->AddComponent<physics::BoxCollider>()->size = size;
+  o->AddComponent<physics::BoxCollider>()->setSize(size);
   return o;
 }
 
@@ -48,8 +48,8 @@ GameObject* DriveableTemplate(const char* carName) {
   engine::Transform* body = car->transform().Find("Body");
   auto* box = car->AddComponent<physics::BoxCollider>();
   if (auto* shell = body ? body->gameObject().GetComponent<physics::BoxCollider>() : nullptr) {
-    box->size = shell->size;
-    box->center = body->localPosition();
+    box->setSize(shell->size());
+    box->setCenter(body->localPosition());
     shell->setEnabled(false);
   }
   auto* marker = car->AddComponent<waterEffect>();
@@ -61,8 +61,8 @@ GameObject* DriveableTemplate(const char* carName) {
   GameObject* waterTrigger = Node("WaterTrigger", car);
   waterTrigger->transform().setLocalPosition({0, 0.3f, 0});
   auto* volume = waterTrigger->AddComponent<physics::BoxCollider>();
-  volume->isTrigger = true;
-  volume->size = {1.5f, 0.4f, 3};
+  volume->setTrigger(true);
+  volume->setSize({1.5f, 0.4f, 3});
   waterTrigger->AddComponent<controllerCollision>();
   return car;
 }
@@ -75,7 +75,7 @@ void ParkedCar(const char* carName, Vector3 at, float heading, GameObject* paren
   root->transform().setRotation(Quaternion::Euler(0, heading, 0));
   GameObject* body = Node("Body", root);
   body->transform().setLocalPosition({0, 0.8f, 0});
-  body->AddComponent<physics::BoxCollider>()->size = {1.8f, 1.2f, 4.2f};
+  body->AddComponent<physics::BoxCollider>()->setSize({1.8f, 1.2f, 4.2f});
 
   GameObject* marker = Node("Marker", root);
   auto* engineMarker = marker->AddComponent<carEngineEnable>();
@@ -91,8 +91,8 @@ void ParkedCar(const char* carName, Vector3 at, float heading, GameObject* paren
   entry->tag = "Collectable";
   entry->transform().setLocalPosition({0, 0.5f, 0});
   auto* volume = entry->AddComponent<physics::BoxCollider>();
-  volume->isTrigger = true;
-  volume->size = {6, 2, 6.5f};
+  volume->setTrigger(true);
+  volume->setSize({6, 2, 6.5f});
   entry->AddComponent<controllerCollision>()->carEngineEnabled = marker;
 }
 
@@ -121,8 +121,8 @@ void WaterPool(GameObject* city, GameObject* failedPanel) {
   pool->layer = 4;  // Water
   pool->transform().setPosition({0, 0.5f, 250});
   auto* volume = pool->AddComponent<physics::BoxCollider>();
-  volume->isTrigger = true;
-  volume->size = {30, 2, 30};
+  volume->setTrigger(true);
+  volume->setSize({30, 2, 30});
   pool->AddComponent<failedLevel>()->failedPanel = failedPanel;
 }
 

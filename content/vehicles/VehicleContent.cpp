@@ -128,7 +128,7 @@ GameObject* buildCar(const std::string& name, const CarTuning& t) {
   body->centerOfMass = {0, 0.35f, 0};
   GameObject* shell = GameObject::Create("Body", car);
   shell->transform().setLocalPosition({0, 0.45f + t.bodySize.y / 2, 0});
-  shell->AddComponent<physics::BoxCollider>()->size = t.bodySize;
+  shell->AddComponent<physics::BoxCollider>()->setSize(t.bodySize);
 
   auto* engine = part<vehicle::Engine>(car, "Engine");
   engine->maximumTorqueAsNM = t.torque;
@@ -173,7 +173,7 @@ GameObject* staticBox(const char* name, Vector3 at, Vector3 size, Vector3 euler 
   GameObject* o = GameObject::Create(name);
   o->transform().setPosition(at);
   o->transform().setEulerAngles(euler);
-  o->AddComponent<physics::BoxCollider>()->size = size;
+  o->AddComponent<physics::BoxCollider>()->setSize(size);
   return o;
 }
 

@@ -26,8 +26,8 @@ class WaterFailureTest : public testing_support::ShellFixture {
     auto* pool = GameObject::Create("pool");
     pool->transform().setPosition({0, 0, 50});  // out of reach unless a test moves it
     auto* volume = pool->AddComponent<physics::BoxCollider>();
-    volume->isTrigger = true;
-    volume->size = {10, 2, 10};
+    volume->setTrigger(true);
+    volume->setSize({10, 2, 10});
     water = pool->AddComponent<failedLevel>();
     water->failedPanel = GameObject::Create("failed panel");
     water->failedPanel->SetActive(false);
@@ -126,7 +126,7 @@ TEST_F(WaterFailureTest, PauseHoldsTheFailurePanel) {
 TEST_F(WaterFailureTest, WalkingIntoThePoolFailsTheLevel) {
   GameObject* ground = GameObject::Create("ground");
   ground->transform().setPosition({0, -0.5f, 0});
-  ground->AddComponent<physics::BoxCollider>()->size = {100, 1, 100};
+  ground->AddComponent<physics::BoxCollider>()->setSize({100, 1, 100});
   water->transform().setPosition({0, 0, 10});
   physics::Collider* character = makeCharacter();
   auto* input = GameObject::Create("controls")->AddComponent<character::CharacterInput>();

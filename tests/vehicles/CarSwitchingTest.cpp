@@ -58,7 +58,7 @@ class CarSwitchingTest : public testing_support::ShellFixture {
     entry->transform().setLocalPosition({0, 0.5f, 3});
     entry->transform().setLocalRotation(Quaternion::Euler(0, 90, 0));
     trigger = entry->AddComponent<physics::BoxCollider>();
-    trigger->isTrigger = true;
+    trigger->setTrigger(true);
     marker = GameObject::Create("Marker", parked.get());
     auto* engineMarker = marker->AddComponent<carEngineEnable>();
     engineMarker->motxCarEngine = carTemplate->GetComponent<vehicle::CarController>();

@@ -27,10 +27,10 @@ Vector3 flat(Vector3 v) { return {v.x, 0, v.z}; }
 WalkingCharacter* WalkingCharacter::AddTo(engine::GameObject& object, float height, float radius) {
   object.tag = "Player";
   auto* capsule = object.AddComponent<physics::CapsuleCollider>();
-  capsule->isTrigger = true;
-  capsule->radius = radius;
-  capsule->height = height;
-  capsule->center = {0, height / 2, 0};
+  capsule->setTrigger(true);
+  capsule->setRadius(radius);
+  capsule->setHeight(height);
+  capsule->setCenter({0, height / 2, 0});
   auto* body = object.AddComponent<physics::Rigidbody>();
   body->isKinematic = true;
   body->useGravity = false;

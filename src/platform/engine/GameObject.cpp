@@ -19,29 +19,36 @@ Transform& Transform::root() {
   return *t;
 }
 
-Vector3 Transform::position() const {
+void Transform::refresh() const {
   const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
+  if (p) {
+    const Pose& up = p->world();
+    world_.scale = Vector3::Scale(up.scale, localScale_);
+    world_.rotation = up.rotation * localRotation_;
+    world_.position = up.position + up.rotation * Vector3::Scale(up.scale, localPosition_);
+  } else {
+    world_ = {localPosition_, localRotation_, localScale_};
+  }
+  stale_ = false;
+}
+
+void Transform::markMoved() {
+  if (stale_) return;
+  stale_ = true;
+  if (watcher_) watcher_->moved(*this);
+  for (auto& child : owner_->children_) child->transform_.markMoved();
 }
 
 void Transform::setPosition(Vector3 world) {
   const Transform* p = parent();
   localPosition_ = p ? p->InverseTransformPoint(world) : world;
-}
-
-Quaternion Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? p->rotation() * localRotation_ : localRotation_;
+  markMoved();
 }
 
 void Transform::setRotation(Quaternion world) {
   const Transform* p = parent();
   localRotation_ = (p ? Quaternion::Inverse(p->rotation()) * world : world).normalized();
-}
-
-Vector3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+  markMoved();
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -114,6 +121,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     o.parent_ = nullptr;
     o.scene_->roots_.push_back(std::move(owned));
   }
+  markMoved();
   if (worldPositionStays) {
     setPosition(worldPos);
     setRotation(worldRot);

@@ -22,33 +22,55 @@ namespace engine {
 class Component;
 class GameObject;
 class Scene;
+class Transform;
 
 using math::Quaternion;
 using math::Vector3;
 
-// Position, rotation and scale relative to the parent; world values are derived on demand.
+// Told when a watched transform's world pose may have changed (physics follows objects so).
+class TransformWatcher {
+ public:
+  virtual void moved(Transform& t) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
+// Position, rotation and scale relative to the parent. World values are cached: setters and
+// re-parenting mark the transform and everything below it stale, reads recompute on demand.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   GameObject& gameObject() const { return *owner_; }
 
   Vector3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vector3 p) { localPosition_ = p; }
+  void setLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    markMoved();
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+  void setLocalRotation(Quaternion q) {
+    localRotation_ = q.normalized();
+    markMoved();
+  }
   Vector3 localScale() const { return localScale_; }
-  void setLocalScale(Vector3 s) { localScale_ = s; }
+  void setLocalScale(Vector3 s) {
+    localScale_ = s;
+    markMoved();
+  }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void setLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+  void setLocalEulerAngles(Vector3 degrees) { setLocalRotation(Quaternion::Euler(degrees)); }
 
-  Vector3 position() const;
+  Vector3 position() const { return world().position; }
   void setPosition(Vector3 world);
-  Quaternion rotation() const;
+  Quaternion rotation() const { return world().rotation; }
   void setRotation(Quaternion world);
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void setEulerAngles(Vector3 degrees) { setRotation(Quaternion::Euler(degrees)); }
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const { return world().scale; }
 
   Vector3 forward() const { return rotation() * Vector3::forward(); }
   Vector3 right() const { return rotation() * Vector3::right(); }
@@ -75,12 +97,31 @@ class Transform {
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& ancestor) const;
 
+  // At most one watcher; it hears of every change to this transform or an ancestor.
+  void setWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+
  private:
   friend class GameObject;
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale = Vector3::one();
+  };
+  const Pose& world() const {
+    if (stale_) refresh();
+    return world_;
+  }
+  void refresh() const;
+  // A stale transform's descendants are stale too, so marking stops at one already stale.
+  void markMoved();
+
   GameObject* owner_;
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
+  mutable Pose world_;
+  mutable bool stale_ = true;
+  TransformWatcher* watcher_ = nullptr;
 };
 
 enum class Callback : std::uint8_t { Update, FixedUpdate, LateUpdate };

@@ -21,38 +21,61 @@ struct ShapeSpec {
 };
 
 // A solid or trigger volume. With an enabled Rigidbody on itself or an ancestor a solid collider
-// moves with that body; otherwise it is static and follows its transform.
+// moves with that body; otherwise it is static and follows its transform. Its settings go through
+// setters so the physics world hears of each change instead of checking every collider each step.
 class Collider : public engine::Component {
  public:
-  bool isTrigger = false;
-  Vector3 center;
+  bool isTrigger() const { return isTrigger_; }
+  void setTrigger(bool trigger);
+  Vector3 center() const { return center_; }
+  void setCenter(Vector3 center);
+  const ShapeSpec& shape() const { return shape_; }
 
   Rigidbody* attachedRigidbody() const;
-  virtual ShapeSpec shape() const = 0;
 
   void OnEnable() override;
   void OnDisable() override;
+
+ protected:
+  explicit Collider(ShapeSpec shape) : shape_(shape) {}
+  void setShape(ShapeSpec shape);
+
+ private:
+  void changed();
+
+  bool isTrigger_ = false;
+  Vector3 center_;
+  ShapeSpec shape_;
 };
 
 class BoxCollider : public Collider {
  public:
-  Vector3 size = Vector3::one();
-  ShapeSpec shape() const override { return {ShapeSpec::Kind::Box, size}; }
+  BoxCollider() : Collider({ShapeSpec::Kind::Box, Vector3::one()}) {}
+  Vector3 size() const { return shape().size; }
+  void setSize(Vector3 size) { setShape({ShapeSpec::Kind::Box, size}); }
 };
 
 class SphereCollider : public Collider {
  public:
-  float radius = 0.5f;
-  ShapeSpec shape() const override { return {ShapeSpec::Kind::Sphere, {radius, 0, 0}}; }
+  SphereCollider() : Collider({ShapeSpec::Kind::Sphere, {0.5f, 0, 0}}) {}
+  float radius() const { return shape().size.x; }
+  void setRadius(float radius) { setShape({ShapeSpec::Kind::Sphere, {radius, 0, 0}}); }
 };
 
 class CapsuleCollider : public Collider {
  public:
-  float radius = 0.5f;
-  float height = 2.0f;
-  int direction = 1;  // 0 x, 1 y, 2 z
-  ShapeSpec shape() const override {
-    return {ShapeSpec::Kind::Capsule, {radius, height, 0}, direction};
+  CapsuleCollider() : Collider({ShapeSpec::Kind::Capsule, {0.5f, 2.0f, 0}, 1}) {}
+  float radius() const { return shape().size.x; }
+  float height() const { return shape().size.y; }
+  int direction() const { return shape().axis; }  // 0 x, 1 y, 2 z
+  void setRadius(float radius) {
+    setShape({ShapeSpec::Kind::Capsule, {radius, height(), 0}, direction()});
+  }
+  void setHeight(float height) {
+    setShape({ShapeSpec::Kind::Capsule, {radius(), height, 0}, direction()});
+  }
+  void setDirection(int axis) {
+    setShape({ShapeSpec::Kind::Capsule, {radius(), height(), 0}, axis});
   }
 };
 

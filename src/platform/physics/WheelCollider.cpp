@@ -40,7 +40,10 @@ struct WheelCollider::Contact {
   Vector3 up;
 };
 
-void WheelCollider::OnEnable() { World::get().add(*this); }
+void WheelCollider::OnEnable() {
+  body_ = attachedRigidbody();
+  World::get().add(*this);
+}
 void WheelCollider::OnDisable() {
   World::get().remove(*this);
   grounded_ = false;
@@ -75,7 +78,8 @@ bool WheelCollider::castGround(Rigidbody& body, Contact& out) const {
 }
 
 void WheelCollider::Simulate(float dt) {
-  Rigidbody* body = attachedRigidbody();
+  if (!body_) body_ = attachedRigidbody();  // the body was added after the wheel
+  Rigidbody* body = body_.get();
   if (!body || !body->enabled()) return;
   float inertia = std::max(0.5f * mass * radius * radius, 0.01f);
   Contact contact;

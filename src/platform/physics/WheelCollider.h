@@ -84,6 +84,7 @@ class WheelCollider : public engine::Component {
   Vector3 wheelCenter_;
   WheelHit hit_;
   engine::Ref<Collider> hitCollider_;
+  engine::Ref<Rigidbody> body_;  // found on enable, not every step
 };
 
 }  // namespace physics

@@ -23,7 +23,8 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& outline, Vector3 sc
     case ShapeSpec::Kind::Box:
       return std::make_unique<btBoxShape>(toBt(Vector3::Scale(outline.size, scale) * 0.5f));
     case ShapeSpec::Kind::Sphere:
-      return std::make_unique<btSphereShape>(outline.size.x * std::max({scale.x, scale.y, scale.z}));
+      return std::make_unique<btSphereShape>(outline.size.x *
+                                             std::max({scale.x, scale.y, scale.z}));
     case ShapeSpec::Kind::Capsule: {
       float axisScale = outline.axis == 0 ? scale.x : outline.axis == 2 ? scale.z : scale.y;
       float radius = outline.size.x * std::max({scale.x, scale.y, scale.z});
@@ -42,19 +43,16 @@ btTransform poseOf(const engine::Transform& t, Vector3 localOffset) {
   return btTransform(toBt(r), toBt(p));
 }
 
-// Pairs only between layers that collide, and never between two static objects.
-struct LayerFilter : btOverlapFilterCallback {
-  const World* world;
-  explicit LayerFilter(const World* w) : world(w) {}
-  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
-    auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
-    if (a->isStaticObject() && b->isStaticObject()) return false;
-    return world->layersCollide(a->getUserIndex(), b->getUserIndex());
-  }
-};
-
 }  // namespace
+
+// Pairs only between layers that collide, and never between two static objects.
+bool World::LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
+                                                 btBroadphaseProxy* p1) const {
+  auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
+  auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
+  if (a->isStaticObject() && b->isStaticObject()) return false;
+  return world->layersCollide(a->getUserIndex(), b->getUserIndex());
+}
 
 World& World::get() {
   // Never destroyed: components may leave the world during static destruction.
@@ -69,27 +67,75 @@ World::World()
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())) {
+                                                       solver_.get(), config_.get())),
+      triggerBroadphase_(std::make_unique<btDbvtBroadphase>()),
+      triggers_(std::make_unique<btCollisionWorld>(dispatcher_.get(), triggerBroadphase_.get(),
+                                                   config_.get())) {
   std::fill(std::begin(matrix_), std::end(matrix_), engine::LayerMask::kEverything);
-  static LayerFilter filter(this);
-  world_->getPairCache()->setOverlapFilterCallback(&filter);
+  world_->getPairCache()->setOverlapFilterCallback(&filter_);
   world_->setForceUpdateAllAabbs(false);
   world_->setGravity(btVector3(0, 0, 0));  // each body carries its own gravity
 }
 
+World::~World() {
+  for (auto& [t, list] : followers_) const_cast<engine::Transform*>(t)->setWatcher(nullptr);
+  for (auto& [c, s] : standalone_) {
+    if (s->home) s->home->removeCollisionObject(s->object.get());
+  }
+  for (auto& [rb, b] : bodies_) {
+    if (b->body) world_->removeRigidBody(b->body.get());
+  }
+}
+
 // ---- registration ----
+
+void World::follow(const engine::Transform& t, Follower f) {
+  followers_[&t].push_back(f);
+  const_cast<engine::Transform&>(t).setWatcher(this);
+}
+
+void World::unfollow(const engine::Transform& t, Follower f) {
+  std::erase(pending_, f);
+  auto it = followers_.find(&t);
+  if (it == followers_.end()) return;
+  std::erase(it->second, f);
+  if (!it->second.empty()) return;
+  const_cast<engine::Transform&>(t).setWatcher(nullptr);
+  followers_.erase(it);
+}
+
+void World::queue(Follower f) {
+  bool& queued = f.standalone ? f.standalone->queued : f.body->queued;
+  if (queued) return;
+  queued = true;
+  pending_.push_back(f);
+}
+
+void World::moved(engine::Transform& t) {
+  auto it = followers_.find(&t);
+  if (it == followers_.end()) return;
+  for (Follower f : it->second) queue(f);
+}
 
 void World::add(Collider& c) {
   colliders_.push_back(&c);
   assignmentDirty_ = true;
+  restorePairsOf(c);
+}
+
+void World::dropStandalone(const Collider& c) {
+  auto it = standalone_.find(&c);
+  if (it == standalone_.end()) return;
+  Standalone* s = it->second.get();
+  if (s->home) s->home->removeCollisionObject(s->object.get());
+  std::erase(movers_, s);
+  unfollow(c.transform(), {s, nullptr});
+  standalone_.erase(it);
 }
 
 void World::remove(Collider& c) {
   std::erase(colliders_, &c);
-  if (auto it = standalone_.find(&c); it != standalone_.end()) {
-    if (it->second->object) world_->removeCollisionObject(it->second->object.get());
-    standalone_.erase(it);
-  }
+  dropStandalone(c);
   for (auto& [rb, b] : bodies_) {
     if (std::find(b->colliders.begin(), b->colliders.end(), &c) != b->colliders.end()) {
       b->dirty = true;
@@ -99,9 +145,22 @@ void World::remove(Collider& c) {
   assignmentDirty_ = true;
 }
 
+void World::changed(Collider& c) {
+  assignmentDirty_ = true;  // a collider that became a trigger leaves its body
+  if (auto it = standalone_.find(&c); it != standalone_.end()) queue({it->second.get(), nullptr});
+  for (auto& [rb, b] : bodies_) {
+    if (std::find(b->colliders.begin(), b->colliders.end(), &c) != b->colliders.end()) {
+      b->dirty = true;
+      queue({nullptr, b.get()});
+    }
+  }
+}
+
 void World::add(Rigidbody& rb) {
   auto b = std::make_unique<Body>();
   b->rb = &rb;
+  follow(rb.transform(), {nullptr, b.get()});
+  queue({nullptr, b.get()});
   bodies_[&rb] = std::move(b);
   assignmentDirty_ = true;
 }
@@ -110,6 +169,7 @@ void World::remove(Rigidbody& rb) {
   auto it = bodies_.find(&rb);
   if (it == bodies_.end()) return;
   if (it->second->body) world_->removeRigidBody(it->second->body.get());
+  unfollow(rb.transform(), {nullptr, it->second.get()});
   bodies_.erase(it);
   assignmentDirty_ = true;
 }
@@ -117,14 +177,38 @@ void World::remove(Rigidbody& rb) {
 void World::add(WheelCollider& w) { wheels_.push_back(&w); }
 void World::remove(WheelCollider& w) { std::erase(wheels_, &w); }
 
+// A collider leaving the world ends its pairs at the next step, unless it comes back first.
 void World::forgetPairsOf(const Collider& c) {
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    if (it->first.a == &c || it->first.b == &c) {
-      pendingExits_.push_back(std::move(it->second));
-      it = pairs_.erase(it);
+  Pair* kept = pairs_.begin();
+  for (Pair& p : pairs_) {
+    if (p.key.a == &c || p.key.b == &c) {
+      pendingExits_.add() = p;
     } else {
-      ++it;
+      if (kept != &p) std::swap(*kept, p);
+      ++kept;
     }
+  }
+  pairs_.size = static_cast<std::size_t>(kept - pairs_.begin());
+}
+
+// Hidden and shown again before a step: the pairs it had carry on as if it had never left.
+void World::restorePairsOf(const Collider& c) {
+  Pair* kept = pendingExits_.begin();
+  bool restored = false;
+  for (Pair& p : pendingExits_) {
+    const Collider* other = p.key.a == &c ? p.key.b : p.key.b == &c ? p.key.a : nullptr;
+    if (other && other->isActiveAndEnabled()) {
+      pairs_.add() = p;
+      restored = true;
+    } else {
+      if (kept != &p) std::swap(*kept, p);
+      ++kept;
+    }
+  }
+  pendingExits_.size = static_cast<std::size_t>(kept - pendingExits_.begin());
+  if (restored) {
+    std::sort(pairs_.begin(), pairs_.end(),
+              [](const Pair& x, const Pair& y) { return x.key < y.key; });
   }
 }
 
@@ -134,17 +218,16 @@ void World::assignColliders() {
   assignmentDirty_ = false;
   std::unordered_map<const Rigidbody*, std::vector<Collider*>> owned;
   for (Collider* c : colliders_) {
-    Rigidbody* rb = c->isTrigger ? nullptr : c->attachedRigidbody();
+    Rigidbody* rb = c->isTrigger() ? nullptr : c->attachedRigidbody();
     if (rb && bodies_.count(rb)) {
       owned[rb].push_back(c);
-      if (auto it = standalone_.find(c); it != standalone_.end()) {
-        if (it->second->object) world_->removeCollisionObject(it->second->object.get());
-        standalone_.erase(it);
-      }
+      dropStandalone(*c);
     } else if (!standalone_.count(c)) {
       auto s = std::make_unique<Standalone>();
       s->collider = c;
       s->ref = c;
+      follow(c->transform(), {s.get(), nullptr});
+      queue({s.get(), nullptr});
       standalone_[c] = std::move(s);
     }
   }
@@ -153,13 +236,14 @@ void World::assignColliders() {
     if (list != b->colliders) {
       b->colliders = list;
       b->dirty = true;
+      queue({nullptr, b.get()});
     }
   }
 }
 
 void World::applyFilter(btCollisionObject& object, int layer) {
   object.setUserIndex(layer);
-  if (object.getBroadphaseHandle()) {
+  if (object.getBroadphaseHandle() && object.getWorldArrayIndex() >= 0) {
     world_->getPairCache()->cleanProxyFromPairs(object.getBroadphaseHandle(), dispatcher_.get());
   }
 }
@@ -167,13 +251,16 @@ void World::applyFilter(btCollisionObject& object, int layer) {
 void World::syncStandalone(Standalone& s) {
   Collider& c = *s.collider;
   const engine::Transform& t = c.transform();
-  ShapeSpec outline = c.shape();
+  const ShapeSpec& outline = c.shape();
   Vector3 scale = absScale(t.lossyScale());
-  bool trigger = c.isTrigger;
+  bool trigger = c.isTrigger();
   bool moving = trigger && c.attachedRigidbody();
-  if (!s.object || !(outline == s.outline) || !(scale == s.scale) ||
-      trigger != bool(s.object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
-    if (s.object) world_->removeCollisionObject(s.object.get());
+  int layer = c.gameObject().layer;
+  // Static triggers wait in their own world, where nothing steps them.
+  btCollisionWorld* home = trigger && !moving ? triggers_.get() : world_.get();
+  if (!s.object || !(outline == s.outline) || !(scale == s.scale) || home != s.home) {
+    if (s.home) s.home->removeCollisionObject(s.object.get());
+    std::erase(movers_, &s);
     s.outline = outline;
     s.scale = scale;
     s.shape = makeShape(outline, scale);
@@ -183,25 +270,28 @@ void World::syncStandalone(Standalone& s) {
         moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     s.object->setCollisionFlags(flags);
-    if (moving) s.object->setActivationState(DISABLE_DEACTIVATION);
+    // A static object asleep is skipped by the per-step bounds update; bodies still meet it.
+    s.object->setActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     s.object->setUserPointer(&s);
     s.object->setUserIndex2(kStandaloneTag);
-    s.object->setUserIndex(c.gameObject().layer);
-    s.object->setWorldTransform(poseOf(t, c.center));
-    s.layer = c.gameObject().layer;
-    world_->addCollisionObject(s.object.get());
-    world_->updateSingleAabb(s.object.get());
+    s.object->setUserIndex(layer);
+    s.object->setWorldTransform(poseOf(t, c.center()));
+    s.layer = layer;
+    s.home = home;
+    home->addCollisionObject(s.object.get());
+    home->updateSingleAabb(s.object.get());
+    if (moving) movers_.push_back(&s);
     return;
   }
-  if (s.layer != c.gameObject().layer) {
-    s.layer = c.gameObject().layer;
+  if (s.layer != layer) {
+    s.layer = layer;
     applyFilter(*s.object, s.layer);
   }
-  btTransform pose = poseOf(t, c.center);
+  btTransform pose = poseOf(t, c.center());
   if (!(pose.getOrigin() == s.object->getWorldTransform().getOrigin()) ||
       !(pose.getRotation() == s.object->getWorldTransform().getRotation())) {
     s.object->setWorldTransform(pose);
-    world_->updateSingleAabb(s.object.get());
+    s.home->updateSingleAabb(s.object.get());
   }
 }
 
@@ -222,7 +312,7 @@ void World::rebuildBody(Body& b) {
     const engine::Transform& ct = c->transform();
     b.outlines.push_back(c->shape());
     b.shapes.push_back(makeShape(b.outlines.back(), absScale(ct.lossyScale())));
-    Vector3 world = ct.TransformPoint(c->center);
+    Vector3 world = ct.TransformPoint(c->center());
     Vector3 local = inverse * (world - rt.position()) - rb.centerOfMass;
     b.compound->addChildShape(btTransform(toBt(inverse * ct.rotation()), toBt(local)),
                               b.shapes.back().get());
@@ -255,18 +345,23 @@ void World::rebuildBody(Body& b) {
   b.builtCom = rb.centerOfMass;
   b.builtMass = rb.mass;
   b.builtKinematic = rb.isKinematic;
+  b.builtGravity = rb.useGravity;
   b.layer = rb.gameObject().layer;
   b.lastPosition = rt.position();
   b.lastRotation = rt.rotation();
   b.dirty = false;
 }
 
+// The body's own settings are plain fields, so they are compared once a step; bodies are few.
+bool World::settingsChanged(const Body& b) const {
+  const Rigidbody& rb = *b.rb;
+  return !b.body || !(rb.centerOfMass == b.builtCom) || rb.isKinematic != b.builtKinematic ||
+         rb.mass != b.builtMass || rb.useGravity != b.builtGravity ||
+         b.layer != rb.gameObject().layer;
+}
+
 void World::syncBody(Body& b) {
   Rigidbody& rb = *b.rb;
-  for (std::size_t i = 0; i < b.colliders.size() && !b.dirty; ++i) {
-    if (b.colliders[i]->isTrigger) assignmentDirty_ = true;
-    b.dirty = !(b.colliders[i]->shape() == b.outlines[i]);
-  }
   if (b.dirty || !b.body || !(rb.centerOfMass == b.builtCom) ||
       rb.isKinematic != b.builtKinematic) {
     rebuildBody(b);
@@ -277,6 +372,7 @@ void World::syncBody(Body& b) {
     b.layer = rb.gameObject().layer;
     applyFilter(*b.body, b.layer);
   }
+  b.builtGravity = rb.useGravity;
   b.body->setGravity(rb.useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
   const engine::Transform& t = rb.transform();
   if (rb.isKinematic || !(t.position() == b.lastPosition) || !(t.rotation() == b.lastRotation)) {
@@ -289,9 +385,21 @@ void World::syncBody(Body& b) {
 
 void World::sync() {
   if (assignmentDirty_) assignColliders();
-  for (auto& [rb, b] : bodies_) syncBody(*b);
-  if (assignmentDirty_) assignColliders();  // a collider became a trigger
-  for (auto& [c, s] : standalone_) syncStandalone(*s);
+  // Syncing never queues more: it reads transforms and writes only Bullet objects.
+  for (Follower f : pending_) {
+    if (f.standalone) {
+      f.standalone->queued = false;
+      syncStandalone(*f.standalone);
+    } else {
+      f.body->queued = false;
+      syncBody(*f.body);
+    }
+  }
+  pending_.clear();
+}
+
+void World::syncIfChanged() {
+  if (!inWheelPass_ && (assignmentDirty_ || !pending_.empty())) sync();
 }
 
 void World::updateMass(Body& b) {
@@ -329,7 +437,10 @@ Collider* World::colliderOf(const btCollisionObject* object, int childIndex) con
   return b->colliders[childIndex];
 }
 
-void World::setGravity(Vector3 g) { gravity_ = g; }
+void World::setGravity(Vector3 g) {
+  gravity_ = g;
+  for (auto& [rb, b] : bodies_) b->builtGravity = !rb->useGravity;  // re-applied at the next step
+}
 
 void World::setLayerCollision(int a, int b, bool collide) {
   if (a < 0 || b < 0 || a >= engine::kLayerCount || b >= engine::kLayerCount) {
@@ -342,7 +453,7 @@ void World::setLayerCollision(int a, int b, bool collide) {
   set(a, b);
   set(b, a);
   for (auto& [c, s] : standalone_) {
-    if (s->object) applyFilter(*s->object, s->layer);
+    if (s->object && s->home == world_.get()) applyFilter(*s->object, s->layer);
   }
   for (auto& [rb, b] : bodies_) {
     if (b->body) applyFilter(*b->body, b->layer);
@@ -372,7 +483,17 @@ void World::writeBack() {
   }
 }
 
-void World::findContacts(std::map<PairKey, Pair>& now) {
+World::Pair& World::contactSlot(Collider* a, Collider* b) {
+  Pair& p = now_.add();
+  p.key = {a, b};
+  p.a = a;
+  p.b = b;
+  p.trigger = a->isTrigger() || b->isTrigger();
+  p.contacts.clear();
+  return p;
+}
+
+void World::findContacts() {
   for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
     for (int j = 0; j < m->getNumContacts(); ++j) {
@@ -388,24 +509,109 @@ void World::findContacts(std::map<PairKey, Pair>& now) {
         normal = -normal;
         point = fromBt(pt.getPositionWorldOnA());
       }
-      Pair& p = now[{a, b}];
-      if (p.contacts.empty()) {
-        p.a = a;
-        p.b = b;
-        p.trigger = a->isTrigger || b->isTrigger;
-      }
-      p.contacts.push_back({point, normal, float(pt.getDistance())});
+      contactSlot(a, b).contacts.push_back({point, normal, float(pt.getDistance())});
     }
   }
 }
 
+// Collects the static triggers whose bounds a moving object's bounds touch.
+struct World::TriggerFinder : btDbvt::ICollide, btCollisionWorld::ContactResultCallback {
+  World& world;
+  btCollisionObject* mover = nullptr;
+
+  std::size_t firstSlot = 0;  // the mover's pairs start here
+
+  explicit TriggerFinder(World& w) : world(w) { m_closestDistanceThreshold = kTouchDistance; }
+
+  void Process(const btDbvtNode* leaf) override {
+    auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+    auto* trigger = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!world.layersCollide(mover->getUserIndex(), trigger->getUserIndex())) return;
+    world.triggers_->contactPairTest(mover, trigger, *this);
+  }
+
+  btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* a, int, int ia,
+                           const btCollisionObjectWrapper* b, int, int ib) override {
+    if (pt.getDistance() > kTouchDistance) return 0;
+    Collider* ca = world.colliderOf(a->getCollisionObject(), ia);
+    Collider* cb = world.colliderOf(b->getCollisionObject(), ib);
+    if (ca && cb && ca != cb) world.addTriggerContact(ca, cb, firstSlot);
+    return 0;
+  }
+};
+
+void World::addTriggerContact(Collider* a, Collider* b, std::size_t firstSlot) {
+  if (b < a) std::swap(a, b);
+  // One shape pair can report several points; the pair counts once.
+  for (std::size_t i = firstSlot; i < now_.size; ++i) {
+    if (now_.items[i].key == PairKey{a, b}) return;
+  }
+  contactSlot(a, b);
+}
+
+void World::findTriggers() {
+  if (triggers_->getNumCollisionObjects() == 0) return;
+  TriggerFinder finder(*this);
+  auto search = [&](btCollisionObject* mover) {
+    finder.mover = mover;
+    finder.firstSlot = now_.size;
+    btVector3 low, high;
+    mover->getCollisionShape()->getAabb(mover->getWorldTransform(), low, high);
+    btVector3 margin(kTouchDistance, kTouchDistance, kTouchDistance);
+    btDbvtVolume bounds = btDbvtVolume::FromMM(low - margin, high + margin);
+    for (btDbvt& tree : triggerBroadphase_->m_sets) {
+      if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, bounds, triggerStack_, finder);
+    }
+  };
+  for (auto& [rb, b] : bodies_) {
+    if (b->body && !b->colliders.empty()) search(b->body.get());
+  }
+  for (Standalone* s : movers_) search(s->object.get());
+}
+
+void World::collectEvents() {
+  auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
+  std::sort(now_.begin(), now_.end(), byKey);
+  auto velocityAt = [&](Collider* c, Vector3 point) {
+    Rigidbody* rb = c->isTrigger() ? nullptr : c->attachedRigidbody();
+    auto it = rb ? bodies_.find(rb) : bodies_.end();
+    if (it == bodies_.end() || !it->second->body) return Vector3{};
+    const Body& b = *it->second;
+    return fromBt(b.velocityBefore + b.spinBefore.cross(toBt(point) - b.centreBefore));
+  };
+  events_.size = 0;
+  for (const Pair& p : pendingExits_) events_.add() = {p, Phase::Exit};
+  pendingExits_.size = 0;
+  const Pair* before = pairs_.begin();
+  for (Pair& p : now_) {
+    if (!p.contacts.empty()) {
+      Vector3 at = p.contacts.front().point;
+      p.relativeVelocity = velocityAt(p.a.get(), at) - velocityAt(p.b.get(), at);
+    }
+    for (; before != pairs_.end() && before->key < p.key; ++before) {
+      events_.add() = {*before, Phase::Exit};
+    }
+    bool stays = before != pairs_.end() && before->key == p.key;
+    if (stays) ++before;
+    Event& e = events_.add();
+    e.pair = p;
+    e.phase = stays ? Phase::Stay : Phase::Enter;
+  }
+  for (; before != pairs_.end(); ++before) events_.add() = {*before, Phase::Exit};
+  std::swap(pairs_, now_);
+  now_.size = 0;
+}
+
 void World::Step(float dt) {
+  for (auto& [rb, b] : bodies_) {
+    if (settingsChanged(*b)) queue({nullptr, b.get()});
+  }
   sync();
   applyDrag(dt);
-  // Wheels only add forces, so their rays need not sync again: a sync per ray costs a pass
-  // over every object, which made the step quadratic in the number of cars.
+  // Wheels only add forces, so their rays need not sync again.
   inWheelPass_ = true;
-  for (WheelCollider* w : std::vector<WheelCollider*>(wheels_)) w->Simulate(dt);
+  wheelPass_.assign(wheels_.begin(), wheels_.end());
+  for (WheelCollider* w : wheelPass_) w->Simulate(dt);
   inWheelPass_ = false;
   // Impact speeds come from the velocities before the solver resolves the contacts.
   for (auto& [rb, b] : bodies_) {
@@ -414,65 +620,41 @@ void World::Step(float dt) {
     b->spinBefore = b->body->getAngularVelocity();
     b->centreBefore = b->body->getCenterOfMassPosition();
   }
+  // Like Bullet's own contacts, triggers are met at the poses the step starts from.
+  findTriggers();
   world_->stepSimulation(dt, 0, dt);
   writeBack();
-
-  std::map<PairKey, Pair> now;
-  findContacts(now);
-  auto velocityAt = [&](Collider* c, Vector3 point) {
-    Rigidbody* rb = c->isTrigger ? nullptr : c->attachedRigidbody();
-    auto it = rb ? bodies_.find(rb) : bodies_.end();
-    if (it == bodies_.end() || !it->second->body) return Vector3{};
-    const Body& b = *it->second;
-    return fromBt(b.velocityBefore + b.spinBefore.cross(toBt(point) - b.centreBefore));
-  };
-  std::vector<std::pair<Pair, Phase>> events;
-  for (Pair& p : pendingExits_) events.emplace_back(std::move(p), Phase::Exit);
-  pendingExits_.clear();
-  for (auto& [key, p] : now) {
-    Vector3 at = p.contacts.front().point;
-    p.relativeVelocity = velocityAt(p.a.get(), at) - velocityAt(p.b.get(), at);
-    events.emplace_back(p, pairs_.count(key) ? Phase::Stay : Phase::Enter);
-  }
-  for (auto& [key, p] : pairs_) {
-    if (!now.count(key)) events.emplace_back(p, Phase::Exit);
-  }
-  pairs_ = std::move(now);
-  for (auto& [p, phase] : events) deliver(p, phase);
+  findContacts();
+  collectEvents();
+  for (std::size_t i = 0; i < events_.size; ++i)
+    deliver(events_.items[i].pair, events_.items[i].phase);
 }
 
 // ---- callbacks ----
 
-namespace {
-
-std::vector<engine::GameObject*> receiversOf(Collider& c) {
-  std::vector<engine::GameObject*> out{&c.gameObject()};
-  if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) {
-    out.push_back(&rb->gameObject());
-  }
-  return out;
-}
-
 template <class Call>
-void sendTo(Collider& self, Call call) {
-  for (engine::GameObject* o : receiversOf(self)) {
-    if (!o->activeInHierarchy()) continue;
-    std::vector<engine::Ref<engine::Component>> targets;
-    for (const auto& c : o->components()) targets.emplace_back(c.get());
-    for (auto& t : targets) {
-      if (t) call(*t);
+void World::sendTo(Collider& self, Call call) {
+  engine::GameObject* receivers[2] = {&self.gameObject(), nullptr};
+  if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != receivers[0]) {
+    receivers[1] = &rb->gameObject();
+  }
+  for (engine::GameObject* o : receivers) {
+    if (!o || !o->activeInHierarchy()) continue;
+    // Refs, so a component a callback destroys is skipped.
+    targets_.clear();
+    for (const auto& c : o->components()) targets_.emplace_back(c.get());
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+      if (engine::Component* t = targets_[i].get()) call(*t);
     }
   }
 }
-
-}  // namespace
 
 void World::deliver(const Pair& p, Phase phase) {
   Collider* a = p.a.get();
   Collider* b = p.b.get();
   if (!a || !b) return;
   if (p.trigger) {
-    auto send = [phase](Collider& self, Collider& other) {
+    auto send = [&](Collider& self, Collider& other) {
       sendTo(self, [&](engine::Component& c) {
         if (phase == Phase::Enter) c.OnTriggerEnter(other);
         if (phase == Phase::Stay) c.OnTriggerStay(other);
@@ -483,18 +665,26 @@ void World::deliver(const Pair& p, Phase phase) {
     send(*b, *a);
     return;
   }
-  auto send = [phase](Collider& self, Collision collision) {
+  auto send = [&](Collider& self, Collision& collision) {
     sendTo(self, [&](engine::Component& c) {
       if (phase == Phase::Enter) c.OnCollisionEnter(collision);
       if (phase == Phase::Stay) c.OnCollisionStay(collision);
       if (phase == Phase::Exit) c.OnCollisionExit(collision);
     });
   };
-  Collision forA{b, &b->gameObject(), b->attachedRigidbody(), -p.relativeVelocity, p.contacts};
-  Collision forB{a, &a->gameObject(), a->attachedRigidbody(), p.relativeVelocity, p.contacts};
-  for (ContactPoint& cp : forB.contacts) cp.normal = -cp.normal;
-  send(*a, forA);
-  send(*b, forB);
+  forA_.collider = b;
+  forA_.gameObject = &b->gameObject();
+  forA_.rigidbody = b->attachedRigidbody();
+  forA_.relativeVelocity = -p.relativeVelocity;
+  forA_.contacts.assign(p.contacts.begin(), p.contacts.end());
+  forB_.collider = a;
+  forB_.gameObject = &a->gameObject();
+  forB_.rigidbody = a->attachedRigidbody();
+  forB_.relativeVelocity = p.relativeVelocity;
+  forB_.contacts.assign(p.contacts.begin(), p.contacts.end());
+  for (ContactPoint& cp : forB_.contacts) cp.normal = -cp.normal;
+  send(*a, forA_);
+  send(*b, forB_);
 }
 
 }  // namespace physics
@@ -505,7 +695,7 @@ namespace physics {
 namespace {
 
 bool accepts(const Collider* c, const World::RayQuery& q) {
-  return c && (q.layerMask >> c->gameObject().layer & 1u) && (q.hitTriggers || !c->isTrigger);
+  return c && (q.layerMask >> c->gameObject().layer & 1u) && (q.hitTriggers || !c->isTrigger());
 }
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
@@ -513,10 +703,12 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   World::RayQuery query;
   bool collectAll;
   Vector3 from, to;
-  std::vector<RaycastHit> hits;
+  RaycastHit closest;
+  std::vector<RaycastHit>* all;
 
-  RayCallback(const World& w, const World::RayQuery& q, bool all, Vector3 a, Vector3 b)
-      : world(w), query(q), collectAll(all), from(a), to(b) {
+  RayCallback(const World& w, const World::RayQuery& q, std::vector<RaycastHit>* hits, Vector3 a,
+              Vector3 b)
+      : world(w), query(q), from(a), to(b), all(hits) {
     m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 
@@ -533,17 +725,17 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     RaycastHit hit;
     hit.collider = c;
-    hit.rigidbody = c->isTrigger ? nullptr : c->attachedRigidbody();
+    hit.rigidbody = c->isTrigger() ? nullptr : c->attachedRigidbody();
     hit.point = Vector3::Lerp(from, to, r.m_hitFraction);
     hit.normal = fromBt(normal.normalized());
     hit.distance = Vector3::Distance(from, to) * r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
-    if (collectAll) {
-      hits.push_back(hit);
+    if (all) {
+      all->push_back(hit);
       return m_closestHitFraction;
     }
     m_closestHitFraction = r.m_hitFraction;
-    hits.assign(1, hit);
+    closest = hit;
     return r.m_hitFraction;
   }
 };
@@ -576,34 +768,38 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 bool World::raycast(Vector3 origin, Vector3 direction, float maxDistance, const RayQuery& q,
                     RaycastHit& hit) {
-  if (!inWheelPass_) sync();
+  syncIfChanged();
   Vector3 to = origin + direction.normalized() * std::min(maxDistance, kLongRay);
-  RayCallback cb(*this, q, false, origin, to);
+  RayCallback cb(*this, q, nullptr, origin, to);
   world_->rayTest(toBt(origin), toBt(to), cb);
-  if (cb.hits.empty()) return false;
-  hit = cb.hits.front();
+  if (q.hitTriggers) triggers_->rayTest(toBt(origin), toBt(to), cb);
+  if (!cb.hasHit()) return false;
+  hit = cb.closest;
   return true;
 }
 
 std::vector<RaycastHit> World::raycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                           const RayQuery& q) {
-  sync();
+  syncIfChanged();
   Vector3 to = origin + direction.normalized() * std::min(maxDistance, kLongRay);
-  RayCallback cb(*this, q, true, origin, to);
+  std::vector<RaycastHit> hits;
+  RayCallback cb(*this, q, &hits, origin, to);
   world_->rayTest(toBt(origin), toBt(to), cb);
-  std::sort(cb.hits.begin(), cb.hits.end(),
+  if (q.hitTriggers) triggers_->rayTest(toBt(origin), toBt(to), cb);
+  std::sort(hits.begin(), hits.end(),
             [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-  return cb.hits;
+  return hits;
 }
 
 std::vector<Collider*> World::overlapSphere(Vector3 center, float radius, const RayQuery& q) {
-  sync();
+  syncIfChanged();
   btSphereShape sphere(std::max(radius, 1e-4f));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
   OverlapCallback cb(*this, q, &probe);
   world_->contactTest(&probe, cb);
+  if (q.hitTriggers) triggers_->contactTest(&probe, cb);
   return cb.found;
 }
 

@@ -3,7 +3,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -25,15 +24,24 @@ inline math::Quaternion fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.
 
 // The Bullet world behind the components. Components register when enabled and leave when
 // disabled; Bullet objects are built lazily before a step or query, so fields set right after
-// AddComponent still count.
-class World final : public engine::Engine::PhysicsSystem {
+// AddComponent still count. Only what moved or changed since the last sync is synced again.
+// Static triggers live in a world of their own that is never stepped: each step the moving
+// objects look for the triggers they overlap, so an idle trigger costs nothing.
+class World final : public engine::Engine::PhysicsSystem, engine::TransformWatcher {
  public:
   static World& get();
+
+  World();
+  ~World() override;
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
 
   void Step(float dt) override;
 
   void add(Collider& c);
   void remove(Collider& c);
+  // A collider's shape, centre or trigger flag changed.
+  void changed(Collider& c);
   void add(Rigidbody& rb);
   void remove(Rigidbody& rb);
   void add(WheelCollider& w);
@@ -63,16 +71,16 @@ class World final : public engine::Engine::PhysicsSystem {
   Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
 
  private:
-  World();
-
   struct Standalone {
     Collider* collider;
     engine::Ref<Collider> ref;
     ShapeSpec outline;
     Vector3 scale;
     int layer = -1;
+    bool queued = false;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
+    btCollisionWorld* home = nullptr;  // the world the object is in
   };
   struct Body {
     Rigidbody* rb;
@@ -84,11 +92,19 @@ class World final : public engine::Engine::PhysicsSystem {
     Vector3 builtCom;
     float builtMass = -1;
     bool builtKinematic = false;
+    bool builtGravity = false;
     int layer = -1;
     bool dirty = true;
+    bool queued = false;
     math::Vector3 lastPosition;
     math::Quaternion lastRotation;
     btVector3 velocityBefore, spinBefore, centreBefore;
+  };
+  // What to sync when a transform moves: a standalone collider or a body.
+  struct Follower {
+    Standalone* standalone = nullptr;
+    Body* body = nullptr;
+    bool operator==(const Follower&) const = default;
   };
   struct PairKey {
     const Collider* a;
@@ -96,24 +112,62 @@ class World final : public engine::Engine::PhysicsSystem {
     auto operator<=>(const PairKey&) const = default;
   };
   struct Pair {
+    PairKey key{};
     engine::Ref<Collider> a, b;
     bool trigger = false;
     Vector3 relativeVelocity;
     std::vector<ContactPoint> contacts;  // normals point from b to a
   };
   enum class Phase { Enter, Stay, Exit };
+  struct Event {
+    Pair pair;
+    Phase phase = Phase::Enter;
+  };
+  // A vector whose slots are reused, so their own buffers keep their capacity between steps.
+  template <class T>
+  struct Slots {
+    std::vector<T> items;
+    std::size_t size = 0;
+    T& add() {
+      if (size == items.size()) items.emplace_back();
+      return items[size++];
+    }
+    T* begin() { return items.data(); }
+    T* end() { return items.data() + size; }
+  };
+  struct LayerFilter : btOverlapFilterCallback {
+    const World* world;
+    explicit LayerFilter(const World* w) : world(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  };
+  struct TriggerFinder;
+
+  void moved(engine::Transform& t) override;
+  void follow(const engine::Transform& t, Follower f);
+  void unfollow(const engine::Transform& t, Follower f);
+  void queue(Follower f);
+  void dropStandalone(const Collider& c);
 
   void sync();
+  void syncIfChanged();
   void assignColliders();
   void syncStandalone(Standalone& s);
   void rebuildBody(Body& b);
   void syncBody(Body& b);
+  bool settingsChanged(const Body& b) const;
   void updateMass(Body& b);
   void applyDrag(float dt);
   void writeBack();
-  void findContacts(std::map<PairKey, Pair>& now);
+  Pair& contactSlot(Collider* a, Collider* b);
+  void findContacts();
+  void findTriggers();
+  void addTriggerContact(Collider* a, Collider* b, std::size_t firstSlot);
+  void collectEvents();
   void deliver(const Pair& p, Phase phase);
+  template <class Call>
+  void sendTo(Collider& self, Call call);
   void forgetPairsOf(const Collider& c);
+  void restorePairsOf(const Collider& c);
   void applyFilter(btCollisionObject& object, int layer);
   Body* bodyOf(const Rigidbody& rb);
 
@@ -122,15 +176,27 @@ class World final : public engine::Engine::PhysicsSystem {
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  LayerFilter filter_{this};
+  std::unique_ptr<btDbvtBroadphase> triggerBroadphase_;
+  std::unique_ptr<btCollisionWorld> triggers_;
 
   std::vector<Collider*> colliders_;
   bool assignmentDirty_ = false;
   std::unordered_map<const Collider*, std::unique_ptr<Standalone>> standalone_;
   std::unordered_map<const Rigidbody*, std::unique_ptr<Body>> bodies_;
+  std::vector<Standalone*> movers_;  // standalone colliders that move: triggers on a body
+  std::unordered_map<const engine::Transform*, std::vector<Follower>> followers_;
+  std::vector<Follower> pending_;
   std::vector<WheelCollider*> wheels_;
+  std::vector<WheelCollider*> wheelPass_;
   bool inWheelPass_ = false;
-  std::map<PairKey, Pair> pairs_;
-  std::vector<Pair> pendingExits_;
+  Slots<Pair> pairs_;  // touching at the last step, sorted by key
+  Slots<Pair> now_;
+  Slots<Pair> pendingExits_;
+  Slots<Event> events_;
+  std::vector<engine::Ref<engine::Component>> targets_;
+  Collision forA_, forB_;
+  btAlignedObjectArray<const btDbvtNode*> triggerStack_;
   Vector3 gravity_{0, -9.81f, 0};
   std::uint32_t matrix_[engine::kLayerCount];
 };

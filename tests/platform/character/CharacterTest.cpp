@@ -32,8 +32,8 @@ class CharacterTest : public testing_support::EngineFixture {
     auto* o = GameObject::Create(std::move(name));
     o->transform().setPosition(at);
     auto* c = o->AddComponent<physics::BoxCollider>();
-    c->size = size;
-    c->isTrigger = trigger;
+    c->setSize(size);
+    c->setTrigger(trigger);
     return o;
   }
 

@@ -27,8 +27,8 @@ class PhysicsTest : public testing_support::EngineFixture {
     auto* o = GameObject::Create(std::move(name));
     o->transform().setPosition(at);
     auto* c = o->AddComponent<BoxCollider>();
-    c->size = size;
-    c->isTrigger = trigger;
+    c->setSize(size);
+    c->setTrigger(trigger);
     return o;
   }
   static Rigidbody* ball(Vector3 at, Vector3 velocity, bool gravity = false) {
