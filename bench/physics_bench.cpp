@@ -1,8 +1,34 @@
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
 #include "content/vehicles/VehicleContent.h"
+#include "platform/character/Character.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/World.h"
+
+// Every heap allocation in this program is counted, so a row can report how many a step makes.
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+// GCC cannot see that the new above takes its memory from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -48,5 +74,133 @@ BENCHMARK(BM_PhysicsStepWithCars)
     ->Arg(50)
     ->Arg(100)
     ->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Walkers on a grid 3 m apart, each walking in a slow circle of its own.
+void AddWalkers(int count) {
+  engine::Batch batch;
+  for (int i = 0; i < count; ++i) {
+    auto* o = engine::GameObject::Create("Walker");
+    o->transform().setPosition({-150.0f + 3.0f * (i % 100), 0, -150.0f + 3.0f * (i / 100)});
+    auto* input = o->AddComponent<character::CharacterInput>();
+    input->move = {0.3f, 1};
+    character::WalkingCharacter::AddTo(*o)->input = input;
+  }
+}
+
+// Trigger boxes on a grid high above the ground, where nothing ever enters them.
+void AddIdleTriggers(int count) {
+  engine::Batch batch;
+  for (int i = 0; i < count; ++i) {
+    auto* o = engine::GameObject::Create("Spot");
+    o->transform().setPosition({-190.0f + 4.0f * (i % 100), 50, -190.0f + 4.0f * (i / 100)});
+    auto* box = o->AddComponent<physics::BoxCollider>();
+    box->setTrigger(true);
+    box->setSize({2, 2, 2});
+  }
+}
+
+void StartWalkers(int walkers) {
+  engine::Engine::get().Reset();
+  content::BuildTestGround();
+  AddWalkers(walkers);
+  engine::Engine::get().RunFor(0.2f);
+}
+
+double SecondsPerStep(int steps) {
+  auto start = Clock::now();
+  for (int i = 0; i < steps; ++i) engine::Engine::get().Step(engine::Engine::kFixedStep);
+  return std::chrono::duration<double>(Clock::now() - start).count() / steps;
+}
+
+}  // namespace
+
+// One 60 Hz frame with N characters walking on the test ground (two rays each per step).
+static void BM_Walkers(benchmark::State& state) {
+  engine::Debug::setLogEnabled(false);
+  const int walkers = static_cast<int>(state.range(0));
+  int frames = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    if (frames++ % kStepsPerRun == 0) {
+      state.PauseTiming();
+      StartWalkers(walkers);
+      state.ResumeTiming();
+    }
+    auto start = Clock::now();
+    engine::Engine::get().Step();
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  state.counters["ms_per_frame"] = seconds * 1000 / frames;
+  engine::Engine::get().Reset();
+}
+BENCHMARK(BM_Walkers)->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+
+// What N idle triggers add to a step of 20 walkers: the step time with them minus the step time
+// without them, measured in the same run, divided by N.
+static void BM_IdleTriggers(benchmark::State& state) {
+  engine::Debug::setLogEnabled(false);
+  const int triggers = static_cast<int>(state.range(0));
+  constexpr int kSteps = 200;
+  double with = 0, without = 0;
+  long runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    StartWalkers(20);
+    state.ResumeTiming();
+    without += SecondsPerStep(kSteps);
+    state.PauseTiming();
+    AddIdleTriggers(triggers);
+    SecondsPerStep(5);  // builds the new triggers
+    state.ResumeTiming();
+    with += SecondsPerStep(kSteps);
+    ++runs;
+  }
+  state.counters["ns_per_trigger"] = (with - without) / runs / triggers * 1e9;
+  engine::Engine::get().Reset();
+}
+BENCHMARK(BM_IdleTriggers)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A steady physics step: three cars driving, 30 walkers and 100 triggers, some walked through.
+// The frame is run by hand so the count covers the walkers' rays and the physics step alone.
+static void BM_SteadyStep(benchmark::State& state) {
+  engine::Debug::setLogEnabled(false);
+  engine::Engine::get().Reset();
+  content::BuildTestGround();
+  std::vector<vehicle::CarController*> cars;
+  for (int i = 0; i < 3; ++i) {
+    cars.push_back(content::SpawnPlayerCar("Hatchback", {-20.0f + 10 * i, 0.3f, -100}));
+    content::HoldInputs(*cars.back(), {.throttle = 0.5f, .steer = 0.05f});
+  }
+  AddWalkers(30);
+  {
+    engine::Batch batch;
+    for (int i = 0; i < 100; ++i) {
+      auto* o = engine::GameObject::Create("Spot");
+      o->transform().setPosition({-150.0f + 3.0f * (i % 30), 1, -140.0f + 10.0f * (i / 30)});
+      auto* box = o->AddComponent<physics::BoxCollider>();
+      box->setTrigger(true);
+      box->setSize({2, 2, 2});
+    }
+  }
+  engine::Engine::get().RunFor(1.0f);
+  engine::Engine::get().Step(engine::Engine::kFixedStep);  // game time now moves by whole steps
+  auto walkers = engine::FindObjectsOfType<character::WalkingCharacter>();
+  long counted = 0;
+  for (auto _ : state) {
+    for (vehicle::CarController* car : cars) car->FixedUpdate();
+    long before = allocations.load();
+    for (character::WalkingCharacter* w : walkers) w->FixedUpdate();
+    physics::World::get().Step(engine::Engine::kFixedStep);
+    counted += allocations.load() - before;
+  }
+  state.counters["allocs_per_step"] =
+      static_cast<double>(counted) / static_cast<double>(state.iterations());
+  engine::Engine::get().Reset();
+}
+BENCHMARK(BM_SteadyStep)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -196,7 +196,8 @@ void World::restorePairsOf(const Collider& c) {
   Pair* kept = pendingExits_.begin();
   bool restored = false;
   for (Pair& p : pendingExits_) {
-    const Collider* other = p.key.a == &c ? p.key.b : p.key.b == &c ? p.key.a : nullptr;
+    // Through the refs: a pair's other side may be gone, and its address reused.
+    const Collider* other = p.a.get() == &c ? p.b.get() : p.b.get() == &c ? p.a.get() : nullptr;
     if (other && other->isActiveAndEnabled()) {
       pairs_.add() = p;
       restored = true;
@@ -580,7 +581,13 @@ void World::collectEvents() {
     return fromBt(b.velocityBefore + b.spinBefore.cross(toBt(point) - b.centreBefore));
   };
   events_.size = 0;
-  for (const Pair& p : pendingExits_) events_.add() = {p, Phase::Exit};
+  // Copied into kept slots field by field, so the contact lists reuse their capacity.
+  auto add = [&](const Pair& p, Phase phase) {
+    Event& e = events_.add();
+    e.pair = p;
+    e.phase = phase;
+  };
+  for (const Pair& p : pendingExits_) add(p, Phase::Exit);
   pendingExits_.size = 0;
   const Pair* before = pairs_.begin();
   for (Pair& p : now_) {
@@ -588,16 +595,12 @@ void World::collectEvents() {
       Vector3 at = p.contacts.front().point;
       p.relativeVelocity = velocityAt(p.a.get(), at) - velocityAt(p.b.get(), at);
     }
-    for (; before != pairs_.end() && before->key < p.key; ++before) {
-      events_.add() = {*before, Phase::Exit};
-    }
+    for (; before != pairs_.end() && before->key < p.key; ++before) add(*before, Phase::Exit);
     bool stays = before != pairs_.end() && before->key == p.key;
     if (stays) ++before;
-    Event& e = events_.add();
-    e.pair = p;
-    e.phase = stays ? Phase::Stay : Phase::Enter;
+    add(p, stays ? Phase::Stay : Phase::Enter);
   }
-  for (; before != pairs_.end(); ++before) events_.add() = {*before, Phase::Exit};
+  for (; before != pairs_.end(); ++before) add(*before, Phase::Exit);
   std::swap(pairs_, now_);
   now_.size = 0;
 }

@@ -189,3 +189,129 @@ TEST_F(PhysicsTest, MovingTheTransformTeleportsTheBody) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a ray along +z from the origin first meets a solid, or -1.
+float solidAhead() {
+  RaycastHit hit;
+  if (!Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, LayerMask::kEverything,
+                        QueryTriggerInteraction::Ignore)) {
+    return -1;
+  }
+  return hit.distance;
+}
+
+TEST_F(PhysicsTest, HidingAndShowingBeforeAStepIsNeitherExitNorEnter) {
+  struct Case {
+    const char* name;
+    bool hideTheTrigger;  // else the ball
+    bool wholeObject;     // SetActive, else the collider's enabled flag
+  };
+  const Case cases[] = {{"ball collider", false, false},
+                        {"ball object", false, true},
+                        {"trigger collider", true, false},
+                        {"trigger object", true, true}};
+  for (const Case& c : cases) {
+    Engine::get().Reset();
+    auto* zone = box("zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto* log = zone->AddComponent<Recorder>();
+    Rigidbody* rb = ball({0, 0, 0}, {});
+    step(3);
+    GameObject& hidden = c.hideTheTrigger ? *zone : rb->gameObject();
+    auto hide = [&](bool shown) {
+      if (c.wholeObject) {
+        hidden.SetActive(shown);
+      } else {
+        hidden.GetComponent<Collider>()->setEnabled(shown);
+      }
+    };
+    hide(false);
+    hide(true);
+    step(3);
+    EXPECT_EQ(log->seen, (std::vector<std::string>{"trigger enter ball"})) << c.name;
+    rb->transform().setPosition({0, 0, 20});
+    step(3);
+    EXPECT_EQ(log->seen, (std::vector<std::string>{"trigger enter ball", "trigger exit ball"}))
+        << c.name;
+  }
+}
+
+TEST_F(PhysicsTest, QueriesSeeTransformsSetJustBeforeThem) {
+  auto* parent = GameObject::Create("parent");
+  auto* wall = box("wall", {0, 0, 0}, {4, 4, 0.2f});
+  wall->transform().SetParent(&parent->transform(), false);
+  step(2);
+  struct Case {
+    const char* name;
+    void (*move)(GameObject& parent, GameObject& wall);
+    float distance;
+  };
+  const Case cases[] = {
+      {"the wall itself",
+       [](GameObject&, GameObject& w) {
+         w.transform().setLocalPosition({0, 0, 5});
+       },
+       4.9f},
+      {"its parent",
+       [](GameObject& p, GameObject&) {
+         p.transform().setPosition({0, 0, 3});
+       },
+       7.9f},
+      {"the parent turned",
+       [](GameObject& p, GameObject&) { p.transform().setRotation(Quaternion::Euler(0, 180, 0)); },
+       -1},
+      {"taken off the parent",
+       [](GameObject&, GameObject& w) { w.transform().SetParent(nullptr, false); }, 4.9f},
+  };
+  for (const Case& c : cases) {
+    c.move(*parent, *wall);
+    EXPECT_NEAR(solidAhead(), c.distance, 1e-3f) << c.name;
+  }
+}
+
+TEST_F(PhysicsTest, AMovedChildOfAMovedParentReachesTheSimulation) {
+  auto* parent = GameObject::Create("parent");
+  auto* gate = box("gate", {0, 0, 0}, {2, 2, 2}, true);
+  gate->transform().SetParent(&parent->transform(), false);
+  auto* log = gate->AddComponent<Recorder>();
+  Rigidbody* rb = ball({0, 0, 10}, {});
+  step(3);
+  parent->transform().setPosition({0, 0, 7});
+  gate->transform().setLocalPosition({0, 0, 3});
+  step(3);
+  EXPECT_EQ(log->seen, (std::vector<std::string>{"trigger enter ball"}));
+  EXPECT_NEAR(rb->transform().position().z, 10.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ColliderSettingsChangedAfterBuildingReachQueries) {
+  struct Case {
+    const char* name;
+    void (*change)(BoxCollider& c);
+    float distance;
+  };
+  const Case cases[] = {
+      {"size",
+       [](BoxCollider& c) {
+         c.setSize({4, 4, 2});
+       },
+       4.0f},
+      {"centre",
+       [](BoxCollider& c) {
+         c.setCenter({0, 0, -2});
+       },
+       2.9f},
+      {"made a trigger", [](BoxCollider& c) { c.setTrigger(true); }, -1},
+      {"disabled", [](BoxCollider& c) { c.setEnabled(false); }, -1},
+  };
+  for (const Case& c : cases) {
+    Engine::get().Reset();
+    auto* wall = box("wall", {0, 0, 5}, {4, 4, 0.2f});
+    step(2);
+    ASSERT_NEAR(solidAhead(), 4.9f, 1e-3f);
+    c.change(*wall->GetComponent<BoxCollider>());
+    EXPECT_NEAR(solidAhead(), c.distance, 1e-3f) << c.name;
+  }
+}
+
+}  // namespace
