@@ -190,8 +190,8 @@ struct Rescue {
 
 // Reads rows until the end or an error; going backwards it stops at the first key not after
 // `after`. Returns false when an error stopped it. *last is the last key read.
-bool ReadRows(sqlite3* db, const char* sql, const std::optional<std::string>& after,
-              Rescue& out, std::optional<std::string>* last) {
+bool ReadRows(sqlite3* db, const char* sql, const std::optional<std::string>& after, Rescue& out,
+              std::optional<std::string>* last) {
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
     return false;
@@ -214,14 +214,21 @@ bool ReadRows(sqlite3* db, const char* sql, const std::optional<std::string>& af
   return rc == SQLITE_DONE;
 }
 
+// writable_schema makes SQLite read a file shorter than its header says instead of refusing it;
+// query_only keeps that from ever writing.
+constexpr const char* kRescuePragmas =
+    "PRAGMA locking_mode=EXCLUSIVE; PRAGMA query_only=1; PRAGMA writable_schema=ON";
+
 // The table is ordered by key, so reading forwards up to a damaged page and backwards down to
 // it reaches every row outside the damage.
 Rescue RescueRows(const fs::path& file) {
   Rescue out;
   sqlite3* db = nullptr;
-  // Read-only and exclusive (no shared-memory file): the damaged file stays exactly as found.
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-      sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+  // A read-only connection cannot read a WAL without a shared-memory file; query_only and no
+  // checkpoint on close keep the damaged file exactly as found all the same.
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK &&
+      sqlite3_exec(db, kRescuePragmas, nullptr, nullptr, nullptr) == SQLITE_OK) {
     try {
       CheckColumns(db);
       std::optional<std::string> lastForward;
