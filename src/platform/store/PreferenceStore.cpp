@@ -142,6 +142,17 @@ void CheckColumns(sqlite3* db) {
 
 using Value = std::variant<int, float, std::string>;
 
+void ThrowIfDamaged(sqlite3* db) {
+  Query check(db, "PRAGMA integrity_check");
+  if (!check.Next()) {
+    throw OpenFailure{true, "integrity check returned nothing"};
+  }
+  const std::string verdict = Text(*check, 0);
+  if (verdict != "ok") {
+    throw OpenFailure{true, "integrity check failed: " + OneLine(verdict)};
+  }
+}
+
 // A row whose value does not match its kind (edited by hand, say) reads as nothing.
 std::optional<Value> ReadValue(sqlite3_stmt* row) {
   const int type = sqlite3_column_type(row, 2);
@@ -320,8 +331,11 @@ PreferenceStore::~PreferenceStore() {
 std::string PreferenceStore::Open(bool* corrupt) {
   *corrupt = false;
   try {
+    // No mutex: only the main thread uses the store, and a large save's load makes hundreds of
+    // thousands of calls into SQLite.
     int rc =
-        sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(file_.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       Fail(db_, rc, "open");
     }
@@ -331,16 +345,9 @@ std::string PreferenceStore::Open(bool* corrupt) {
     // existing save still opens on a full disk. The folder lock already keeps other games out.
     Exec(db_, "PRAGMA locking_mode=EXCLUSIVE");
 
-    {
-      Query check(db_, "PRAGMA quick_check");
-      if (!check.Next()) {
-        throw OpenFailure{true, "quick check returned nothing"};
-      }
-      std::string verdict = Text(*check, 0);
-      if (verdict != "ok") {
-        throw OpenFailure{true, "quick check failed: " + OneLine(verdict)};
-      }
-    }
+    // Reading every row below is the open-time check (a full check costs ten times the load);
+    // this makes each page read check its cells too.
+    Exec(db_, "PRAGMA cell_size_check=ON");
     bool hasTable = false;
     bool hasOthers = false;
     {
@@ -358,13 +365,26 @@ std::string PreferenceStore::Open(bool* corrupt) {
 
     int skipped = 0;
     if (hasTable) {
-      Query rows(db_, "SELECT key, kind, value FROM prefs");
-      while (rows.Next()) {
-        if (auto entry = ReadEntry(*rows)) {
-          values_.insert_or_assign(std::move(entry->first), std::move(entry->second));
-        } else {
-          ++skipped;
+      try {
+        // Sized up front: growing the map row by row costs a tenth of a large save's load.
+        Query count(db_, "SELECT count(*) FROM prefs");
+        if (count.Next()) {
+          values_.reserve(static_cast<std::size_t>(sqlite3_column_int64(*count, 0)));
         }
+        Query rows(db_, "SELECT key, kind, value FROM prefs");
+        while (rows.Next()) {
+          if (auto entry = ReadEntry(*rows)) {
+            values_.insert_or_assign(std::move(entry->first), std::move(entry->second));
+          } else {
+            ++skipped;
+          }
+        }
+      } catch (const OpenFailure& failure) {
+        // A read error that is not plainly damage (an I/O error, say): the full check tells.
+        if (!failure.corrupt) {
+          ThrowIfDamaged(db_);
+        }
+        throw;
       }
     }
     if (skipped > 0) {
