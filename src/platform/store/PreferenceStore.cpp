@@ -22,7 +22,7 @@ using engine::Debug;
 
 namespace {
 
-// Short: a write stuck behind another program's lock on the file stalls the frame this long.
+// Short: an open behind another program's lock on the file waits this long, then fails.
 constexpr int kBusyTimeoutMs = 250;
 
 enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
