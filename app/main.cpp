@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kSaveError = 3;
+constexpr int kSaveIncomplete = 4;
 
 struct Options {
   std::optional<fs::path> script;
@@ -49,7 +50,9 @@ void printHelp() {
                "spaces in one word. Steps:\n"
             << Scenario::Help()
             << "\nExit codes: 0 played to the end, 1 an expectation failed, 2 a bad command line\n"
-               "or scenario line, 3 the save folder cannot be used.\n";
+               "or scenario line, 3 the save folder cannot be used (missing, not writable, or in\n"
+               "use by another game), 4 some changes could not be written to the save (a full\n"
+               "disk, say); this wins over 0 and 1.\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -155,5 +158,10 @@ int main(int argc, char** argv) {
   engine::Engine::get().Reset();
   prefs->Save();
   store::Prefs::Install(nullptr);
+  // The log may be off by now, so the loss is said here, whatever it said during play.
+  if (const std::string unsaved = prefs->Unsaved(); !unsaved.empty()) {
+    std::cerr << "drivetown: the save is incomplete: " << unsaved << '\n';
+    return kSaveIncomplete;
+  }
   return result;
 }

@@ -2,6 +2,7 @@
 // before returning (aim: median 50 us or less).
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,6 +109,43 @@ void BM_OpenFilledStore(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenFilledStore)->Unit(benchmark::kMicrosecond);
+
+// A save with `rows` keys, written in one transaction (through the store it would take minutes).
+void FillRaw(const fs::path& folder, int rows) {
+  { store::PreferenceStore create(folder); }
+  sqlite3* db = nullptr;
+  sqlite3_open((folder / store::PreferenceStore::kFileName).c_str(), &db);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* put = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO prefs VALUES (?1, 0, ?2)", -1, &put, nullptr);
+  for (int i = 0; i < rows; ++i) {
+    const std::string key = "progress.track" + std::to_string(i);
+    sqlite3_bind_text(put, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(put, 2, i);
+    sqlite3_step(put);
+    sqlite3_reset(put);
+  }
+  sqlite3_finalize(put);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+// Start-up cost of a large save: the open-time check plus loading every key (aim: 50 ms or less
+// at 100,000 rows).
+void BM_OpenSave(benchmark::State& state) {
+  TempFolder folder("open-save");
+  FillRaw(folder.path(), static_cast<int>(state.range(0)));
+  double ms = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    store::PreferenceStore prefs(folder.path());
+    benchmark::DoNotOptimize(prefs.HasKey("progress.track0"));
+    ms +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["ms_per_open"] = ms / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_OpenSave)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

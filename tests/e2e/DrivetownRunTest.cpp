@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,11 +31,14 @@ class DrivetownRunTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  RunResult run(const std::string& args) const {
+  FILE* start(const std::string& args) const {
     std::string command = std::string("'") + DRIVETOWN_BINARY + "' --save-dir '" +
                           (dir / "save").string() + "' " + args + " 2>&1";
-    RunResult result{-1, ""};
-    FILE* pipe = ::popen(command.c_str(), "r");
+    return ::popen(command.c_str(), "r");
+  }
+
+  static RunResult finish(FILE* pipe, std::string output = "") {
+    RunResult result{-1, std::move(output)};
     if (!pipe) return result;
     std::array<char, 4096> buffer;
     while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
@@ -41,6 +47,24 @@ class DrivetownRunTest : public ::testing::Test {
     int status = ::pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+  }
+
+  RunResult run(const std::string& args) const { return finish(start(args)); }
+
+  // Runs the game with files capped at `bytes`: writes past it fail as on a full disk. The cap
+  // and the ignored SIGXFSZ are inherited by the child, so the test process holds them only for
+  // the moment of starting it.
+  RunResult runWithFilesCappedAt(rlim_t bytes, const std::string& args) const {
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit capped = old;
+    capped.rlim_cur = bytes;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &capped);
+    FILE* pipe = start(args);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    return finish(pipe);
   }
 
   fs::path scenario(const std::string& text) const {
@@ -131,6 +155,82 @@ TEST_F(DrivetownRunTest, CorruptSaveIsMovedAsideAndTheGameStartsClean) {
   EXPECT_NE(r.output.find("prefs.db.corrupt-"), std::string::npos) << r.output;
 }
 
+// One game per save folder: while a game plays, a second one on the same folder is refused with
+// exit 3 and the holder's process id, and the first one's save stays whole.
+TEST_F(DrivetownRunTest, SecondGameOnAFolderIsRefused) {
+  const std::string grant = "--script '" +
+                            scenario(
+                                "wait-until-scene MainMenu 15\npress GetCoins\nwait 1\n"
+                                "expect-int Currency 10500\n")
+                                .string() +
+                            "'";
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "existing folder" : "new folder");
+    fs::remove_all(dir / "save");
+    if (existing) {
+      ASSERT_EQ(run(grant).exitCode, 0);
+    }
+    const fs::path hold = dir / "hold.txt";
+    std::ofstream(hold) << "wait 3\n";
+    // The first game has the folder once it has written its id into the lock file; the one a
+    // finished run left behind goes first.
+    const fs::path lock = dir / "save" / "prefs.lock";
+    fs::remove(lock);
+    FILE* first = start("--realtime --script '" + hold.string() + "'");
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 1000 && !(fs::exists(lock) && fs::file_size(lock) > 0); ++i) {
+      ::usleep(10000);
+    }
+
+    RunResult second = run(grant);
+    EXPECT_EQ(second.exitCode, 3) << second.output;
+    EXPECT_NE(second.output.find("is in use by another game (process "), std::string::npos)
+        << second.output;
+
+    RunResult firstResult = finish(first);
+    EXPECT_EQ(firstResult.exitCode, 0) << firstResult.output;
+    for (const auto& entry : fs::directory_iterator(dir / "save")) {
+      EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos);
+    }
+    // What the grant gives after zero or one earlier grant run: the refused game changed nothing.
+    const std::string balance = existing ? "11000" : "10500";
+    RunResult after = run("--script '" +
+                          scenario("wait-until-scene MainMenu 15\npress GetCoins\nwait 1\n"
+                                   "expect-int Currency " +
+                                   balance + "\n")
+                              .string() +
+                          "'");
+    EXPECT_EQ(after.exitCode, 0) << after.output;
+  }
+}
+
+// A save that cannot be written is said on stderr (the splash has switched the log off) and in
+// the exit code, and the next run still has what reached the disk before.
+TEST_F(DrivetownRunTest, UnwritableSaveIsReportedWithExitCode4) {
+  ASSERT_EQ(run("").exitCode, 0);
+  const rlim_t cap = fs::file_size(dir / "save" / "prefs.db");
+  RunResult r = runWithFilesCappedAt(cap, "");
+  EXPECT_EQ(r.exitCode, 4) << r.output;
+  EXPECT_NE(r.output.find("error: preference store: could not save"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("drivetown: the save is incomplete: "), std::string::npos) << r.output;
+
+  RunResult next = run("");
+  EXPECT_EQ(next.exitCode, 0) << next.output;
+  EXPECT_NE(next.output.find("shows CoinsLabel: \"11000\""), std::string::npos) << next.output;
+}
+
+TEST_F(DrivetownRunTest, AnalyticsLogKeepsOnePreviousFile) {
+  fs::create_directories(dir / "save");
+  const fs::path log = dir / "save" / "analytics.jsonl";
+  const std::string full((1 << 20) + 10, 'x');
+  std::ofstream(log) << full;
+  ASSERT_EQ(run("").exitCode, 0);
+  EXPECT_EQ(fs::file_size(log.string() + ".1"), full.size());
+  EXPECT_GT(fs::file_size(log), 0u);
+  EXPECT_LT(fs::file_size(log), full.size());
+}
+
 TEST_F(DrivetownRunTest, DrivingScenarioReportsTheCarEachSecond) {
   RunResult r = run("--script '" +
                     scenario("load-scene TestGround\nspawn-car Hatchback 0 0 90\n"
@@ -156,6 +256,7 @@ TEST_F(DrivetownRunTest, HelpDescribesEveryOption) {
   for (const char* option : {"--script", "--save-dir", "--realtime", "--log", "--memory"}) {
     EXPECT_NE(r.output.find(option), std::string::npos) << option;
   }
+  EXPECT_NE(r.output.find("4 some changes could not be written"), std::string::npos);
 }
 
 }  // namespace

@@ -24,6 +24,13 @@ State& state() {
 }
 
 void append(const std::filesystem::path& file, const AnalyticsEvent& e) {
+  // Every run appends, so the file is capped: at this size it becomes file.1 (one old file kept).
+  constexpr std::uintmax_t kRotateBytes = 1 << 20;
+  std::error_code ec;
+  if (std::filesystem::file_size(file, ec) >= kRotateBytes && !ec) {
+    std::filesystem::rename(file, file.string() + ".1", ec);
+    if (ec) engine::Debug::LogWarning("analytics: could not rotate " + file.string());
+  }
   nlohmann::json line = {{"event", e.name}, {"time", e.time}};
   if (e.parameter) line["params"] = {{*e.parameter, e.value}};
   std::ofstream out(file, std::ios::app);

@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 #include <limits>
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/store/FolderLock.h"
 
 namespace store {
 namespace fs = std::filesystem;
@@ -19,7 +22,7 @@ using engine::Debug;
 
 namespace {
 
-// Short: a write stuck behind another process's lock stalls the frame for this long.
+// Short: an open behind another program's lock on the file waits this long, then fails.
 constexpr int kBusyTimeoutMs = 250;
 
 enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
@@ -27,24 +30,28 @@ enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
 // `value` has no declared type on purpose: no column affinity, so SQLite keeps each value's own
 // storage class (a float like -0.0 or 3.0 is not folded into an integer).
 constexpr const char* kCreateTable =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
     "kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value) WITHOUT ROWID";
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
-// Codes that mean the file's content is unusable, as opposed to a lock or a full disk.
-bool IsBadFile(int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_CANTOPEN:
-    case SQLITE_FORMAT:
-    case SQLITE_SCHEMA:
-    case SQLITE_MISMATCH:
-    case SQLITE_ERROR:  // e.g. a table of ours that cannot be read as ours
-      return true;
-    default:
-      return false;
+// Only these mean the file's content is unusable. Anything else (a lock, a full disk, an error
+// in our own statement) is no reason to move the player's save away.
+bool IsBadFile(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
+
+// SQLite says "database or disk is full"; the player should read that the disk is.
+std::string Reason(sqlite3* db, int rc) {
+  if ((rc & 0xff) == SQLITE_FULL) {
+    return "the disk is full";
+  }
+  return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+// A lost save must reach the player even after the splash has switched the log off.
+void Alarm(const std::string& text) {
+  Debug::LogError(text);
+  if (!Debug::logEnabled()) {
+    std::cerr << "error: " << text << '\n';
   }
 }
 
@@ -68,8 +75,7 @@ struct OpenFailure {
 };
 
 [[noreturn]] void Fail(sqlite3* db, int rc, const std::string& what) {
-  throw OpenFailure{IsBadFile(rc),
-                    what + ": " + OneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
+  throw OpenFailure{IsBadFile(rc), what + ": " + OneLine(Reason(db, rc))};
 }
 
 // Owns a statement for the duration of one open-time query.
@@ -134,8 +140,21 @@ void CheckColumns(sqlite3* db) {
   }
 }
 
+using Value = std::variant<int, float, std::string>;
+
+void ThrowIfDamaged(sqlite3* db) {
+  Query check(db, "PRAGMA integrity_check");
+  if (!check.Next()) {
+    throw OpenFailure{true, "integrity check returned nothing"};
+  }
+  const std::string verdict = Text(*check, 0);
+  if (verdict != "ok") {
+    throw OpenFailure{true, "integrity check failed: " + OneLine(verdict)};
+  }
+}
+
 // A row whose value does not match its kind (edited by hand, say) reads as nothing.
-std::optional<std::variant<int, float, std::string>> ReadValue(sqlite3_stmt* row) {
+std::optional<Value> ReadValue(sqlite3_stmt* row) {
   const int type = sqlite3_column_type(row, 2);
   switch (sqlite3_column_int(row, 1)) {
     case kInt: {
@@ -163,6 +182,82 @@ std::optional<std::variant<int, float, std::string>> ReadValue(sqlite3_stmt* row
     default:
       return std::nullopt;
   }
+}
+
+std::optional<std::pair<std::string, Value>> ReadEntry(sqlite3_stmt* row) {
+  std::optional<Value> value = ReadValue(row);
+  if (!value || sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+    return std::nullopt;
+  }
+  return std::pair{Text(row, 0), std::move(*value)};
+}
+
+// What could be read back from a damaged file.
+struct Rescue {
+  std::vector<std::pair<std::string, Value>> entries;
+  int unreadable = 0;  // rows read whose key or value made no sense
+  std::string gap;     // where the rows that could not be reached lie, if any
+};
+
+// Reads rows until the end or an error; going backwards it stops at the first key not after
+// `after`. Returns false when an error stopped it. *last is the last key read.
+bool ReadRows(sqlite3* db, const char* sql, const std::optional<std::string>& after, Rescue& out,
+              std::optional<std::string>* last) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    return false;
+  }
+  int rc = SQLITE_DONE;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const std::string key = Text(stmt, 0);
+    if (after && key <= *after) {
+      rc = SQLITE_DONE;
+      break;
+    }
+    if (auto entry = ReadEntry(stmt)) {
+      out.entries.push_back(std::move(*entry));
+    } else {
+      ++out.unreadable;
+    }
+    *last = key;
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE;
+}
+
+// writable_schema makes SQLite read a file shorter than its header says instead of refusing it;
+// query_only keeps that from ever writing.
+constexpr const char* kRescuePragmas =
+    "PRAGMA locking_mode=EXCLUSIVE; PRAGMA query_only=1; PRAGMA writable_schema=ON";
+
+// The table is ordered by key, so reading forwards up to a damaged page and backwards down to
+// it reaches every row outside the damage.
+Rescue RescueRows(const fs::path& file) {
+  Rescue out;
+  sqlite3* db = nullptr;
+  // A read-only connection cannot read a WAL without a shared-memory file; query_only and no
+  // checkpoint on close keep the damaged file exactly as found all the same.
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK &&
+      sqlite3_exec(db, kRescuePragmas, nullptr, nullptr, nullptr) == SQLITE_OK) {
+    try {
+      CheckColumns(db);
+      std::optional<std::string> lastForward;
+      std::optional<std::string> lastBackward;
+      if (!ReadRows(db, "SELECT key, kind, value FROM prefs ORDER BY key", std::nullopt, out,
+                    &lastForward) &&
+          !ReadRows(db, "SELECT key, kind, value FROM prefs ORDER BY key DESC", lastForward, out,
+                    &lastBackward)) {
+        // Both directions hit damage, so whatever lies between was not reached.
+        out.gap = (lastForward ? "after '" + *lastForward + "'" : "from the first key") +
+                  (lastBackward ? " and before '" + *lastBackward + "'" : "");
+      }
+    } catch (const OpenFailure&) {
+      // Not our table: nothing to carry over.
+    }
+  }
+  sqlite3_close(db);
+  return out;
 }
 
 void CheckWritableFolder(const fs::path& folder) {
@@ -200,8 +295,9 @@ std::string Timestamp() {
 
 PreferenceStore::PreferenceStore(const fs::path& folder) : file_(folder / kFileName) {
   CheckWritableFolder(folder);
+  lock_ = std::make_unique<FolderLock>(folder / kLockName);
   bool corrupt = false;
-  std::string why = Open(&corrupt);
+  const std::string why = Open(&corrupt);
   if (why.empty()) {
     return;
   }
@@ -210,12 +306,12 @@ PreferenceStore::PreferenceStore(const fs::path& folder) : file_(folder / kFileN
   }
 
   const fs::path aside = MoveAside();
-  Debug::LogError("preference store: " + Quoted(file_) + " is unreadable (" + why +
-                  "); moved it to " + Quoted(aside) + " and starting with empty preferences");
-  why = Open(&corrupt);
-  if (!why.empty()) {
-    throw StoreError("preference store: cannot create " + Quoted(file_) + ": " + why);
+  if (const std::string again = Open(&corrupt); !again.empty()) {
+    throw StoreError("preference store: cannot create " + Quoted(file_) + ": " + again);
   }
+  const std::string rescued = Salvage(aside);
+  Debug::LogError("preference store: " + Quoted(file_) + " is unreadable (" + why +
+                  "); moved it to " + Quoted(aside) + " and " + rescued);
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::InMemory() {
@@ -235,24 +331,23 @@ PreferenceStore::~PreferenceStore() {
 std::string PreferenceStore::Open(bool* corrupt) {
   *corrupt = false;
   try {
+    // No mutex: only the main thread uses the store, and a large save's load makes hundreds of
+    // thousands of calls into SQLite.
     int rc =
-        sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(file_.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       Fail(db_, rc, "open");
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Before the first read: the WAL index then lives in memory, not in a -shm file, so an
+    // existing save still opens on a full disk. The folder lock already keeps other games out.
+    Exec(db_, "PRAGMA locking_mode=EXCLUSIVE");
 
-    {
-      Query check(db_, "PRAGMA integrity_check");
-      if (!check.Next()) {
-        throw OpenFailure{true, "integrity check returned nothing"};
-      }
-      std::string verdict = Text(*check, 0);
-      if (verdict != "ok") {
-        throw OpenFailure{true, "integrity check failed: " + OneLine(verdict)};
-      }
-    }
+    // Reading every row below is the open-time check (a full check costs ten times the load);
+    // this makes each page read check its cells too.
+    Exec(db_, "PRAGMA cell_size_check=ON");
     bool hasTable = false;
     bool hasOthers = false;
     {
@@ -270,14 +365,26 @@ std::string PreferenceStore::Open(bool* corrupt) {
 
     int skipped = 0;
     if (hasTable) {
-      Query rows(db_, "SELECT key, kind, value FROM prefs");
-      while (rows.Next()) {
-        std::optional<Value> value = ReadValue(*rows);
-        if (value && sqlite3_column_type(*rows, 0) == SQLITE_TEXT) {
-          values_.insert_or_assign(Text(*rows, 0), std::move(*value));
-        } else {
-          ++skipped;
+      try {
+        // Sized up front: growing the map row by row costs a tenth of a large save's load.
+        Query count(db_, "SELECT count(*) FROM prefs");
+        if (count.Next()) {
+          values_.reserve(static_cast<std::size_t>(sqlite3_column_int64(*count, 0)));
         }
+        Query rows(db_, "SELECT key, kind, value FROM prefs");
+        while (rows.Next()) {
+          if (auto entry = ReadEntry(*rows)) {
+            values_.insert_or_assign(std::move(entry->first), std::move(entry->second));
+          } else {
+            ++skipped;
+          }
+        }
+      } catch (const OpenFailure& failure) {
+        // A read error that is not plainly damage (an I/O error, say): the full check tells.
+        if (!failure.corrupt) {
+          ThrowIfDamaged(db_);
+        }
+        throw;
       }
     }
     if (skipped > 0) {
@@ -295,7 +402,9 @@ std::string PreferenceStore::Open(bool* corrupt) {
     }
     Exec(db_, "PRAGMA synchronous=NORMAL");
     if (!hasTable) {
+      Exec(db_, "BEGIN IMMEDIATE");
       Exec(db_, kCreateTable);
+      Exec(db_, "COMMIT");
     }
 
     const auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
@@ -350,6 +459,23 @@ fs::path PreferenceStore::MoveAside() const {
   }
   fs::remove(file_.string() + "-shm", ec);
   return aside;
+}
+
+std::string PreferenceStore::Salvage(const fs::path& aside) {
+  Rescue rescue = RescueRows(aside);
+  const std::size_t kept = rescue.entries.size();
+  for (auto& [key, value] : rescue.entries) {
+    values_.insert_or_assign(std::move(key), std::move(value));
+  }
+  // Written as one transaction; if the disk refuses, the rows stay in memory and are retried.
+  pendingAll_ = kept > 0;
+  FlushPending();
+  std::string text = "kept " + std::to_string(kept) + " entries, lost " +
+                     std::to_string(rescue.unreadable) + " unreadable ones";
+  if (!rescue.gap.empty()) {
+    text += " and any stored on damaged pages " + rescue.gap;
+  }
+  return OneLine(text);
 }
 
 template <typename T>
@@ -472,12 +598,12 @@ bool PreferenceStore::FlushPending() {
     ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   if (!ok) {
-    const std::string why = sqlite3_errmsg(db_);
+    lastFailure_ = Reason(db_, sqlite3_extended_errcode(db_));
     if (!sqlite3_get_autocommit(db_)) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    Debug::LogError("preference store: could not save earlier changes to " + Quoted(file_) + ": " +
-                    why + "; they stay in memory");
+    Alarm("preference store: could not save earlier changes to " + Quoted(file_) + ": " +
+          lastFailure_ + "; they stay in memory");
     failing_ = true;
     return false;
   }
@@ -499,14 +625,23 @@ void PreferenceStore::NoteWrite(bool ok, std::string_view action, const std::str
   } else if (!ok && !failing_) {
     // A full disk fails every write; one line per run of failures keeps the log readable.
     failing_ = true;
+    lastFailure_ = Reason(db_, sqlite3_extended_errcode(db_));
     std::string what(action);
     if (key) {
       what += "'" + *key + "'";
     }
-    Debug::LogError("preference store: could not save " + what + " to " + Quoted(file_) + ": " +
-                    sqlite3_errmsg(db_) +
-                    "; the game keeps the value and retries on the next save");
+    Alarm("preference store: could not save " + what + " to " + Quoted(file_) + ": " +
+          lastFailure_ + "; the game keeps the value and retries on the next save");
   }
+}
+
+std::string PreferenceStore::Unsaved() const {
+  if (!pendingAll_ && pending_.empty()) {
+    return {};
+  }
+  const std::string what =
+      pendingAll_ ? "all changes" : std::to_string(pending_.size()) + " changes";
+  return what + " did not reach " + Quoted(file_) + ": " + lastFailure_;
 }
 
 // --- Prefs ---

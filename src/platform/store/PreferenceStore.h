@@ -14,8 +14,10 @@ struct sqlite3_stmt;
 
 namespace store {
 
+class FolderLock;
+
 // Raised when the store cannot be set up at all (folder missing and not creatable, folder not
-// writable, database locked by another process). The app reports it as a start-up error.
+// writable, folder in use by another game). The app reports it as a start-up error.
 class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -25,8 +27,10 @@ class StoreError : public std::runtime_error {
 //
 // Reads are served from memory; every write goes to an SQLite database in WAL mode before the
 // call returns, so a killed process loses no returned write and never leaves a corrupt file.
-// An unreadable database is moved aside (prefs.db.corrupt-<timestamp>) and the store starts
-// empty. A write the disk refuses is logged, kept in memory, and retried on Save() and on close.
+// The store locks its folder for its lifetime: a second store on the same folder is refused, so
+// the copy in memory is the only one. A damaged or foreign database is moved aside
+// (prefs.db.corrupt-<timestamp>) and every row that can still be read is carried into a fresh
+// one. A write the disk refuses is reported, kept in memory, and retried on Save() and on close.
 //
 // A key holds exactly one kind at a time: writing another kind replaces it, and reading it as
 // another kind returns the caller's default.
@@ -35,9 +39,10 @@ class StoreError : public std::runtime_error {
 class PreferenceStore {
  public:
   static constexpr const char* kFileName = "prefs.db";
+  static constexpr const char* kLockName = "prefs.lock";
 
   // Opens or creates folder/prefs.db, creating the folder if needed. Throws StoreError if the
-  // folder cannot be created or written.
+  // folder cannot be created or written or another store holds it.
   explicit PreferenceStore(const std::filesystem::path& folder);
 
   // A store that never touches the disk; file() is empty and Save() does nothing.
@@ -63,6 +68,10 @@ class PreferenceStore {
   // already durable without it; call it at natural pauses (menu, quit).
   void Save();
 
+  // Empty while the disk has every change; otherwise one line saying how many changes are
+  // missing from the file and why.
+  std::string Unsaved() const;
+
   // Empty for an in-memory store.
   const std::filesystem::path& file() const { return file_; }
 
@@ -80,6 +89,8 @@ class PreferenceStore {
   std::string Open(bool* corrupt);
   void Close();
   std::filesystem::path MoveAside() const;
+  // Carries the readable rows of a moved-aside file into the fresh one; returns what it did.
+  std::string Salvage(const std::filesystem::path& aside);
 
   bool PutRow(const std::string& key, const Value& value);
   bool RemoveRow(const std::string& key);
@@ -89,6 +100,7 @@ class PreferenceStore {
   void NoteWrite(bool ok, std::string_view action, const std::string* key);
 
   std::filesystem::path file_;
+  std::unique_ptr<FolderLock> lock_;
   std::unordered_map<std::string, Value> values_;
 
   sqlite3* db_ = nullptr;
@@ -100,6 +112,7 @@ class PreferenceStore {
   std::unordered_set<std::string> pending_;
   bool pendingAll_ = false;  // a DeleteAll failed: rewrite the whole table
   bool failing_ = false;     // only the first failure of a run is logged
+  std::string lastFailure_;  // why the newest failed write failed
 };
 
 // Static access for game code. Forwards to the installed store; with none installed it uses a

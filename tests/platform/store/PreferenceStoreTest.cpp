@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/store/FullDisk.h"
 
 namespace store {
 namespace {
@@ -301,11 +302,20 @@ TEST_F(PreferenceStoreTest, OddKeysAndValuesAreStoredLiterally) {
   EXPECT_TRUE(ErrorLines().empty());
 }
 
-// Builds a store file, then damages it in a given way.
+// Builds a store file, then damages it in a given way. Files of ours keep their readable rows.
 struct CorruptCase {
   const char* name;
   std::function<void(const fs::path& file)> damage;
+  bool salvages;
 };
+
+// The rows the damaging cases write: key<i> holds 50 v's.
+void FillRows(const fs::path& file) {
+  PreferenceStore prefs(file.parent_path());
+  for (int i = 0; i < 400; ++i) {
+    prefs.SetString("key" + std::to_string(i), std::string(50, 'v'));
+  }
+}
 
 std::vector<CorruptCase> CorruptCases() {
   return {
@@ -314,45 +324,56 @@ std::vector<CorruptCase> CorruptCases() {
          WriteBytes(file, std::string(5000, '\x5a') + "not a database");
          WriteBytes(file.string() + "-wal", "garbage wal");
          WriteBytes(file.string() + "-shm", "garbage shm");
-       }},
+       },
+       false},
       {"truncated store",
        [](const fs::path& file) {
-         {
-           PreferenceStore prefs(file.parent_path());
-           for (int i = 0; i < 400; ++i) {
-             prefs.SetString("k" + std::to_string(i), "v");
-           }
-         }
-         fs::resize_file(file, fs::file_size(file) / 2);
-       }},
+         FillRows(file);
+         // Whole pages go: a page cut in two reads back zero-filled, which no check can tell
+         // from a value that holds zeros.
+         fs::resize_file(file, fs::file_size(file) / 2 / 4096 * 4096);
+       },
+       true},
       {"damaged page",
        [](const fs::path& file) {
-         {
-           PreferenceStore prefs(file.parent_path());
-           for (int i = 0; i < 400; ++i) {
-             prefs.SetString("key" + std::to_string(i), std::string(50, 'v'));
-           }
-         }
+         FillRows(file);
          constexpr std::size_t kPage = 4096;
          std::string bytes = ReadBytes(file);
-         ASSERT_GT(bytes.size(), 3 * kPage);
-         for (std::size_t i = 2 * kPage; i < 2 * kPage + 64; ++i) {
+         ASSERT_GT(bytes.size(), 5 * kPage);
+         for (std::size_t i = 3 * kPage; i < 3 * kPage + 64; ++i) {
            bytes[i] = '\xff';
          }
          WriteBytes(file, bytes);
-       }},
+       },
+       true},
       {"another program's database",
-       [](const fs::path& file) { RawDb(file).Exec("CREATE TABLE scores (player TEXT, n INT)"); }},
+       [](const fs::path& file) { RawDb(file).Exec("CREATE TABLE scores (player TEXT, n INT)"); },
+       false},
       {"prefs table with other columns",
-       [](const fs::path& file) { RawDb(file).Exec("CREATE TABLE prefs (name TEXT, v BLOB)"); }},
+       [](const fs::path& file) { RawDb(file).Exec("CREATE TABLE prefs (name TEXT, v BLOB)"); },
+       false},
       {"prefs table without a primary key",
        [](const fs::path& file) {
          RawDb(file).Exec("CREATE TABLE prefs (key TEXT, kind INTEGER, value)");
-       }},
+         RawDb(file).Exec("INSERT INTO prefs VALUES ('key1', 2, 'v')");
+       },
+       false},
   };
 }
 
-TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideAndStoreStartsEmpty) {
+int KeptRows(const PreferenceStore& prefs) {
+  int kept = 0;
+  for (int i = 0; i < 400; ++i) {
+    const std::string key = "key" + std::to_string(i);
+    if (prefs.HasKey(key)) {
+      EXPECT_EQ(prefs.GetString(key), std::string(50, 'v')) << key;
+      ++kept;
+    }
+  }
+  return kept;
+}
+
+TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideAndReadableRowsAreKept) {
   for (const CorruptCase& c : CorruptCases()) {
     SCOPED_TRACE(c.name);
     const fs::path folder = folder_ / c.name;
@@ -364,10 +385,17 @@ TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideAndStoreStartsEmpty) {
     const std::string originalWal = hadWal ? ReadBytes(file.string() + "-wal") : "";
     Debug::clearHistory();
 
+    int kept = 0;
     {
       PreferenceStore prefs(folder);
-      EXPECT_FALSE(prefs.HasKey("k1"));
-      EXPECT_FALSE(prefs.HasKey("key1"));
+      kept = KeptRows(prefs);
+      if (c.salvages) {
+        // Only the damaged part is lost.
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(kept, 400);
+      } else {
+        EXPECT_EQ(kept, 0);
+      }
       prefs.SetInt("fresh", 1);
     }
 
@@ -383,6 +411,8 @@ TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideAndStoreStartsEmpty) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("kept " + std::to_string(kept) + " entries"), std::string::npos)
+        << errors[0];
     // Moved, not rewritten: whatever was there can still be rescued.
     EXPECT_TRUE(ReadBytes(aside[0]) == original);
     if (hadWal) {
@@ -393,6 +423,7 @@ TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideAndStoreStartsEmpty) {
     Debug::clearHistory();
     PreferenceStore reopened(folder);
     EXPECT_EQ(reopened.GetInt("fresh"), 1);
+    EXPECT_EQ(KeptRows(reopened), kept);
     EXPECT_TRUE(ErrorLines().empty());
   }
 }
@@ -406,7 +437,8 @@ TEST_F(PreferenceStoreTest, EmptyFileIsANewStoreNotACorruptOne) {
   }
   EXPECT_EQ(PreferenceStore(folder_).GetInt("a"), 1);
   EXPECT_TRUE(ErrorLines().empty());
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+  // The database and the folder's lock file, nothing moved aside.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
 }
 
 TEST_F(PreferenceStoreTest, UnusableFolderThrowsStoreErrorNamingIt) {
@@ -426,7 +458,8 @@ TEST_F(PreferenceStoreTest, UnusableFolderThrowsStoreErrorNamingIt) {
   }
 }
 
-// Another connection holding the write lock makes the store's writes fail, like a full disk.
+// While the disk is full every write fails; the store keeps the new state in memory, says so
+// once, and writes it when the disk has room again.
 TEST_F(PreferenceStoreTest, FailedWritesAreLoggedKeptAndRetriedOnSave) {
   struct Case {
     const char* name;
@@ -460,27 +493,24 @@ TEST_F(PreferenceStoreTest, FailedWritesAreLoggedKeptAndRetriedOnSave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path folder = folder_ / c.name;
-    PreferenceStore prefs(folder);
-    prefs.SetInt("kept", 1);
-    Debug::clearHistory();
     {
-      RawDb blocker(prefs.file());
-      blocker.Exec("BEGIN IMMEDIATE");
-      c.failing(prefs);
-      blocker.Exec("ROLLBACK");
+      PreferenceStore prefs(folder);
+      prefs.SetInt("kept", 1);
+      Debug::clearHistory();
+      {
+        FullDisk full;
+        c.failing(prefs);
+        // Memory has the new state; the log has one line for the whole run of failures.
+        c.expectAfter(prefs);
+        const std::vector<std::string> errors = ErrorLines();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(prefs.file().string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("the disk is full"), std::string::npos) << errors[0];
+        EXPECT_NE(prefs.Unsaved().find("the disk is full"), std::string::npos) << prefs.Unsaved();
+      }
+      prefs.Save();
+      EXPECT_EQ(prefs.Unsaved(), "");
     }
-    // Memory has the new state; the log has one line for the whole run of failures.
-    c.expectAfter(prefs);
-    EXPECT_EQ(ErrorLines().size(), 1u);
-    EXPECT_TRUE(Debug::contains(prefs.file().string()));
-
-    {
-      // Not on disk yet: a second store reading the file sees the state before the failures.
-      PreferenceStore before(folder);
-      EXPECT_EQ(before.GetInt("kept"), 1);
-      EXPECT_FALSE(before.HasKey("coins"));
-    }
-    prefs.Save();
     PreferenceStore other(folder);
     c.expectAfter(other);
   }
@@ -489,12 +519,139 @@ TEST_F(PreferenceStoreTest, FailedWritesAreLoggedKeptAndRetriedOnSave) {
 TEST_F(PreferenceStoreTest, FailedWritesAreRetriedOnClose) {
   {
     PreferenceStore prefs(folder_);
-    RawDb blocker(prefs.file());
-    blocker.Exec("BEGIN IMMEDIATE");
+    FullDisk full;
     prefs.SetInt("coins", 5);
-    blocker.Exec("ROLLBACK");
   }
   EXPECT_EQ(PreferenceStore(folder_).GetInt("coins"), 5);
+}
+
+// A store closed on a full disk loses what it could not write, and says so on stderr even with
+// the log switched off; the file keeps everything written before.
+TEST_F(PreferenceStoreTest, ChangesLostOnAFullDiskAreReportedOnStderr) {
+  std::string unsaved;
+  std::string stderrText;
+  {
+    std::optional<PreferenceStore> prefs(folder_);
+    prefs->SetInt("before", 1);
+    FullDisk full;
+    Debug::setLogEnabled(false);
+    ::testing::internal::CaptureStderr();
+    prefs->SetInt("coins", 5);
+    prefs->SetInt("gems", 6);
+    prefs->Save();
+    stderrText = ::testing::internal::GetCapturedStderr();
+    Debug::setLogEnabled(true);
+    unsaved = prefs->Unsaved();
+    prefs.reset();  // closed while the disk is still full
+  }
+  EXPECT_NE(stderrText.find("could not save 'coins'"), std::string::npos) << stderrText;
+  EXPECT_NE(stderrText.find("the disk is full"), std::string::npos) << stderrText;
+  EXPECT_NE(unsaved.find("2 changes"), std::string::npos) << unsaved;
+  EXPECT_NE(unsaved.find("the disk is full"), std::string::npos) << unsaved;
+
+  EXPECT_EQ(RawDb(folder_ / "prefs.db").IntegrityCheck(), "ok");
+  PreferenceStore reopened(folder_);
+  EXPECT_EQ(reopened.GetInt("before"), 1);
+  EXPECT_FALSE(reopened.HasKey("coins"));
+}
+
+// A full disk must not stop an existing save from loading: the player keeps playing and learns
+// that changes are not being saved.
+TEST_F(PreferenceStoreTest, ExistingSaveOpensOnAFullDisk) {
+  {
+    PreferenceStore prefs(folder_);
+    prefs.SetInt("coins", 700);
+  }
+  FullDisk full;
+  PreferenceStore prefs(folder_);
+  EXPECT_EQ(prefs.GetInt("coins"), 700);
+  EXPECT_TRUE(ErrorLines().empty());
+  prefs.SetInt("coins", 800);
+  EXPECT_EQ(prefs.GetInt("coins"), 800);
+  EXPECT_NE(prefs.Unsaved().find("the disk is full"), std::string::npos);
+}
+
+// Errors that are not the file's fault leave the file exactly where and as it was.
+TEST_F(PreferenceStoreTest, OpenErrorsThatAreNotDamageMoveNothing) {
+  struct Case {
+    const char* name;
+    bool existing;  // a save is there before the failing open
+    std::function<void(const fs::path& file, const std::function<void()>& open)> around;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"full disk on a new folder", false,
+       [](const fs::path&, const std::function<void()>& open) {
+         FullDisk full;
+         open();
+       },
+       "the disk is full"},
+      {"another program holds the database", true,
+       [](const fs::path& file, const std::function<void()>& open) {
+         RawDb other(file);
+         other.Exec("PRAGMA locking_mode=EXCLUSIVE");
+         other.Exec("BEGIN EXCLUSIVE");
+         open();
+         other.Exec("ROLLBACK");
+       },
+       "locked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / c.name;
+    const fs::path file = folder / "prefs.db";
+    if (c.existing) {
+      PreferenceStore(folder).SetInt("coins", 3);
+    }
+    const std::string before = c.existing ? ReadBytes(file) : "";
+    Debug::clearHistory();
+    c.around(file, [&] {
+      try {
+        PreferenceStore prefs(folder);
+        ADD_FAILURE() << "expected StoreError";
+      } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      }
+    });
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos)
+          << entry.path();
+    }
+    if (c.existing) {
+      EXPECT_TRUE(ReadBytes(file) == before);
+      EXPECT_EQ(PreferenceStore(folder).GetInt("coins"), 3);
+    }
+  }
+}
+
+// One store per folder: a second one, on a new or an existing save, is refused and names the
+// holder; the first keeps its data and goes on saving.
+TEST_F(PreferenceStoreTest, SecondStoreOnAFolderIsRefused) {
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "existing folder" : "new folder");
+    const fs::path folder = folder_ / (existing ? "existing" : "new");
+    if (existing) {
+      PreferenceStore(folder).SetInt("coins", 100);
+    }
+    {
+      PreferenceStore first(folder);
+      try {
+        PreferenceStore second(folder);
+        ADD_FAILURE() << "expected StoreError";
+      } catch (const StoreError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("in use"), std::string::npos) << what;
+        EXPECT_NE(what.find("process " + std::to_string(::getpid())), std::string::npos) << what;
+      }
+      first.SetInt("coins", first.GetInt("coins") + 5);
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos)
+          << entry.path();
+    }
+    EXPECT_EQ(PreferenceStore(folder).GetInt("coins"), existing ? 105 : 5);
+    EXPECT_TRUE(ErrorLines().empty());
+  }
 }
 
 bool ReadReport(int fd, std::int32_t* out) {
