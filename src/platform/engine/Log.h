@@ -16,7 +16,8 @@ struct LogLine {
 };
 
 // The engine log. Output can be switched off for a whole run (the splash does); the recent history
-// is kept either way so tests and the console can still read what was said.
+// is kept either way so tests and the console can still read what was said. Safe from any thread:
+// a line logged off the main thread is posted to it and lands in the next frame.
 class Debug {
  public:
   static void Log(std::string_view text);

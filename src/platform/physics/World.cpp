@@ -23,7 +23,8 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& outline, Vector3 sc
     case ShapeSpec::Kind::Box:
       return std::make_unique<btBoxShape>(toBt(Vector3::Scale(outline.size, scale) * 0.5f));
     case ShapeSpec::Kind::Sphere:
-      return std::make_unique<btSphereShape>(outline.size.x * std::max({scale.x, scale.y, scale.z}));
+      return std::make_unique<btSphereShape>(outline.size.x *
+                                             std::max({scale.x, scale.y, scale.z}));
     case ShapeSpec::Kind::Capsule: {
       float axisScale = outline.axis == 0 ? scale.x : outline.axis == 2 ? scale.z : scale.y;
       float radius = outline.size.x * std::max({scale.x, scale.y, scale.z});
@@ -57,10 +58,21 @@ struct LayerFilter : btOverlapFilterCallback {
 }  // namespace
 
 World& World::get() {
-  // Never destroyed: components may leave the world during static destruction.
-  static World* world = new World();
-  engine::Engine::get().setPhysicsSystem(world);
-  return *world;
+  // The engine owns the world and destroys it after the scenes, so it outlives every collider.
+  engine::Engine& engine = engine::Engine::get();
+  World& world = engine.service<World>();
+  engine.setPhysicsSystem(&world);
+  return world;
+}
+
+World::~World() {
+  // Scenes dropped at exit leave their objects here without being disabled.
+  for (auto& [collider, s] : standalone_) {
+    if (s->object) world_->removeCollisionObject(s->object.get());
+  }
+  for (auto& [rb, b] : bodies_) {
+    if (b->body) world_->removeRigidBody(b->body.get());
+  }
 }
 
 World::World()
@@ -71,8 +83,8 @@ World::World()
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
   std::fill(std::begin(matrix_), std::end(matrix_), engine::LayerMask::kEverything);
-  static LayerFilter filter(this);
-  world_->getPairCache()->setOverlapFilterCallback(&filter);
+  filter_ = std::make_unique<LayerFilter>(this);
+  world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setForceUpdateAllAabbs(false);
   world_->setGravity(btVector3(0, 0, 0));  // each body carries its own gravity
 }

@@ -63,7 +63,9 @@ class World final : public engine::Engine::PhysicsSystem {
   Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
 
  private:
+  friend class engine::Engine;
   World();
+  ~World() override;
 
   struct Standalone {
     Collider* collider;
@@ -122,6 +124,7 @@ class World final : public engine::Engine::PhysicsSystem {
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
 
   std::vector<Collider*> colliders_;
   bool assignmentDirty_ = false;

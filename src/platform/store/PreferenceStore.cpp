@@ -11,7 +11,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/engine/Log.h"
+#include "platform/engine/Engine.h"
 
 namespace store {
 namespace fs = std::filesystem;
@@ -522,6 +522,12 @@ PreferenceStore& Current() {
   static const std::unique_ptr<PreferenceStore> memory = PreferenceStore::InMemory();
   return *memory;
 }
+
+// A fresh start has no save: the in-memory store, emptied.
+const engine::ResetHook reset([] {
+  g_installed = nullptr;
+  Current().DeleteAll();
+});
 
 }  // namespace
 
