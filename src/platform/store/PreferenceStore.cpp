@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 
 namespace store {
@@ -188,9 +189,7 @@ void CheckWritableFolder(const fs::path& folder) {
 }
 
 std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  std::tm local = engine::Clock::localCalendar();
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
   return buf;

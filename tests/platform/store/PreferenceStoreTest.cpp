@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Log.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Engine.h"
 
 namespace store {
 namespace {
@@ -395,6 +396,15 @@ TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideAndStoreStartsEmpty) {
     EXPECT_EQ(reopened.GetInt("fresh"), 1);
     EXPECT_TRUE(ErrorLines().empty());
   }
+}
+
+TEST_F(PreferenceStoreTest, AMovedAsideFileIsNamedWithTheEngineClocksLocalTime) {
+  engine::Clock::set(*engine::Clock::ParseTime("2026-12-24T08:00:00+01:00"));
+  fs::create_directories(folder_);
+  WriteBytes(folder_ / "prefs.db", std::string(5000, '\x5a'));
+  { PreferenceStore prefs(folder_); }
+  engine::Engine::get().Reset();
+  EXPECT_TRUE(fs::exists(folder_ / "prefs.db.corrupt-20261224-080000"));
 }
 
 TEST_F(PreferenceStoreTest, EmptyFileIsANewStoreNotACorruptOne) {
