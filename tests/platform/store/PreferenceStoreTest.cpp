@@ -578,8 +578,7 @@ TEST_F(PreferenceStoreTest, KilledWriterLosesNoReturnedWrite) {
 class PrefsTest : public PreferenceStoreTest {
  protected:
   void TearDown() override {
-    Prefs::Install(nullptr);
-    Prefs::DeleteAll();
+    engine::Engine::get().Reset();
     PreferenceStoreTest::TearDown();
   }
 };
