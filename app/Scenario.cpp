@@ -76,7 +76,7 @@ std::string checkArg(Arg kind, const std::string& word) {
     case Arg::Time:
       return engine::Clock::ParseTime(word)
                  ? ""
-                 : "'" + word + "' is not a time like " + "2026-12-24T08:00:00";
+                 : "'" + word + "' is not a time like 2026-12-24T08:00:00";
     case Arg::Duration:
       return engine::Clock::ParseDuration(word)
                  ? ""

@@ -23,8 +23,7 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& outline, Vector3 sc
     case ShapeSpec::Kind::Box:
       return std::make_unique<btBoxShape>(toBt(Vector3::Scale(outline.size, scale) * 0.5f));
     case ShapeSpec::Kind::Sphere:
-      return std::make_unique<btSphereShape>(outline.size.x *
-                                             std::max({scale.x, scale.y, scale.z}));
+      return std::make_unique<btSphereShape>(outline.size.x * std::max({scale.x, scale.y, scale.z}));
     case ShapeSpec::Kind::Capsule: {
       float axisScale = outline.axis == 0 ? scale.x : outline.axis == 2 ? scale.z : scale.y;
       float radius = outline.size.x * std::max({scale.x, scale.y, scale.z});
