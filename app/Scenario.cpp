@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/character/Character.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/input/MobileInputs.h"
@@ -23,7 +24,7 @@ using store::Prefs;
 
 namespace {
 
-enum class Arg { Text, Number, Seconds, Integer };
+enum class Arg { Text, Number, Seconds, Integer, Time, Duration };
 
 // Words separated by spaces; "double quotes" keep spaces inside one word.
 bool split(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -64,6 +65,32 @@ bool parseNumber(const std::string& text, double& value, bool integer) {
   in >> value;
   if (!in || !in.eof() || !std::isfinite(value)) return false;
   return !integer || value == std::floor(value);
+}
+
+// Empty when the word fits its kind, else what is wrong with it.
+std::string checkArg(Arg kind, const std::string& word) {
+  double value = 0;
+  switch (kind) {
+    case Arg::Text:
+      return "";
+    case Arg::Time:
+      return engine::Clock::ParseTime(word)
+                 ? ""
+                 : "'" + word + "' is not a time like 2026-12-24T08:00:00";
+    case Arg::Duration:
+      return engine::Clock::ParseDuration(word)
+                 ? ""
+                 : "'" + word + "' is not a duration like 90 (seconds), 5m, 3h or 1d";
+    case Arg::Number:
+    case Arg::Seconds:
+    case Arg::Integer:
+      if (!parseNumber(word, value, kind == Arg::Integer)) {
+        return "'" + word + "' is not " + (kind == Arg::Integer ? "a whole number" : "a number");
+      }
+      if (kind == Arg::Seconds && value < 0) return "'" + word + "' must not be negative";
+      return "";
+  }
+  return "";
 }
 
 float number(const std::string& text) { return std::stof(text); }
@@ -258,6 +285,18 @@ const std::vector<Scenario::Verb>& Scenario::verbs() {
        1,
        "walk-to OBJECT [WITHIN] walk the character until it is that close (default 3 m)",
        &Scenario::walkTo},
+      {"set-clock",
+       {A::Time},
+       0,
+       "set-clock TIME          set the wall clock to a local time such as 2026-12-24T08:00:00\n"
+       "                          (a trailing Z or +02:00 gives its offset from UTC; none: UTC);\n"
+       "                          it then moves only by advance-clock",
+       &Scenario::setClock},
+      {"advance-clock",
+       {A::Duration},
+       0,
+       "advance-clock DURATION  move the wall clock on: 90 (seconds), 5m, 3h or 1d",
+       &Scenario::advanceClock},
   };
   return v;
 }
@@ -299,14 +338,8 @@ bool Scenario::Parse(const std::string& text, const std::string& source, std::st
     if (args.size() < least || args.size() > most)
       return failAt(std::string("usage: ") + verb->help);
     for (std::size_t i = 0; i < args.size(); ++i) {
-      double value;
-      Arg kind = verb->args[i];
-      if (kind != Arg::Text && !parseNumber(args[i], value, kind == Arg::Integer)) {
-        return failAt("'" + args[i] + "' is not " +
-                      (kind == Arg::Integer ? "a whole number" : "a number"));
-      }
-      if (kind == Arg::Seconds && value < 0)
-        return failAt("'" + args[i] + "' must not be negative");
+      if (std::string wrong = checkArg(verb->args[i], args[i]); !wrong.empty())
+        return failAt(wrong);
     }
     if (verb->run == &Scenario::hold && !parseControls(args[0], nullptr, why)) return failAt(why);
     steps_.push_back({lineNumber, verb, std::move(args)});
@@ -489,6 +522,16 @@ bool Scenario::setInt(const Args& a) {
 
 bool Scenario::setString(const Args& a) {
   Prefs::SetString(a[0], a[1]);
+  return true;
+}
+
+bool Scenario::setClock(const Args& a) {
+  engine::Clock::set(*engine::Clock::ParseTime(a[0]));
+  return true;
+}
+
+bool Scenario::advanceClock(const Args& a) {
+  engine::Clock::advance(*engine::Clock::ParseDuration(a[0]));
   return true;
 }
 

@@ -62,6 +62,8 @@ class Scenario {
   bool setInt(const Args& a);
   bool setString(const Args& a);
   bool say(const Args& a);
+  bool setClock(const Args& a);
+  bool advanceClock(const Args& a);
   bool loadScene(const Args& a);
   bool spawnCar(const Args& a);
   bool hold(const Args& a);

@@ -13,6 +13,7 @@
 #include "Transcript.h"
 #include "content/Content.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -30,6 +31,7 @@ struct Options {
   bool realtime = false;
   bool showLog = false;
   int memory = 0;
+  std::optional<engine::Clock::Setting> clock;
 };
 
 void printHelp() {
@@ -45,6 +47,10 @@ void printHelp() {
                "  --log             show the engine log in the transcript, also after the splash\n"
                "                    has switched its output off\n"
                "  --memory MB       the device memory the game sees (default 4096)\n"
+               "  --clock TIME      start the wall clock at a local time such as\n"
+               "                    2026-12-24T08:00:00 (Z or +02:00 for its offset from UTC;\n"
+               "                    none: UTC); it then moves only by advance-clock steps\n"
+               "                    (default: the real clock)\n"
                "  --help            show this text\n\n"
                "A scenario has one step per line; '#' starts a comment and \"quotes\" keep\n"
                "spaces in one word. Steps:\n"
@@ -90,6 +96,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.memory = static_cast<int>(mb);
+    } else if (arg == "--clock") {
+      const char* v = value();
+      if (!v) return false;
+      options.clock = engine::Clock::ParseTime(v);
+      if (!options.clock) {
+        error = "--clock takes a time such as 2026-12-24T08:00:00, not '" + std::string(v) + "'";
+        return false;
+      }
     } else {
       error = "unknown option " + arg;
       return false;
@@ -134,6 +148,7 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 
+  if (options.clock) engine::Clock::set(*options.clock);
   fs::path saveDir = options.saveDir.value_or(defaultSaveDir());
   std::optional<store::PreferenceStore> prefs;
   try {

@@ -1,5 +1,6 @@
 #include "shell/Currency.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/store/PreferenceStore.h"
 #include "shell/SettingsAssets.h"
 
@@ -50,10 +51,7 @@ std::vector<std::string> VL_API::GetUnlockedWheels() { return presentKeys("Owned
 
 // ---- HX_SaveData ----
 
-HX_SaveData& HX_SaveData::Instance() {
-  static HX_SaveData instance;
-  return instance;
-}
+HX_SaveData& HX_SaveData::Instance() { return engine::Engine::get().service<HX_SaveData>(); }
 
 int HX_SaveData::Coins() const { return Prefs::GetInt("coins", 0); }
 void HX_SaveData::setCoins(int value) {

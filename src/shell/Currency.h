@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/UI.h"
@@ -26,6 +27,7 @@ class VL_API {
 // The shared save facade: a second balance, gems and profile values.
 class HX_SaveData {
  public:
+  // Made afresh after each engine Reset.
   static HX_SaveData& Instance();
 
   int Coins() const;
@@ -50,6 +52,7 @@ class HX_SaveData {
   static inline engine::Event allGemsUpdate;
 
  private:
+  friend class engine::Engine;
   HX_SaveData() = default;
 };
 

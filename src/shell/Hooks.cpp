@@ -1,7 +1,7 @@
 #include "shell/Hooks.h"
 
 #include "platform/analytics/Analytics.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/store/PreferenceStore.h"
 
 using store::Prefs;
@@ -42,6 +42,8 @@ std::function<void(const std::string&)>& traceSink() {
   static std::function<void(const std::string&)> sink;
   return sink;
 }
+
+const engine::ResetHook reset([] { traceSink() = nullptr; });
 
 void trace(const std::string& line) {
   if (traceSink()) traceSink()(line);

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
-#include "platform/engine/Log.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/store/PreferenceStore.h"
 #include "shell/Hooks.h"
 
 using engine::Time;
 using store::Prefs;
+
+namespace {
+const engine::ResetHook resetSceneName([] { LoadScene::SceneName.clear(); });
+}  // namespace
 
 std::string ToString(Scenes scene) {
   switch (scene) {

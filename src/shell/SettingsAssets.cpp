@@ -1,6 +1,6 @@
 #include "shell/SettingsAssets.h"
 
-#include "platform/engine/Log.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -15,13 +15,13 @@ T* loadOnce(engine::Ref<T>& cache, const char* resourceName) {
 VL_Settings* VL_Settings::Instance() {
   static engine::Ref<VL_Settings> cache;
   if (VL_Settings* loaded = loadOnce(cache, "VL_Settings")) return loaded;
-  static VL_Settings fallback;
-  static bool reported = false;
-  if (!reported) {
+  // The defaults live until the engine's next Reset; each play reports the missing asset once.
+  static engine::Ref<VL_Settings> fallback;
+  if (!fallback) {
     engine::Debug::LogError("the settings asset \"VL_Settings\" is missing; using its defaults");
-    reported = true;
+    fallback = &engine::Engine::get().service<VL_Settings>();
   }
-  return &fallback;
+  return fallback.get();
 }
 
 VL_PlayerCars* VL_PlayerCars::instance() {

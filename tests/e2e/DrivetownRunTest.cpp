@@ -130,12 +130,21 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"HoldWithoutCar", "hold throttle 1\n", 1, "no car has been spawned"},
         ScriptCase{"UnknownCar", "load-scene TestGround\nspawn-car Tank 0 0\n", 1,
                    "there is no car Tank"},
+        ScriptCase{"BadClockTime", "wait 1\nset-clock 2026-13-01T08:00:00\n", 2,
+                   "scenario.txt:2: '2026-13-01T08:00:00' is not a time"},
+        ScriptCase{"BadClockDuration", "advance-clock 3w\n", 2,
+                   "scenario.txt:1: '3w' is not a duration"},
+        ScriptCase{"ClockSteps", "set-clock 2026-12-24T08:00:00+01:00\nadvance-clock 1d\n", 0,
+                   "done"},
         ScriptCase{"Passes", "wait-until-scene MainMenu 12\nexpect-missing Currency\n", 0, "done"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrivetownRunTest, BadCommandLineAndUnusableSaveFolder) {
   EXPECT_EQ(run("--fly").exitCode, 2);
   EXPECT_EQ(run("--script").exitCode, 2);
+  RunResult badClock = run("--clock 2026-12-24");
+  EXPECT_EQ(badClock.exitCode, 2);
+  EXPECT_NE(badClock.output.find("--clock takes a time"), std::string::npos) << badClock.output;
   std::ofstream(dir / "save") << "a file where the folder should be";
   RunResult r = run("");
   EXPECT_EQ(r.exitCode, 3);

@@ -6,15 +6,10 @@
 
 namespace testing_support {
 
-// A clean engine with one empty scene, stepped by hand.
+// A clean engine with one empty scene and fresh services, stepped by hand.
 class EngineFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Engine::get().Reset();
-    engine::Debug::clearHistory();
-    engine::Debug::setLogEnabled(true);
-    engine::Time::setTimeScale(1);
-  }
+  void SetUp() override { engine::Engine::get().Reset(); }
   void TearDown() override { engine::Engine::get().Reset(); }
 
   static void step(int frames = 1) { engine::Engine::get().StepFrames(frames); }

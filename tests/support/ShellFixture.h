@@ -64,23 +64,9 @@ class RecordingHandler : public Handler {
   void note(const char* call) { calls.emplace_back(call); }
 };
 
-// A clean engine, an empty in-memory store and no services.
+// A clean engine (an empty in-memory store among its fresh services) with shell helpers.
 class ShellFixture : public EngineFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    store::Prefs::Install(nullptr);
-    store::Prefs::DeleteAll();
-    store::Resources::Clear();
-    analytics::Analytics::Reset();
-    audio::AudioListener::Reset();
-    hooks::setTrace(nullptr);
-  }
-  void TearDown() override {
-    EngineFixture::TearDown();
-    store::Resources::Clear();
-  }
-
   // Kept across scene loads, as the advert manager is.
   static RecordingHandler* addHandler() {
     auto* o = engine::GameObject::Create("AdsManager");

@@ -6,22 +6,9 @@
 
 namespace testing_support {
 
-// A clean shell whose vehicle-package settings, shared by the whole run, are put back after.
+// A clean shell with vehicle helpers.
 class VehicleFixture : public ShellFixture {
  protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    const vehicle::Settings* settings = vehicle::Settings::Instance();
-    savedMobile_ = settings->mobileController;
-    savedNewInput_ = settings->useNewInputSystem;
-  }
-  void TearDown() override {
-    vehicle::Settings* settings = vehicle::Settings::Instance();
-    settings->mobileController = savedMobile_;
-    settings->useNewInputSystem = savedNewInput_;
-    ShellFixture::TearDown();
-  }
-
   // A car with only a gearbox, its controller off so nothing changes by itself.
   static vehicle::CarController* GearboxOnlyCar(vehicle::Gearbox::TransmissionType type) {
     engine::Batch batch;
@@ -33,10 +20,6 @@ class VehicleFixture : public ShellFixture {
     car->setEnabled(false);
     return car;
   }
-
- private:
-  bool savedMobile_ = false;
-  bool savedNewInput_ = false;
 };
 
 }  // namespace testing_support

@@ -5,8 +5,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/Log.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/Engine.h"
 
 namespace analytics {
 namespace {
@@ -38,7 +37,18 @@ void append(const std::filesystem::path& file, const AnalyticsEvent& e) {
   if (!out) engine::Debug::LogWarning("analytics: could not append to " + file.string());
 }
 
+const engine::ResetHook reset([] {
+  std::lock_guard lock(state().mutex);
+  state().events.clear();
+  state().file.reset();
+  state().observer = nullptr;
+});
+
 void record(AnalyticsEvent e) {
+  if (!engine::Engine::onMainThread()) {
+    engine::Engine::get().post([e = std::move(e)] { record(e); });
+    return;
+  }
   e.time = engine::Time::time();
   std::function<void(const AnalyticsEvent&)> observer;
   {
@@ -79,13 +89,6 @@ void Analytics::setLogFile(std::optional<std::filesystem::path> file) {
 void Analytics::setObserver(std::function<void(const AnalyticsEvent&)> observer) {
   std::lock_guard lock(state().mutex);
   state().observer = std::move(observer);
-}
-
-void Analytics::Reset() {
-  std::lock_guard lock(state().mutex);
-  state().events.clear();
-  state().file.reset();
-  state().observer = nullptr;
 }
 
 }  // namespace analytics

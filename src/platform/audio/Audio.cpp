@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/Time.h"
+#include "platform/engine/Engine.h"
 
 namespace audio {
 namespace {
@@ -16,6 +16,8 @@ ListenerState& listener() {
   static ListenerState s;
   return s;
 }
+
+const engine::ResetHook reset([] { listener() = ListenerState{}; });
 
 }  // namespace
 
@@ -46,6 +48,5 @@ float AudioListener::volume() { return listener().volume; }
 void AudioListener::setVolume(float v) { listener().volume = std::clamp(v, 0.0f, 1.0f); }
 bool AudioListener::pause() { return listener().paused; }
 void AudioListener::setPause(bool paused) { listener().paused = paused; }
-void AudioListener::Reset() { listener() = ListenerState{}; }
 
 }  // namespace audio

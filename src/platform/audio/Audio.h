@@ -51,7 +51,6 @@ class AudioListener {
   static void setVolume(float volume);
   static bool pause();
   static void setPause(bool paused);
-  static void Reset();
 };
 
 }  // namespace audio

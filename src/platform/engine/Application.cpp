@@ -65,10 +65,13 @@ void Application::Pause(bool paused) {
   }
 }
 
-void Application::Reset() {
+namespace {
+// The device's memory is a setting of the run, not of one play.
+const ResetHook reset([] {
   int memory = app().memoryMegabytes;
   app() = AppState{};
   app().memoryMegabytes = memory;
-}
+});
+}  // namespace
 
 }  // namespace engine

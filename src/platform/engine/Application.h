@@ -20,8 +20,6 @@ class Application {
 
   // Tells every component of the loaded scenes that the application paused or resumed.
   static void Pause(bool paused);
-
-  static void Reset();
 };
 
 }  // namespace engine

@@ -480,17 +480,54 @@ Engine& Engine::get() {
   return engine;
 }
 
-Engine::Engine() : s_(std::make_unique<State>()) {}
-Engine::~Engine() = default;
+Engine::Engine() : s_(std::make_unique<State>()), mainThread_(std::this_thread::get_id()) {}
+
+Engine::~Engine() {
+  s_.reset();
+  destroyServices();
+}
+
+bool Engine::onMainThread() { return std::this_thread::get_id() == get().mainThread_; }
+
+void Engine::post(std::function<void()> call) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(call));
+}
+
+void Engine::runPosted() {
+  std::vector<std::function<void()>> calls;
+  {
+    std::lock_guard lock(postedMutex_);
+    calls.swap(posted_);
+  }
+  // Calls posted while these run wait for the next frame.
+  for (auto& call : calls) call();
+}
+
+void Engine::destroyServices() {
+  physics_ = nullptr;
+  while (!services_.empty()) services_.pop_back();
+}
+
+ResetHook::ResetHook(std::function<void()> reset) { Engine::get().onReset(std::move(reset)); }
+
+Poster::Poster(const Component& owner) : life_(owner.lifeToken()) {}
+
+void Poster::post(std::function<void()> call) const {
+  Engine::get().post([life = life_, call = std::move(call)] {
+    if (life->alive) call();
+  });
+}
 
 void Engine::Step(float unscaledSeconds) {
   State& s = *s_;
   s.applySceneLoads();
   s.frameCount++;
   s.unscaledDeltaTime = unscaledSeconds;
-  s.deltaTime = unscaledSeconds * s.timeScale;
+  s.deltaTime = std::min(unscaledSeconds * s.timeScale, kMaxStepsPerFrame * kFixedStep);
   s.unscaledTime += unscaledSeconds;
   s.time += s.deltaTime;
+  runPosted();
   s.runPendingStarts();
 
   s.fixedAccumulator += s.deltaTime;
@@ -527,7 +564,13 @@ void Engine::Reset() {
   s.flushDestroyQueue();
   while (!s.templates.empty()) s.destroyObjectNow(*s.templates.back());
   s_ = std::make_unique<State>();
-  Application::Reset();
+  std::vector<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(postedMutex_);
+    dropped.swap(posted_);
+  }
+  destroyServices();
+  for (auto& reset : resets_) reset();
 }
 
 // ---- Time ----

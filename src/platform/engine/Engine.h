@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <typeindex>
 #include <vector>
 
 #include "platform/engine/Application.h"
@@ -11,13 +15,18 @@
 
 namespace engine {
 
-// The main loop. Each frame, in order: a requested scene load, pending Starts, zero or more
-// physics steps of 0.02 s scaled time (FixedUpdate, simulation, contact callbacks), Update,
-// timed sequences and scheduled calls, LateUpdate, then deferred destruction.
+// The main loop. Each frame, in order: a requested scene load, calls posted from other threads,
+// pending Starts, zero or more physics steps of 0.02 s scaled time (FixedUpdate, simulation,
+// contact callbacks), Update, timed sequences and scheduled calls, LateUpdate, then deferred
+// destruction.
 class Engine {
  public:
   static constexpr float kFrameSeconds = 1.0f / 60.0f;
   static constexpr float kFixedStep = 0.02f;
+  // Five steps cover a 0.1 s frame (10 frames a second) at full speed. A slower frame means the
+  // device cannot keep up: catching up would make the next frame slower still, so the game slows
+  // down instead.
+  static constexpr int kMaxStepsPerFrame = 5;
 
   // Physics plugs in here; the engine knows nothing else of it.
   class PhysicsSystem {
@@ -34,10 +43,33 @@ class Engine {
   // Frames of kFrameSeconds until `seconds` of unscaled time have passed.
   void RunFor(float seconds);
 
-  // Everything back to a fresh start: scenes, templates, time, registrations.
+  // Everything back to a fresh start: scenes, templates, time, registrations, posted calls,
+  // then every service: the engine's own are destroyed and the registered resets run.
   void Reset();
 
   void setPhysicsSystem(PhysicsSystem* physics) { physics_ = physics; }
+
+  // The engine's one T, made on first use. Reset and the engine's end destroy services after the
+  // scenes, newest first, so a physics world outlives every collider in them.
+  template <class T>
+  T& service() {
+    for (auto& s : services_) {
+      if (s.type == typeid(T)) return *static_cast<T*>(s.object.get());
+    }
+    // A service may keep its constructor and destructor for the engine alone.
+    Service made{typeid(T), {new T(), [](void* p) { delete static_cast<T*>(p); }}};
+    T& object = *static_cast<T*>(made.object.get());
+    services_.push_back(std::move(made));
+    return object;
+  }
+
+  // For services that keep static state: `reset` runs on every Reset, after the scenes are gone.
+  void onReset(std::function<void()> reset) { resets_.push_back(std::move(reset)); }
+
+  // Safe from any thread: `call` runs on the main thread in the next frame, after the scene load.
+  // Calls from one thread run in the order they were posted.
+  void post(std::function<void()> call);
+  static bool onMainThread();
 
   // Engine-internal bookkeeping; opaque outside the engine.
   struct State;
@@ -65,9 +97,38 @@ class Engine {
   friend void ForEachLoadedObject(const std::function<void(GameObject&)>&, bool);
 
   Engine();
+  void runPosted();
+  void destroyServices();
+
+  struct Service {
+    std::type_index type;
+    std::unique_ptr<void, void (*)(void*)> object;
+  };
 
   std::unique_ptr<State> s_;
+  std::thread::id mainThread_;  // the thread that made the engine, at start-up
   PhysicsSystem* physics_ = nullptr;
+  std::vector<Service> services_;
+  std::vector<std::function<void()>> resets_;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+};
+
+// Registers a static-state service's reset with the engine; define one at namespace scope.
+struct ResetHook {
+  explicit ResetHook(std::function<void()> reset);
+};
+
+// Posts calls bound to one component from any thread; a call whose component is gone by the time
+// it runs is skipped. Make it on the main thread: the posting thread then only copies a token and
+// never reads the component.
+class Poster {
+ public:
+  explicit Poster(const Component& owner);
+  void post(std::function<void()> call) const;
+
+ private:
+  std::shared_ptr<const LifeToken> life_;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/engine/Engine.h"
+
 namespace engine {
 namespace {
 
@@ -17,7 +19,14 @@ LogState& state() {
   return s;
 }
 
+const ResetHook reset([] { state() = LogState{}; });
+
 void write(LogLevel level, std::string_view text) {
+  if (!Engine::onMainThread()) {
+    // The history and the sink belong to the main thread.
+    Engine::get().post([level, line = std::string(text)] { write(level, line); });
+    return;
+  }
   LogState& s = state();
   LogLine line{level, std::string(text)};
   if (s.enabled) {

@@ -16,7 +16,9 @@ struct LogLine {
 };
 
 // The engine log. Output can be switched off for a whole run (the splash does); the recent history
-// is kept either way so tests and the console can still read what was said.
+// is kept either way so tests and the console can still read what was said. Logging is safe from
+// any thread: a line logged off the main thread is posted to it and lands in the next frame. The
+// history, the sink and the switches belong to the main thread.
 class Debug {
  public:
   static void Log(std::string_view text);

@@ -55,10 +55,11 @@ bool World::LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
 }
 
 World& World::get() {
-  // Never destroyed: components may leave the world during static destruction.
-  static World* world = new World();
-  engine::Engine::get().setPhysicsSystem(world);
-  return *world;
+  // The engine owns the world and destroys it after the scenes, so it outlives every collider.
+  engine::Engine& engine = engine::Engine::get();
+  World& world = engine.service<World>();
+  engine.setPhysicsSystem(&world);
+  return world;
 }
 
 World::World()

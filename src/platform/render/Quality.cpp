@@ -1,14 +1,18 @@
 #include "platform/render/Quality.h"
 
-#include "platform/engine/Log.h"
+#include "platform/engine/Engine.h"
 
 namespace render {
 namespace {
 
+constexpr int kDefaultLevel = 3;  // "High"
+
 int& currentLevel() {
-  static int level = 3;  // "High"
+  static int level = kDefaultLevel;
   return level;
 }
+
+const engine::ResetHook reset([] { currentLevel() = kDefaultLevel; });
 
 }  // namespace
 

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Clock.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/store/FolderLock.h"
 
@@ -283,9 +285,7 @@ void CheckWritableFolder(const fs::path& folder) {
 }
 
 std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  std::tm local = engine::Clock::localCalendar();
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
   return buf;
@@ -657,6 +657,12 @@ PreferenceStore& Current() {
   static const std::unique_ptr<PreferenceStore> memory = PreferenceStore::InMemory();
   return *memory;
 }
+
+// A fresh start has no save: the in-memory store, emptied.
+const engine::ResetHook reset([] {
+  g_installed = nullptr;
+  Current().DeleteAll();
+});
 
 }  // namespace
 

@@ -117,7 +117,8 @@ class PreferenceStore {
 
 // Static access for game code. Forwards to the installed store; with none installed it uses a
 // process-local in-memory store (no disk), so unit tests of game code need no setup. Installing
-// does not copy values between stores. A destroyed store uninstalls itself.
+// does not copy values between stores. A destroyed store uninstalls itself; an engine Reset goes
+// back to an empty in-memory store.
 class Prefs {
  public:
   static int GetInt(const std::string& key, int def = 0);

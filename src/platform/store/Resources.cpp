@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/engine/Engine.h"
+
 namespace store {
 namespace {
 
@@ -14,6 +16,8 @@ std::map<std::string, Entry, std::less<>>& entries() {
   static std::map<std::string, Entry, std::less<>> e;
   return e;
 }
+
+const engine::ResetHook reset([] { entries().clear(); });
 
 }  // namespace
 

@@ -1,17 +1,14 @@
 #include "platform/vehicle/Settings.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/vehicle/MOTX_Shared.h"
 
 namespace vehicle {
 
-Settings* Settings::Instance() {
-  static Settings settings;
-  return &settings;
-}
+Settings* Settings::Instance() { return &engine::Engine::get().service<Settings>(); }
 
 GroundMaterials* GroundMaterials::Instance() {
-  static GroundMaterials materials;
-  return &materials;
+  return &engine::Engine::get().service<GroundMaterials>();
 }
 
 Settings* MOTX_GenericComponent::MOTXSettings() {

@@ -7,7 +7,7 @@
 
 namespace vehicle {
 
-// The package's settings asset, one shared instance.
+// The package's settings asset, one shared instance, made afresh after each engine Reset.
 class Settings : public engine::Object {
  public:
   static Settings* Instance();
@@ -18,7 +18,7 @@ class Settings : public engine::Object {
   bool mobileController = false;
 };
 
-// Grip and effects per ground surface, one shared instance.
+// Grip and effects per ground surface, one shared instance, made afresh after each engine Reset.
 class GroundMaterials : public engine::Object {
  public:
   static GroundMaterials* Instance();

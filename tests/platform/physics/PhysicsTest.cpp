@@ -15,14 +15,6 @@ namespace {
 
 class PhysicsTest : public testing_support::EngineFixture {
  protected:
-  void TearDown() override {
-    Physics::setGravity({0, -9.81f, 0});
-    for (int a = 0; a < kLayerCount; ++a) {
-      for (int b = 0; b < kLayerCount; ++b) Physics::IgnoreLayerCollision(a, b, false);
-    }
-    EngineFixture::TearDown();
-  }
-
   static GameObject* box(std::string name, Vector3 at, Vector3 size, bool trigger = false) {
     auto* o = GameObject::Create(std::move(name));
     o->transform().setPosition(at);

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Clock.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/store/FullDisk.h"
 
@@ -428,6 +430,15 @@ TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideAndReadableRowsAreKept) {
   }
 }
 
+TEST_F(PreferenceStoreTest, AMovedAsideFileIsNamedWithTheEngineClocksLocalTime) {
+  engine::Clock::set(*engine::Clock::ParseTime("2026-12-24T08:00:00+01:00"));
+  fs::create_directories(folder_);
+  WriteBytes(folder_ / "prefs.db", std::string(5000, '\x5a'));
+  { PreferenceStore prefs(folder_); }
+  engine::Engine::get().Reset();
+  EXPECT_TRUE(fs::exists(folder_ / "prefs.db.corrupt-20261224-080000"));
+}
+
 TEST_F(PreferenceStoreTest, EmptyFileIsANewStoreNotACorruptOne) {
   fs::create_directories(folder_);
   WriteBytes(folder_ / "prefs.db", "");
@@ -725,8 +736,7 @@ TEST_F(PreferenceStoreTest, KilledWriterLosesNoReturnedWrite) {
 class PrefsTest : public PreferenceStoreTest {
  protected:
   void TearDown() override {
-    Prefs::Install(nullptr);
-    Prefs::DeleteAll();
+    engine::Engine::get().Reset();
     PreferenceStoreTest::TearDown();
   }
 };

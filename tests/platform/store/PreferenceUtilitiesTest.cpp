@@ -15,14 +15,7 @@ using store::VehiclePrefs;
 
 namespace {
 
-class PreferenceUtilitiesTest : public testing_support::EngineFixture {
- protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    Prefs::Install(nullptr);
-    Prefs::DeleteAll();
-  }
-};
+class PreferenceUtilitiesTest : public testing_support::EngineFixture {};
 
 TEST_F(PreferenceUtilitiesTest, BooleanIsTrueOnlyForExactlyOne) {
   EXPECT_TRUE(VehiclePrefs::GetBool("AntiAliasing", true));
@@ -63,7 +56,6 @@ TEST_F(PreferenceUtilitiesTest, JsonAndResources) {
   EXPECT_EQ(store::Resources::Load<engine::GameObject>("Bus"), nullptr);
   engine::Engine::get().Reset();
   EXPECT_EQ(store::Resources::Load<engine::GameObject>("Van"), nullptr);
-  store::Resources::Clear();
 }
 
 }  // namespace

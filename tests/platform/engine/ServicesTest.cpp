@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/analytics/Analytics.h"
+#include "platform/audio/Audio.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Quality.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/store/Resources.h"
+#include "platform/vehicle/Settings.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class ServicesTest : public testing_support::EngineFixture {};
+
+struct ResetCase {
+  const char* service;
+  std::function<void()> change;
+  std::function<bool()> fresh;
+};
+
+const ResetCase kResetCases[] = {
+    {"gravity",
+     [] {
+       physics::Physics::setGravity({0, -1, 0});
+     },
+     [] { return physics::Physics::gravity().y == -9.81f; }},
+    {"layer matrix", [] { physics::Physics::IgnoreLayerCollision(3, 4, true); },
+     [] { return !physics::Physics::GetIgnoreLayerCollision(4, 3); }},
+    {"queries hit triggers", [] { physics::Physics::setQueriesHitTriggers(false); },
+     [] { return physics::Physics::queriesHitTriggers(); }},
+    {"time scale", [] { Time::setTimeScale(0); }, [] { return Time::timeScale() == 1; }},
+    {"log output", [] { Debug::setLogEnabled(false); }, [] { return Debug::logEnabled(); }},
+    {"log history", [] { Debug::Log("old line"); }, [] { return !Debug::contains("old line"); }},
+    {"log sink", [] { Debug::setSink([](const LogLine&) { FAIL() << "old sink called"; }); },
+     [] { return Debug::Log("a line for the default output"), true; }},
+    {"quit request", [] { Application::Quit(); }, [] { return !Application::isQuitting(); }},
+    {"opened addresses", [] { Application::OpenURL("https://example.com"); },
+     [] { return Application::openedURLs().empty(); }},
+    {"listener volume", [] { audio::AudioListener::setVolume(0.2f); },
+     [] { return audio::AudioListener::volume() == 1; }},
+    {"listener pause", [] { audio::AudioListener::setPause(true); },
+     [] { return !audio::AudioListener::pause(); }},
+    {"analytics events", [] { analytics::Analytics::LogEvent("old"); },
+     [] { return analytics::Analytics::events().empty(); }},
+    {"analytics observer",
+     [] { analytics::Analytics::setObserver([](const auto&) { FAIL() << "old observer"; }); },
+     [] { return analytics::Analytics::LogEvent("new"), true; }},
+    {"stored values", [] { store::Prefs::SetInt("coins", 5); },
+     [] { return !store::Prefs::HasKey("coins"); }},
+    {"installed store",
+     [] {
+       static auto spare = store::PreferenceStore::InMemory();
+       store::Prefs::Install(spare.get());
+     },
+     [] { return store::Prefs::Installed() == nullptr; }},
+    {"resources",
+     [] { store::Resources::Add("Asset", std::make_unique<store::ScriptableObject>()); },
+     [] { return store::Resources::Load<store::ScriptableObject>("Asset") == nullptr; }},
+    {"quality level", [] { render::QualitySettings::SetQualityLevel(0); },
+     [] { return render::QualitySettings::GetQualityLevel() == 3; }},
+    {"vehicle settings", [] { vehicle::Settings::Instance()->mobileController = true; },
+     [] { return !vehicle::Settings::Instance()->mobileController; }},
+    {"ground materials", [] { vehicle::GroundMaterials::Instance()->frictions.clear(); },
+     [] { return vehicle::GroundMaterials::Instance()->frictions.size() == 1; }},
+    {"posted calls", [] { Engine::get().post([] { FAIL() << "posted before the reset"; }); },
+     [] { return Engine::get().Step(), true; }},
+};
+
+TEST_F(ServicesTest, ResetLeavesEachServiceFresh) {
+  for (const ResetCase& c : kResetCases) {
+    SCOPED_TRACE(c.service);
+    c.change();
+    Engine::get().Reset();
+    EXPECT_TRUE(c.fresh());
+  }
+}
+
+TEST_F(ServicesTest, DeviceMemoryIsASettingOfTheRunAndOutlivesReset) {
+  Application::setSystemMemorySize(1024);
+  Engine::get().Reset();
+  EXPECT_EQ(Application::systemMemorySize(), 1024);
+  Application::setSystemMemorySize(4096);
+}
+
+TEST_F(ServicesTest, ThePhysicsWorldOutlivesTheCollidersAndIsRebuiltAfterReset) {
+  auto box = [](float x) {
+    auto* o = GameObject::Create("box");
+    o->transform().setPosition({x, 0, 0});
+    o->AddComponent<physics::BoxCollider>();
+  };
+  box(5);
+  physics::RaycastHit hit;
+  ASSERT_TRUE(physics::Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  Engine::get().Reset();  // the box leaves the world before the world goes
+  EXPECT_FALSE(physics::Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  box(3);
+  ASSERT_TRUE(physics::Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+}
+
+struct Service {
+  static inline int made = 0, destroyed = 0;
+  Service() { ++made; }
+  ~Service() { ++destroyed; }
+  int value = 0;
+};
+
+TEST_F(ServicesTest, AServiceIsMadeOnceAndAfreshAfterReset) {
+  Service::made = Service::destroyed = 0;
+  Engine::get().service<Service>().value = 7;
+  EXPECT_EQ(Engine::get().service<Service>().value, 7);
+  EXPECT_EQ(Service::made, 1);
+  Engine::get().Reset();
+  EXPECT_EQ(Service::destroyed, 1);
+  EXPECT_EQ(Engine::get().service<Service>().value, 0);
+}
+
+}  // namespace
