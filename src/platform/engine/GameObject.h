@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Sequence.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
@@ -154,6 +155,7 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class registry::Table;
 
   void notOverridden(Callback c) {
     unused_ |= static_cast<std::uint8_t>(1u << static_cast<int>(c));
@@ -164,12 +166,14 @@ class Component : public Object {
 
   GameObject* gameObject_ = nullptr;
   Cloner cloner_ = nullptr;
+  registry::Kind* kind_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool live_ = false;  // OnEnable has run and OnDisable has not
   bool started_ = false;
-  bool pendingStart_ = false;
+  bool scheduled_ = false;  // has started a sequence or a scheduled call
   bool destroyQueued_ = false;
+  int pendingStart_ = -1;  // place in the engine's list of pending Starts
   std::uint8_t unused_ = 0;
   int listIndex_[kCallbackKinds] = {-1, -1, -1};
 };
@@ -244,6 +248,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool template_ = false;
   bool destroyQueued_ = false;
+  bool batchCreated_ = false;  // waits in the open batch's list to wake
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
@@ -292,6 +297,7 @@ T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = component.get();
+  raw->kind_ = &registry::kindOf<T>();
   if constexpr (std::is_copy_constructible_v<T>) {
     raw->cloner_ = [](const Component& c) -> std::unique_ptr<Component> {
       return std::make_unique<T>(static_cast<const T&>(c));
