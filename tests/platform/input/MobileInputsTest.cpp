@@ -79,7 +79,7 @@ TEST_F(MobileInputsTest, TheSelectorShapesTheInputsOfADnrpGearbox) {
       {Type::Automatic, AutomaticGear::R, 0.7f, 0.2f, 0, 0},
       {Type::Manual, AutomaticGear::P, 0.7f, 0.2f, 0, 0},
   };
-  input::InputManager* manager = input::InputManager::Instance();
+  auto* manager = GameObject::Create("MOTX_InputManager")->AddComponent<input::InputManager>();
   EXPECT_EQ(input::InputManager::Instance(), manager);
   for (const Case& c : cases) {
     vehicle::CarController* car = GearboxOnlyCar(c.type);
