@@ -214,7 +214,9 @@ struct Engine::State {
 
   void destroyTreeCallbacks(GameObject& o) {
     for (auto& c : o.components_) destroyComponentNow(*c);
-    for (auto& child : o.children_) destroyTreeCallbacks(*child);
+    for (auto& child : o.children_) {
+      if (child->alive()) destroyTreeCallbacks(*child);  // not one ended earlier in this flush
+    }
   }
 
   static void markTreeDead(GameObject& o) {
