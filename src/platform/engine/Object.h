@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -100,13 +101,18 @@ class Ref {
     noteMade();
   }
   Ref(Ref&& other) noexcept
-      : ptr_(other.ptr_), object_(other.object_), life_(std::move(other.life_)) {
-    other.ptr_ = nullptr;
-    other.object_ = nullptr;
+      : ptr_(std::exchange(other.ptr_, nullptr)),
+        object_(std::exchange(other.object_, nullptr)),
+        life_(std::move(other.life_)) {
     noteMade();
   }
   Ref& operator=(const Ref& other) = default;
-  Ref& operator=(Ref&&) noexcept = default;
+  Ref& operator=(Ref&& other) noexcept {
+    ptr_ = std::exchange(other.ptr_, nullptr);
+    object_ = std::exchange(other.object_, nullptr);
+    life_ = std::move(other.life_);
+    return *this;
+  }
   ~Ref() { detail::CloneContext::forgetDestroyed(this); }
   Ref& operator=(T* p) {
     reset(p);

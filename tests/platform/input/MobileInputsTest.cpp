@@ -66,6 +66,22 @@ TEST_F(MobileInputsTest, FeedsThePlayerCarOnlyWithTheMobileControllerOn) {
   EXPECT_FLOAT_EQ(car->boostInput_P, 1);
 }
 
+TEST_F(MobileInputsTest, ReadingMissingManagersMakesNoneAndACarWithoutASelectorDrivesAsInD) {
+  vehicle::Settings::Instance()->mobileController = true;
+  auto* mobile = GameObject::Create("Mobile")->AddComponent<input::MobileInputs>();
+  mobile->gasButton = control(1);
+  step();
+  EXPECT_EQ(vehicle::SceneManager::Instance(), nullptr);
+  EXPECT_EQ(input::InputManager::Instance(), nullptr);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().roots().size(), 2u);  // mobile and its pedal
+
+  vehicle::CarController* car = GearboxOnlyCar(Type::Automatic_DNRP);
+  vehicle::SceneManager::RegisterPlayerVehicle(car);
+  step();
+  EXPECT_FLOAT_EQ(car->throttleInput_P, 1);
+  EXPECT_FLOAT_EQ(car->clutchInput_P, 0);
+}
+
 TEST_F(MobileInputsTest, TheSelectorShapesTheInputsOfADnrpGearbox) {
   struct Case {
     Type type;
