@@ -238,7 +238,7 @@ struct Engine::State {
 
   void destroyObjectNow(GameObject& o) {
     endObject(o);
-    std::unique_ptr<GameObject> owned = detach(o);
+    detach(o);  // dropping what it returns frees the tree
   }
 
   // Searched from the back: scenes are torn down last object first.

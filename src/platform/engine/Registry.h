@@ -18,8 +18,7 @@ using Cast = void* (*)(Component&);
 int addType(Cast cast);
 template <class T>
 int typeOf() {
-  static const int id =
-      addType([](Component& c) -> void* { return dynamic_cast<T*>(&c); });  // NOLINT
+  static const int id = addType([](Component& c) -> void* { return dynamic_cast<T*>(&c); });
   return id;
 }
 
