@@ -285,6 +285,8 @@ GameObject* CopyAsTemplate(const GameObject& original, std::string name);
 // Loaded scenes, in hierarchy order: the active scene first, then the persistent one.
 void ForEachLoadedObject(const std::function<void(GameObject&)>& visit, bool includeInactive);
 
+// Walks every loaded object in hierarchy order, for tools; a frame's work uses the registry
+// (Find, All) instead.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false);
 template <class T>
