@@ -396,7 +396,8 @@ bool Scenario::fail(const std::string& why) {
 // The car the player drives: one the scenario spawned, else the one the player got into.
 vehicle::CarController* Scenario::car() const {
   if (spawned_) return spawned_.get();
-  return vehicle::SceneManager::Instance()->activePlayerVehicle.get();
+  vehicle::SceneManager* registry = vehicle::SceneManager::Instance();
+  return registry ? registry->activePlayerVehicle.get() : nullptr;
 }
 
 void Scenario::drive() {
@@ -585,7 +586,7 @@ bool Scenario::steerTo(const Args& a) {
 }
 
 character::WalkingCharacter* Scenario::walker() {
-  auto* found = engine::FindObjectOfType<character::WalkingCharacter>();
+  auto* found = engine::Find<character::WalkingCharacter>();
   if (!found || !found->input) fail("there is no walking character");
   return found && found->input ? found : nullptr;
 }

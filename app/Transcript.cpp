@@ -71,7 +71,7 @@ void Transcript::observeScene() {
 void Transcript::observeLabels() {
   float now = engine::Time::realtimeSinceStartup();
   std::set<std::string> seen;
-  for (ui::Text* label : engine::FindObjectsOfType<ui::Text>()) {
+  for (ui::Text* label : engine::All<ui::Text>()) {
     const std::string& name = label->gameObject().name;
     seen.insert(name);
     auto [it, fresh] = labels_.try_emplace(name);
@@ -95,7 +95,7 @@ void Transcript::observeLabels() {
 
 void Transcript::observeButtons() {
   std::set<std::string> shown;
-  for (ui::Button* button : engine::FindObjectsOfType<ui::Button>()) {
+  for (ui::Button* button : engine::All<ui::Button>()) {
     if (button->isActiveAndEnabled()) shown.insert(button->gameObject().name);
   }
   for (const std::string& name : shown) {
@@ -108,7 +108,7 @@ void Transcript::observeButtons() {
 }
 
 void Transcript::observeBars() {
-  for (ui::Image* bar : engine::FindObjectsOfType<ui::Image>()) {
+  for (ui::Image* bar : engine::All<ui::Image>()) {
     bool full = bar->fillAmount >= 1.0f;
     bool& wasFull = barsFull_[bar->gameObject().name];
     if (full && !wasFull) say("bar " + bar->gameObject().name + " is full");

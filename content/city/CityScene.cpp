@@ -211,6 +211,7 @@ GameObject* WalkingPlayer(GameObject* controls, GameObject* camera) {
 }  // namespace
 
 void BuildCity() {
+  VehicleManagers();
   GameObject* city = Node("City");
   Streets(city);
   // Each on a lane of its own, so any of them can drive off straight ahead.

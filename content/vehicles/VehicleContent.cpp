@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/input/InputManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/SceneRegistry.h"
@@ -191,7 +192,13 @@ GameObject* CarTemplate(std::string_view name) {
   return slot.get();
 }
 
+void VehicleManagers() {
+  GameObject::Create("MOTX_SceneManager")->AddComponent<vehicle::SceneManager>();
+  GameObject::Create("MOTX_InputManager")->AddComponent<input::InputManager>();
+}
+
 void BuildTestGround() {
+  VehicleManagers();
   // Tiles rather than one huge box: ray casts against very large boxes lose precision.
   for (int tile = 0; tile < 15; ++tile) {
     staticBox("Ground", {0, -0.5f, -200 + 400.0f * tile + 200}, {400, 1, 400});

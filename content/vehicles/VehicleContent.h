@@ -39,6 +39,10 @@ struct CarReadout {
   float engineRPM = 0;
 };
 
+// The per-scene managers of the vehicle package: who the player drives and the gear selector.
+// Every scene with driveable cars makes them.
+void VehicleManagers();
+
 // Spawns the named car on the test ground as the player's car, engine running, facing +z
 // turned by `headingDegrees`. Null (with a log line) for an unknown name.
 vehicle::CarController* SpawnPlayerCar(std::string_view templateName, math::Vector3 position,

@@ -30,7 +30,7 @@ void showAll(const std::vector<Ref<GameObject>>& objects, bool shown) {
 // Where the driver of the car that the vehicle camera follows gets out; null when no car is
 // followed or it has no exit point.
 GameObject* exitPointOfFollowedCar() {
-  auto* camera = engine::FindObjectOfType<vehicle::VehicleCamera>();
+  auto* camera = engine::Find<vehicle::VehicleCamera>();
   if (!camera || !camera->cameraTarget) return nullptr;
   auto* marker = camera->cameraTarget->gameObject().GetComponentInChildren<CarExitPoint>();
   return marker ? marker->exitPoint() : nullptr;

@@ -52,7 +52,7 @@ void missionLoadingPanel::Start() {
 void missionLoadingPanel::OnLate() { hooks::StandardInterstitialRequest(); }
 
 void missionLoadingPanel::WhileLate() {
-  if (auto* car = engine::FindObjectOfType<vehicle::CarController>()) {
+  if (auto* car = engine::Find<vehicle::CarController>()) {
     setKinematic(car->Rigid(), false);
   }
 }

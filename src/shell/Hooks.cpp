@@ -53,7 +53,7 @@ void trace(const std::string& line) {
 
 void setTrace(std::function<void(const std::string&)> sink) { traceSink() = std::move(sink); }
 
-Handler* FindHandler() { return engine::FindObjectOfType<Handler>(); }
+Handler* FindHandler() { return engine::Find<Handler>(); }
 
 bool WithHandler(std::string_view call, const std::function<void(Handler&)>& action) {
   Handler* handler = FindHandler();

@@ -109,7 +109,7 @@ void Click();
 
 template <class Service>
 Service* Find() {
-  return engine::FindObjectOfType<Service>();
+  return engine::Find<Service>();
 }
 
 void setTrace(std::function<void(const std::string&)> trace);

@@ -130,7 +130,11 @@ void controllerDetection::getInBtn() {
 // this scene lacks are skipped.
 void controllerDetection::handOver(vehicle::CarController& copy) {
   if (vehicle::VehicleCamera* camera = vehicleCamera()) camera->cameraTarget = &copy;
-  vehicle::SceneManager::Instance()->activePlayerVehicle = &copy;
+  if (vehicle::SceneManager* registry = vehicle::SceneManager::Instance()) {
+    registry->activePlayerVehicle = &copy;
+  } else {
+    engine::Debug::LogError("no vehicle scene manager takes the car just got into");
+  }
 }
 
 void controllerDetection::getOutBtn() {
@@ -208,7 +212,7 @@ void AddRig::hit(GameObject& other) {
   auto* body = other.GetComponent<physics::Rigidbody>();
   if (!IsTargetTag(other.tag) || !body) return;
   vehicle::SceneManager* registry = vehicle::SceneManager::Instance();
-  if (registry->activePlayerCamera) {
+  if (registry && registry->activePlayerCamera) {
     if (auto* shake = registry->activePlayerCamera->GetComponent<vehicle::CameraShake>()) {
       shake->InduceStress(0.007f);
     }

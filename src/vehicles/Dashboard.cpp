@@ -80,7 +80,7 @@ void MOTX_UIManager::SpeedOMeter::Operate(float rpm) {
 
 MOTX_UIManager* MOTX_UIManager::Instance() {
   engine::Ref<MOTX_UIManager>& instance = sharedInstance();
-  if (!instance) instance = engine::FindObjectOfType<MOTX_UIManager>();
+  if (!instance) instance = engine::Find<MOTX_UIManager>();
   return instance.get();
 }
 
@@ -112,9 +112,9 @@ void MOTX_UIManager::Start() {
 
 void MOTX_UIManager::LateUpdate() {
   vehicle::SceneManager* registry = vehicle::SceneManager::Instance();
-  carController = registry->activePlayerVehicle;
+  carController = registry ? registry->activePlayerVehicle.get() : nullptr;
   vehicle::CarController* car = carController.get();
-  if (registry->disableUIWithNoPlayerVehicle) showPanels(car != nullptr);
+  if (registry && registry->disableUIWithNoPlayerVehicle) showPanels(car != nullptr);
   if (!car) return;
   if (speedometer.needle) speedometer.Operate(car->engineRPM);
   showLamps(*car);

@@ -13,7 +13,8 @@ using Transmission = vehicle::Gearbox::TransmissionType;
 namespace {
 
 vehicle::CarController* activeCar() {
-  return vehicle::SceneManager::Instance()->activePlayerVehicle.get();
+  vehicle::SceneManager* registry = vehicle::SceneManager::Instance();
+  return registry ? registry->activePlayerVehicle.get() : nullptr;
 }
 
 }  // namespace
@@ -104,5 +105,10 @@ void MOTX_UI_DashboardSlider::Update() {
 
 void MOTX_UI_DashboardSlider::OnValueChanged() {
   if (sliderValue < 0 || sliderValue > 3) return;
-  input::InputManager::Instance()->SetAutomaticGear(static_cast<input::AutomaticGear>(sliderValue));
+  input::InputManager* selector = input::InputManager::Instance();
+  if (!selector) {
+    engine::Debug::LogError("the gear selector has no input manager in this scene");
+    return;
+  }
+  selector->SetAutomaticGear(static_cast<input::AutomaticGear>(sliderValue));
 }

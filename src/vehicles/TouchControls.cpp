@@ -12,7 +12,8 @@
 namespace {
 
 vehicle::VehicleCamera* chaseCamera() {
-  return vehicle::SceneManager::Instance()->activePlayerCamera.get();
+  vehicle::SceneManager* registry = vehicle::SceneManager::Instance();
+  return registry ? registry->activePlayerCamera.get() : nullptr;
 }
 
 void setCounter(const engine::Ref<ui::Text>& counter, std::string text) {

@@ -50,6 +50,7 @@ class CarSwitchingTest : public testing_support::ShellFixture {
     manager->motxCamera = cameraRig;
     manager->_controllerDetection = detection.get();
     GameObject::Create("Coroutines")->AddComponent<coroutineManager>();
+    GameObject::Create("MOTX_SceneManager")->AddComponent<vehicle::SceneManager>();
 
     parked = GameObject::Create("ParkedCar");
     parked->transform().setPosition({10, 0, 0});

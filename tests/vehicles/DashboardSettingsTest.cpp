@@ -96,7 +96,7 @@ TEST_F(DashboardSettingsTest, SliderMovesTheAutomaticSelector) {
     dnrp->slider = slider;
   }
   EXPECT_EQ(dnrp->sliderValueOld, 1);
-  input::InputManager* selector = input::InputManager::Instance();
+  auto* selector = GameObject::Create("MOTX_InputManager")->AddComponent<input::InputManager>();
   step();
   EXPECT_EQ(selector->automaticGear, AutomaticGear::D);  // unchanged value, nothing sent
 

@@ -207,7 +207,9 @@ TEST_F(DashboardTest, PanelsHideWithoutACarWhenTheRegistryAsks) {
   MOTX_UIManager* ui = makeDashboard();
   ui->dashboard = GameObject::Create("Gauges");
   ui->mobileControllers = GameObject::Create("Pedals");
-  vehicle::SceneManager::Instance()->disableUIWithNoPlayerVehicle = true;
+  GameObject::Create("MOTX_SceneManager")
+      ->AddComponent<vehicle::SceneManager>()
+      ->disableUIWithNoPlayerVehicle = true;
   step();
   EXPECT_FALSE(ui->dashboard->activeSelf());
   EXPECT_FALSE(ui->mobileControllers->activeSelf());

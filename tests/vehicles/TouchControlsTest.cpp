@@ -82,7 +82,9 @@ class BoostTest : public TouchControlsTest {
     gauge->NOS = GameObject::Create("NOS", &gauge->gameObject())->AddComponent<ui::Image>();
     camera = GameObject::Create("Camera")->AddComponent<vehicle::VehicleCamera>();
     camera->TPSMaximumFOV = 65;
-    vehicle::SceneManager::Instance()->activePlayerCamera = camera;
+    GameObject::Create("MOTX_SceneManager")
+        ->AddComponent<vehicle::SceneManager>()
+        ->activePlayerCamera = camera;
     auto* mobile = GameObject::Create("Mobile")->AddComponent<input::MobileInputs>();
     wind = GameObject::Create("Wind");
     mobile->windEffect = wind;

@@ -74,6 +74,10 @@ struct Engine::State {
   bool listDirty[kCallbackKinds] = {};
   std::vector<Component*> pendingStarts;
   std::vector<Object*> destroyQueue;
+  registry::Table registry;
+  // Sibling lists that lost objects in this flush, with the object owning each (null for a
+  // scene's roots or the templates).
+  std::vector<std::pair<GameObject*, std::vector<std::unique_ptr<GameObject>>*>> emptied;
   std::vector<DelayedDestroy> delayedDestroys;
   std::vector<std::unique_ptr<SequenceRecord>> sequences;
   std::vector<InvokeRecord> invokes;
@@ -141,13 +145,14 @@ struct Engine::State {
 
   void enableIfReady(Component& c) {
     if (c.live_ || !c.enabled_ || c.destroyQueued_ || !c.gameObject().activeInHierarchy()) return;
+    registry.enter(c);
     c.live_ = true;
     c.OnEnable();
     if (!c.live_) return;  // disabled itself
     if (c.started_) {
       listAdd(c);
-    } else if (!c.pendingStart_) {
-      c.pendingStart_ = true;
+    } else if (c.pendingStart_ < 0) {
+      c.pendingStart_ = static_cast<int>(pendingStarts.size());
       pendingStarts.push_back(&c);
     }
   }
@@ -156,10 +161,12 @@ struct Engine::State {
     if (!c.live_) return;
     c.live_ = false;
     listRemoveAll(c);
+    registry.leave(c);
     c.OnDisable();
   }
 
   void stopSequencesOf(const Component& c) {
+    if (!c.scheduled_) return;
     for (auto& r : sequences) {
       if (r->owner.get() == &c) r->stopped = true;
     }
@@ -196,39 +203,71 @@ struct Engine::State {
     disable(c);
     stopSequencesOf(c);
     cancelInvokesOf(c);
-    if (c.pendingStart_) {
-      std::replace(pendingStarts.begin(), pendingStarts.end(), &c,
-                   static_cast<Component*>(nullptr));
-      c.pendingStart_ = false;
+    int start = c.pendingStart_;
+    if (start >= 0 && start < static_cast<int>(pendingStarts.size()) &&
+        pendingStarts[start] == &c) {
+      pendingStarts[start] = nullptr;
     }
+    c.pendingStart_ = -1;
     if (c.awoken_) c.OnDestroy();
   }
 
   void destroyTreeCallbacks(GameObject& o) {
     for (auto& c : o.components_) destroyComponentNow(*c);
-    for (auto& child : o.children_) destroyTreeCallbacks(*child);
+    for (auto& child : o.children_) {
+      if (child->alive()) destroyTreeCallbacks(*child);  // not one ended earlier in this flush
+    }
+  }
+
+  static void markTreeDead(GameObject& o) {
+    o.markDead();
+    for (auto& c : o.components_) c->markDead();
+    for (auto& child : o.children_) markTreeDead(*child);
+  }
+
+  // Callbacks, then every Ref to the tree reads empty; the memory goes when it leaves its list.
+  void endObject(GameObject& o) {
+    if (o.activeInHierarchy()) deactivateTree(o);
+    destroyTreeCallbacks(o);
+    markTreeDead(o);
+  }
+
+  std::vector<std::unique_ptr<GameObject>>& siblingsOf(GameObject& o) {
+    return o.parent_ ? o.parent_->children_ : o.template_ ? templates : o.scene_->roots_;
   }
 
   void destroyObjectNow(GameObject& o) {
-    if (o.activeInHierarchy()) deactivateTree(o);
-    destroyTreeCallbacks(o);
-    std::unique_ptr<GameObject> owned = detach(o);
-    // `owned` goes out of scope here; every Ref to the tree now reads empty.
+    endObject(o);
+    detach(o);  // dropping what it returns frees the tree
   }
 
+  // Searched from the back: scenes are torn down last object first.
   std::unique_ptr<GameObject> detach(GameObject& o) {
-    auto& siblings = o.parent_ ? o.parent_->children_ : o.template_ ? templates : o.scene_->roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(),
+    auto& siblings = siblingsOf(o);
+    auto it = std::find_if(siblings.rbegin(), siblings.rend(),
                            [&](const auto& p) { return p.get() == &o; });
-    if (it == siblings.end()) return nullptr;
+    if (it == siblings.rend()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*it);
-    siblings.erase(it);
+    siblings.erase(std::next(it).base());
     return owned;
+  }
+
+  // Many objects destroyed in one frame leave their lists in one pass per list.
+  void removeEnded() {
+    std::sort(emptied.begin(), emptied.end());
+    emptied.erase(std::unique(emptied.begin(), emptied.end()), emptied.end());
+    // A list owned by an ended object goes with its owner; check before anything is freed.
+    std::erase_if(emptied, [](const auto& e) { return e.first && !e.first->alive(); });
+    for (auto& [owner, list] : emptied) {
+      std::erase_if(*list, [](const auto& p) { return !p->alive(); });
+    }
+    emptied.clear();
   }
 
   void destroyNow(Object* object) {
     if (auto* o = dynamic_cast<GameObject*>(object)) {
-      destroyObjectNow(*o);
+      endObject(*o);
+      emptied.push_back({o->parent_, &siblingsOf(*o)});
     } else if (auto* c = dynamic_cast<Component*>(object)) {
       destroyComponentNow(*c);
       auto& list = c->gameObject().components_;
@@ -238,16 +277,12 @@ struct Engine::State {
   }
 
   void flushDestroyQueue() {
-    for (auto it = delayedDestroys.begin(); it != delayedDestroys.end();) {
-      if (!it->life->alive) {
-        it = delayedDestroys.erase(it);
-      } else if (it->due <= time) {
-        destroyQueue.push_back(it->object);
-        it = delayedDestroys.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    std::erase_if(delayedDestroys, [&](const DelayedDestroy& d) {
+      if (!d.life->alive) return true;
+      if (d.due > time) return false;
+      destroyQueue.push_back(d.object);
+      return true;
+    });
     while (!destroyQueue.empty()) {
       std::vector<std::shared_ptr<LifeToken>> lives;
       auto queue = std::move(destroyQueue);
@@ -257,6 +292,7 @@ struct Engine::State {
       for (std::size_t i = 0; i < queue.size(); ++i) {
         if (lives[i]->alive) destroyNow(queue[i]);
       }
+      removeEnded();
     }
   }
 
@@ -371,14 +407,20 @@ struct Engine::State {
   // ---- hooks from scene objects ----
 
   void objectCreated(GameObject& object) {
-    if (batchDepth > 0) batchCreated.push_back(&object);
+    if (batchDepth > 0) noteBatchCreated(object);
+  }
+
+  void noteBatchCreated(GameObject& object) {
+    if (object.batchCreated_) return;
+    object.batchCreated_ = true;
+    batchCreated.push_back(&object);
   }
 
   void componentAttached(Component& c) {
     GameObject& o = c.gameObject();
     if (o.isTemplate() || !o.activeInHierarchy()) return;
     if (batchDepth > 0) {
-      batchCreated.push_back(&o);  // an older object gaining a component wakes it at batch end
+      noteBatchCreated(o);  // an older object gaining a component wakes it at batch end
       return;
     }
     wake(c);
@@ -411,15 +453,18 @@ struct Engine::State {
     if (--batchDepth > 0) return;
     auto created = std::move(batchCreated);
     batchCreated.clear();
-    auto isNew = [&](const GameObject* o) {
-      return std::any_of(created.begin(), created.end(),
-                         [&](const Ref<GameObject>& r) { return r.get() == o; });
-    };
+    // Wake each new hierarchy from its top; objects under a new parent wake with it.
+    std::vector<Ref<GameObject>> tops;
     for (auto& ref : created) {
+      GameObject* parent = ref ? ref->parentObject() : nullptr;
+      if (ref && !(parent && parent->batchCreated_)) tops.push_back(ref);
+    }
+    for (auto& ref : created) {
+      if (ref) ref->batchCreated_ = false;
+    }
+    for (auto& ref : tops) {
       GameObject* o = ref.get();
-      // Wake each new hierarchy from its top; objects under a new parent wake with it.
-      if (!o || o->isTemplate() || !o->activeInHierarchy() || isNew(o->parentObject())) continue;
-      activateTree(*o);
+      if (o && !o->isTemplate() && o->activeInHierarchy()) activateTree(*o);
     }
   }
 
@@ -466,7 +511,7 @@ struct Engine::State {
     pendingStarts.clear();
     for (Component* c : starts) {
       if (!c) continue;
-      c->pendingStart_ = false;
+      c->pendingStart_ = -1;
       if (!c->live_ || c->started_) continue;
       c->started_ = true;
       c->Start();
@@ -638,6 +683,7 @@ void Component::StartCoroutine(Sequence sequence) {
                     "' because the object is inactive");
     return;
   }
+  scheduled_ = true;
   auto record = std::make_unique<SequenceRecord>();
   record->owner = this;
   record->root = sequence.release();
@@ -657,6 +703,7 @@ void Component::Invoke(std::string name, float delay, std::function<void()> call
 void Component::InvokeRepeating(std::string name, float delay, float rate,
                                 std::function<void()> call) {
   auto& s = *Engine::get().s_;
+  scheduled_ = true;
   s.invokes.push_back({Ref<Component>(this), std::move(name), s.time + std::max(0.0f, delay),
                        std::max(0.0f, rate), std::move(call)});
 }
@@ -698,6 +745,7 @@ Scene& persistentScene() { return *Engine::get().state().persistent; }
 GameObject& adoptTemplate(std::unique_ptr<GameObject> object) {
   return Engine::get().state().adoptTemplate(std::move(object));
 }
+registry::Table& registryTable() { return Engine::get().state().registry; }
 
 }  // namespace lifecycle
 

@@ -237,19 +237,11 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 
 namespace detail {
 
-namespace {
-thread_local CloneContext* activeContext = nullptr;
-}
-
-CloneContext* CloneContext::current() { return activeContext; }
-CloneContext::CloneContext() : previous_(activeContext) { activeContext = this; }
-CloneContext::~CloneContext() { activeContext = previous_; }
+CloneContext::CloneContext() : previous_(active_) { active_ = this; }
+CloneContext::~CloneContext() { active_ = previous_; }
 
 void CloneContext::apply() {
-  // Stop noting before the fix-ups copy anything themselves.
-  activeContext = previous_;
-  for (const Pending& p : pending_) p.fix(p.ref, map_);
-  activeContext = this;
+  for (const auto& [ref, fix] : pending_) fix(ref, map_);
 }
 
 }  // namespace detail
@@ -271,6 +263,7 @@ std::unique_ptr<GameObject> GameObject::cloneTree(const GameObject& src,
     }
     std::unique_ptr<Component> cc = c->cloner_(*c);
     cc->cloner_ = c->cloner_;
+    cc->kind_ = c->kind_;
     cc->gameObject_ = copy.get();
     context.map(c.get(), cc.get());
     copy->components_.push_back(std::move(cc));

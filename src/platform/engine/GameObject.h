@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Sequence.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
@@ -195,6 +196,7 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class registry::Table;
 
   void notOverridden(Callback c) {
     unused_ |= static_cast<std::uint8_t>(1u << static_cast<int>(c));
@@ -205,12 +207,14 @@ class Component : public Object {
 
   GameObject* gameObject_ = nullptr;
   Cloner cloner_ = nullptr;
+  registry::Kind* kind_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool live_ = false;  // OnEnable has run and OnDisable has not
   bool started_ = false;
-  bool pendingStart_ = false;
+  bool scheduled_ = false;  // has started a sequence or a scheduled call
   bool destroyQueued_ = false;
+  int pendingStart_ = -1;  // place in the engine's list of pending Starts
   std::uint8_t unused_ = 0;
   int listIndex_[kCallbackKinds] = {-1, -1, -1};
 };
@@ -285,6 +289,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool template_ = false;
   bool destroyQueued_ = false;
+  bool batchCreated_ = false;  // waits in the open batch's list to wake
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
@@ -321,6 +326,8 @@ GameObject* CopyAsTemplate(const GameObject& original, std::string name);
 // Loaded scenes, in hierarchy order: the active scene first, then the persistent one.
 void ForEachLoadedObject(const std::function<void(GameObject&)>& visit, bool includeInactive);
 
+// Walks every loaded object in hierarchy order, for tools; a frame's work uses the registry
+// (Find, All) instead.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false);
 template <class T>
@@ -333,6 +340,7 @@ T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = component.get();
+  raw->kind_ = &registry::kindOf<T>();
   if constexpr (std::is_copy_constructible_v<T>) {
     raw->cloner_ = [](const Component& c) -> std::unique_ptr<Component> {
       return std::make_unique<T>(static_cast<const T&>(c));

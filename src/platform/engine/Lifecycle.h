@@ -16,5 +16,6 @@ void enabledChanged(Component& component);
 Scene& activeScene();
 Scene& persistentScene();
 GameObject& adoptTemplate(std::unique_ptr<GameObject> object);
+registry::Table& registryTable();
 
 }  // namespace engine::lifecycle

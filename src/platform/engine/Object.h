@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -39,29 +40,33 @@ namespace detail {
 
 class RefBase;
 
-// While a template is copied, every Ref copied along with it is noted here, so that references
-// that pointed inside the original can be pointed at the matching part of the copy.
+// While a template is copied, every Ref made along with it is noted here and forgotten again
+// when it is destroyed. What is left when the copy is done lives inside the copy (its
+// components, their containers and captured calls), and references among those that pointed
+// inside the original are pointed at the matching part of the copy.
 class CloneContext {
  public:
   using Fixup = void (*)(void* ref, const std::unordered_map<const Object*, Object*>& map);
-  struct Pending {
-    void* ref;
-    Fixup fix;
-  };
 
-  static CloneContext* current();
+  static CloneContext* current() { return active_; }
   explicit CloneContext();
   ~CloneContext();
   CloneContext(const CloneContext&) = delete;
   CloneContext& operator=(const CloneContext&) = delete;
 
-  void note(void* ref, Fixup fix) { pending_.push_back({ref, fix}); }
+  static void noteMade(void* ref, Fixup fix) {
+    if (CloneContext* context = current()) context->pending_[ref] = fix;
+  }
+  static void forgetDestroyed(void* ref) {
+    for (CloneContext* c = current(); c; c = c->previous_) c->pending_.erase(ref);
+  }
   void map(const Object* original, Object* copy) { map_[original] = copy; }
   void apply();
 
  private:
+  static inline thread_local CloneContext* active_ = nullptr;
   CloneContext* previous_;
-  std::vector<Pending> pending_;
+  std::unordered_map<void*, Fixup> pending_;
   std::unordered_map<const Object*, Object*> map_;
 };
 
@@ -81,19 +86,34 @@ Object* asObject(T* p) {
 template <class T>
 class Ref {
  public:
-  Ref() = default;
-  Ref(std::nullptr_t) {}   // NOLINT(google-explicit-constructor)
-  Ref(T* p) { reset(p); }  // NOLINT(google-explicit-constructor)
+  Ref() { noteMade(); }
+  Ref(std::nullptr_t) { noteMade(); }  // NOLINT(google-explicit-constructor)
+  Ref(T* p) {                          // NOLINT(google-explicit-constructor)
+    reset(p);
+    noteMade();
+  }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) {  // NOLINT(google-explicit-constructor)
     reset(other.get());
+    noteMade();
   }
   Ref(const Ref& other) : ptr_(other.ptr_), object_(other.object_), life_(other.life_) {
-    if (auto* context = detail::CloneContext::current()) context->note(this, &Ref::remap);
+    noteMade();
+  }
+  Ref(Ref&& other) noexcept
+      : ptr_(std::exchange(other.ptr_, nullptr)),
+        object_(std::exchange(other.object_, nullptr)),
+        life_(std::move(other.life_)) {
+    noteMade();
   }
   Ref& operator=(const Ref& other) = default;
-  Ref(Ref&&) noexcept = default;
-  Ref& operator=(Ref&&) noexcept = default;
+  Ref& operator=(Ref&& other) noexcept {
+    ptr_ = std::exchange(other.ptr_, nullptr);
+    object_ = std::exchange(other.object_, nullptr);
+    life_ = std::move(other.life_);
+    return *this;
+  }
+  ~Ref() { detail::CloneContext::forgetDestroyed(this); }
   Ref& operator=(T* p) {
     reset(p);
     return *this;
@@ -117,6 +137,8 @@ class Ref {
     life_ = object_ ? object_->lifeToken() : nullptr;
     if (!object_) ptr_ = nullptr;
   }
+
+  void noteMade() { detail::CloneContext::noteMade(this, &Ref::remap); }
 
   static void remap(void* self, const std::unordered_map<const Object*, Object*>& map) {
     auto* ref = static_cast<Ref*>(self);

@@ -26,10 +26,7 @@ void applySelector(AutomaticGear gear, vehicle::MOTX_Inputs& inputs) {
 
 }  // namespace
 
-InputManager* InputManager::Instance() {
-  if (auto* found = engine::FindObjectOfType<InputManager>()) return found;
-  return engine::GameObject::Create("MOTX_InputManager")->AddComponent<InputManager>();
-}
+InputManager* InputManager::Instance() { return engine::Find<InputManager>(); }
 
 void InputManager::Feed(vehicle::CarController& car, vehicle::MOTX_Inputs inputs) const {
   const vehicle::Gearbox* box = car.Gearbox();

@@ -9,9 +9,10 @@ namespace input {
 // Positions of the selector of an automatic gearbox with D/N/R/P.
 enum class AutomaticGear { D = 0, N = 1, R = 2, P = 3 };
 
-// Where the player's driving inputs enter a car. One per scene, made on first use.
+// Where the player's driving inputs enter a car. One per scene, made by its builder.
 class InputManager : public engine::Component {
  public:
+  // Null when the loaded scenes have none.
   static InputManager* Instance();
 
   AutomaticGear automaticGear = AutomaticGear::D;

@@ -11,7 +11,7 @@ float valueOf(const engine::Ref<TouchControl>& control) { return control ? contr
 
 }  // namespace
 
-MobileInputs* MobileInputs::Instance() { return engine::FindObjectOfType<MobileInputs>(); }
+MobileInputs* MobileInputs::Instance() { return engine::Find<MobileInputs>(); }
 
 vehicle::MOTX_Inputs MobileInputs::Read() const {
   vehicle::MOTX_Inputs inputs;
@@ -25,8 +25,14 @@ vehicle::MOTX_Inputs MobileInputs::Read() const {
 
 void MobileInputs::Update() {
   if (!MOTXSettings()->mobileController) return;
-  vehicle::CarController* car = vehicle::SceneManager::Instance()->activePlayerVehicle.get();
-  if (car) InputManager::Instance()->Feed(*car, Read());
+  vehicle::SceneManager* registry = vehicle::SceneManager::Instance();
+  vehicle::CarController* car = registry ? registry->activePlayerVehicle.get() : nullptr;
+  if (!car) return;
+  if (InputManager* manager = InputManager::Instance()) {
+    manager->Feed(*car, Read());
+  } else {
+    car->SetPlayerInputs(Read());  // no gear selector in this scene: as if it stood at D
+  }
 }
 
 }  // namespace input

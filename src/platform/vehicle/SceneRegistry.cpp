@@ -22,14 +22,14 @@ void CameraShake::Update() {
   stress = std::max(0.0f, stress - recovery * engine::Time::deltaTime());
 }
 
-SceneManager* SceneManager::Instance() {
-  if (auto* found = engine::FindObjectOfType<SceneManager>()) return found;
-  return engine::GameObject::Create("MOTX_SceneManager")->AddComponent<SceneManager>();
-}
+SceneManager* SceneManager::Instance() { return engine::Find<SceneManager>(); }
 
 void SceneManager::RegisterPlayerVehicle(CarController* car, bool controllable,
                                          bool engineRunning) {
   SceneManager* registry = Instance();
+  if (!registry) {
+    registry = engine::GameObject::Create("MOTX_SceneManager")->AddComponent<SceneManager>();
+  }
   registry->activePlayerVehicle = car;
   if (car) {
     car->canControl = controllable;

@@ -38,9 +38,11 @@ class CameraShake : public engine::Component {
   void Update() override;
 };
 
-// Who the player drives, with which canvas and camera; one per scene, made on first use.
+// Who the player drives, with which canvas and camera; one per scene. The scene's builder makes
+// it; registering a player car in a scene without one makes it there.
 class SceneManager : public MOTX_GenericComponent {
  public:
+  // Null when the loaded scenes have none.
   static SceneManager* Instance();
 
   engine::Ref<CarController> activePlayerVehicle;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,66 @@ TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndEmptiesReferences) {
   EXPECT_EQ(probeRef.get(), nullptr);
   EXPECT_EQ(calls,
             (std::vector<std::string>{"p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, ObjectsDestroyedTogetherEndOnceAndTheRestKeepTheirOrder) {
+  struct Case {
+    const char* what;
+    bool childFirst;
+  } cases[] = {{"child queued first", true}, {"parent queued first", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::get().Reset();
+    calls.clear();
+    std::vector<GameObject*> roots;
+    for (const char* name : {"a", "b", "c", "d"}) roots.push_back(GameObject::Create(name));
+    GameObject* child = GameObject::Create("child", roots[1]);
+    child->AddComponent<Probe>()->tagName = "child";
+    roots[1]->AddComponent<Probe>()->tagName = "parent";
+    Ref<GameObject> childRef = child;
+    step();
+    calls.clear();
+    if (c.childFirst) Destroy(child);
+    Destroy(roots[1]);
+    Destroy(roots[3]);
+    if (!c.childFirst) Destroy(child);
+    step();
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "child.OnDestroy"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "parent.OnDestroy"), 1);
+    std::vector<std::string> left;
+    for (const auto& root : SceneManager::GetActiveScene().roots()) left.push_back(root->name);
+    EXPECT_EQ(left, (std::vector<std::string>{"a", "c"}));
+  }
+}
+
+// Makes probes in its first Update and destroys one of them in the same frame.
+struct Spawner : Component {
+  int doomed = 0;
+  bool done = false;
+  void Update() override {
+    if (done) return;
+    done = true;
+    for (int i = 0; i < 4; ++i) {
+      auto* p = GameObject::Create("made")->AddComponent<Probe>();
+      p->tagName = "made" + std::to_string(i);
+      if (i == doomed) Destroy(&p->gameObject());
+    }
+  }
+};
+
+TEST_F(LifecycleTest, ObjectDestroyedInTheFrameItWasMadeNeverStarts) {
+  for (int doomed : {0, 2, 3}) {
+    SCOPED_TRACE(doomed);
+    Engine::get().Reset();
+    calls.clear();
+    GameObject::Create("spawner")->AddComponent<Spawner>()->doomed = doomed;
+    step(2);
+    for (int i = 0; i < 4; ++i) {
+      std::string started = "made" + std::to_string(i) + ".Start";
+      EXPECT_EQ(std::count(calls.begin(), calls.end(), started), i == doomed ? 0 : 1) << started;
+    }
+  }
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsScaledTime) {

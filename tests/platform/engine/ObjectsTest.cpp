@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/engine/Event.h"
 #include "support/EngineFixture.h"
 
@@ -50,6 +53,42 @@ TEST_F(ObjectsTest, InstantiatePointsInternalReferencesIntoTheCopy) {
   EXPECT_FALSE(copy->isTemplate());
   // The template never wakes and is not found among the scene's objects.
   EXPECT_EQ(FindObjectsOfType<Holder>().size(), 1u);
+}
+
+// References that a component's copy makes along the way: in captured calls, in temporaries,
+// in a list that grows one at a time.
+struct Wired : Component {
+  Ref<Thing> thing;
+  std::function<Thing*()> onHit;
+  std::vector<Ref<Thing>> things;
+
+  Wired() = default;
+  Wired(const Wired& other) : Component(other), thing(passOn(other.thing)), onHit(other.onHit) {
+    for (const Ref<Thing>& t : other.things) things.push_back(t);
+  }
+  static Ref<Thing> passOn(Ref<Thing> t) {
+    Ref<Thing> copy = t;
+    return copy;
+  }
+};
+
+TEST_F(ObjectsTest, InstantiatePointsReferencesMadeDuringTheCopyIntoIt) {
+  GameObject* tpl = GameObject::CreateTemplate("rig");
+  auto* thing = GameObject::Create("part", tpl)->AddComponent<Thing>();
+  auto* wired = tpl->AddComponent<Wired>();
+  wired->thing = thing;
+  wired->onHit = [target = Ref<Thing>(thing)] { return target.get(); };
+  wired->things.assign(20, thing);
+
+  GameObject* copy = Instantiate(*tpl);
+  auto* w = copy->GetComponent<Wired>();
+  Thing* copied = copy->GetComponentInChildren<Thing>();
+  ASSERT_NE(copied, thing);
+  EXPECT_EQ(w->thing.get(), copied);
+  EXPECT_EQ(w->onHit(), copied);
+  for (const Ref<Thing>& t : w->things) EXPECT_EQ(t.get(), copied);
+  EXPECT_EQ(wired->onHit(), thing);  // the template keeps its own
+  EXPECT_EQ(wired->things[19].get(), thing);
 }
 
 TEST_F(ObjectsTest, TemplateVariantIsIndependentOfItsOriginal) {

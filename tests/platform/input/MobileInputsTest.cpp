@@ -66,6 +66,22 @@ TEST_F(MobileInputsTest, FeedsThePlayerCarOnlyWithTheMobileControllerOn) {
   EXPECT_FLOAT_EQ(car->boostInput_P, 1);
 }
 
+TEST_F(MobileInputsTest, ReadingMissingManagersMakesNoneAndACarWithoutASelectorDrivesAsInD) {
+  vehicle::Settings::Instance()->mobileController = true;
+  auto* mobile = GameObject::Create("Mobile")->AddComponent<input::MobileInputs>();
+  mobile->gasButton = control(1);
+  step();
+  EXPECT_EQ(vehicle::SceneManager::Instance(), nullptr);
+  EXPECT_EQ(input::InputManager::Instance(), nullptr);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().roots().size(), 2u);  // mobile and its pedal
+
+  vehicle::CarController* car = GearboxOnlyCar(Type::Automatic_DNRP);
+  vehicle::SceneManager::RegisterPlayerVehicle(car);
+  step();
+  EXPECT_FLOAT_EQ(car->throttleInput_P, 1);
+  EXPECT_FLOAT_EQ(car->clutchInput_P, 0);
+}
+
 TEST_F(MobileInputsTest, TheSelectorShapesTheInputsOfADnrpGearbox) {
   struct Case {
     Type type;
@@ -79,7 +95,7 @@ TEST_F(MobileInputsTest, TheSelectorShapesTheInputsOfADnrpGearbox) {
       {Type::Automatic, AutomaticGear::R, 0.7f, 0.2f, 0, 0},
       {Type::Manual, AutomaticGear::P, 0.7f, 0.2f, 0, 0},
   };
-  input::InputManager* manager = input::InputManager::Instance();
+  auto* manager = GameObject::Create("MOTX_InputManager")->AddComponent<input::InputManager>();
   EXPECT_EQ(input::InputManager::Instance(), manager);
   for (const Case& c : cases) {
     vehicle::CarController* car = GearboxOnlyCar(c.type);
