@@ -142,7 +142,64 @@ float bearing(Vector3 forward, Vector3 delta) {
   return angle;
 }
 
+Arg kindOf(steps::Kind kind) {
+  switch (kind) {
+    case steps::Kind::Integer:
+      return Arg::Integer;
+    case steps::Kind::Number:
+      return Arg::Number;
+    case steps::Kind::Seconds:
+      return Arg::Seconds;
+    case steps::Kind::Time:
+      return Arg::Time;
+    case steps::Kind::Duration:
+      return Arg::Duration;
+    case steps::Kind::Text:
+    case steps::Kind::Rest:
+      return Arg::Text;
+  }
+  return Arg::Text;
+}
+
+std::string usage(const steps::Step& step) {
+  std::string text = step.name;
+  for (const steps::Param& p : step.params) {
+    text += p.optional ? std::string(" [") + p.name + "]" : std::string(" ") + p.name;
+  }
+  return text;
+}
+
+// Joins a trailing rest-of-line argument, then checks the count and each word's kind.
+std::string checkTableArgs(const steps::Step& step, std::vector<std::string>& args) {
+  const auto& params = step.params;
+  if (!params.empty() && params.back().kind == steps::Kind::Rest && args.size() > params.size()) {
+    for (std::size_t i = params.size(); i < args.size(); ++i)
+      args[params.size() - 1] += " " + args[i];
+    args.resize(params.size());
+  }
+  std::size_t least = 0;
+  while (least < params.size() && !params[least].optional) ++least;
+  if (args.size() < least || args.size() > params.size()) return "usage: " + usage(step);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (std::string wrong = checkArg(kindOf(params[i].kind), args[i]); !wrong.empty()) return wrong;
+  }
+  return "";
+}
+
 }  // namespace
+
+// What a subsystem's step may ask of the runner.
+class Scenario::TablePlay : public steps::Play {
+ public:
+  explicit TablePlay(Scenario& scenario) : scenario_(scenario) {}
+  bool runFrames(double seconds, const std::function<bool()>& until) override {
+    return scenario_.runFrames(static_cast<float>(seconds), until);
+  }
+  void say(const std::string& line) override { scenario_.transcript_->say(line); }
+
+ private:
+  Scenario& scenario_;
+};
 
 struct Scenario::Verb {
   const char* name;
@@ -301,9 +358,16 @@ const std::vector<Scenario::Verb>& Scenario::verbs() {
   return v;
 }
 
+bool Scenario::runStep(const Step& step) {
+  if (step.verb) return (this->*step.verb->run)(step.args);
+  TablePlay play(*this);
+  return step.table->run(play, steps::Args(step.args), failure_);
+}
+
 std::string Scenario::Help() {
   std::string text;
   for (const Verb& v : verbs()) text += std::string("  ") + v.help + "\n";
+  for (const steps::Step& step : steps::All()) text += "  " + usage(step) + "  " + step.help + "\n";
   text +=
       "While the player is in a car, its speed, gear and engine speed are reported each second.\n";
   return text;
@@ -326,8 +390,14 @@ bool Scenario::Parse(const std::string& text, const std::string& source, std::st
     for (const Verb& v : verbs()) {
       if (words[0] == v.name) verb = &v;
     }
-    if (!verb) return failAt("unknown step '" + words[0] + "'");
     Args args(words.begin() + 1, words.end());
+    if (!verb) {
+      const steps::Step* step = steps::Find(words[0]);
+      if (!step) return failAt("unknown step '" + words[0] + "'");
+      if (std::string wrong = checkTableArgs(*step, args); !wrong.empty()) return failAt(wrong);
+      steps_.push_back({lineNumber, nullptr, step, std::move(args)});
+      continue;
+    }
     if (verb->restOfLine && args.size() > verb->args.size()) {
       for (std::size_t i = verb->args.size(); i < args.size(); ++i) {
         args[verb->args.size() - 1] += " " + args[i];
@@ -342,7 +412,7 @@ bool Scenario::Parse(const std::string& text, const std::string& source, std::st
         return failAt(wrong);
     }
     if (verb->run == &Scenario::hold && !parseControls(args[0], nullptr, why)) return failAt(why);
-    steps_.push_back({lineNumber, verb, std::move(args)});
+    steps_.push_back({lineNumber, verb, nullptr, std::move(args)});
   }
   return true;
 }
@@ -353,7 +423,7 @@ Scenario::Result Scenario::Run(Transcript& transcript, bool realtime) {
   transcript.observe();
   for (const Step& step : steps_) {
     failure_.clear();
-    if (!(this->*step.verb->run)(step.args)) {
+    if (!runStep(step)) {
       transcript.say("FAILED " + source_ + ":" + std::to_string(step.line) + ": " + failure_);
       return kFailed;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Transcript.h"
+#include "content/steps/Steps.h"
 #include "content/vehicles/VehicleContent.h"
 #include "platform/character/Character.h"
 #include "platform/engine/GameObject.h"
@@ -30,15 +31,18 @@ class Scenario {
   struct Verb;
   struct Step {
     int line;
-    const Verb* verb;
+    const Verb* verb;          // one of the runner's own steps,
+    const steps::Step* table;  // or a subsystem's
     Args args;
   };
+  class TablePlay;
   static const std::vector<Verb>& verbs();
 
   // Runs frames for up to `seconds`, stopping early once `until` holds; says whether it held.
   bool runFrames(float seconds, const std::function<bool()>& until = nullptr);
   void frame();
   bool fail(const std::string& why);
+  bool runStep(const Step& step);
   vehicle::CarController* car() const;
   bool takeTheWheel();
   void drive();
