@@ -1,0 +1,188 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "content/Content.h"
+#include "content/vehicles/VehicleContent.h"
+#include "platform/character/Character.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/World.h"
+#include "platform/vehicle/AIDriver.h"
+#include "platform/vehicle/SceneRegistry.h"
+
+using engine::GameObject;
+using math::Vector3;
+
+namespace {
+
+// What fills the city for one run.
+struct Crowd {
+  int aiCars = 0;
+  int walkers = 0;
+  int triggers = 0;
+  bool player = false;
+};
+
+constexpr Crowd kBusy{50, 300, 200, true};
+// A loop of road around the blocks, well inside the city's ground.
+constexpr float kLoopHalfSize = 150;
+constexpr int kWarmUpFrames = 120;
+// Longer runs would take the walkers and cars far from where they started; rebuild after this.
+constexpr int kFramesPerRun = 1800;
+
+// Walks in a slow circle of its own, as a pedestrian wandering a pavement would.
+class Wander : public engine::Component {
+ public:
+  engine::Ref<character::CharacterInput> input;
+  float phase = 0;
+
+  void Update() override {
+    float t = engine::Time::time() * 0.3f + phase;
+    input->move = {std::sin(t), std::cos(t)};
+  }
+};
+
+// A challenge or mission spot nobody is standing in.
+class Spot : public engine::Component {
+ public:
+  int entered = 0;
+  void OnTriggerEnter(physics::Collider& /*other*/) override { ++entered; }
+};
+
+GameObject* Route() {
+  GameObject* route = GameObject::Create("Route");
+  const Vector3 corners[] = {{-kLoopHalfSize, 0, -kLoopHalfSize},
+                             {kLoopHalfSize, 0, -kLoopHalfSize},
+                             {kLoopHalfSize, 0, kLoopHalfSize},
+                             {-kLoopHalfSize, 0, kLoopHalfSize}};
+  for (Vector3 c : corners) GameObject::Create("Waypoint", route)->transform().setPosition(c);
+  return route;
+}
+
+// Cars spread along the loop's four sides, each heading for the next corner.
+void AICars(int count) {
+  GameObject* tpl = engine::CopyAsTemplate(*content::CarTemplate("Hatchback"), "TrafficCar");
+  GameObject::Create("AI", tpl)->AddComponent<vehicle::AIDriver>();
+  GameObject* route = Route();
+  for (int i = 0; i < count; ++i) {
+    int side = i % 4;
+    float along = -kLoopHalfSize + 2 * kLoopHalfSize * float(i / 4 + 1) / float(count / 4 + 2);
+    const Vector3 starts[] = {{along, 0.3f, -kLoopHalfSize},
+                              {kLoopHalfSize, 0.3f, along},
+                              {-along, 0.3f, kLoopHalfSize},
+                              {-kLoopHalfSize, 0.3f, -along}};
+    const float headings[] = {90, 0, 270, 180};
+    auto* car = vehicle::VehicleSpawner::SpawnVehicle(
+        *tpl, starts[side], math::Quaternion::Euler(0, headings[side], 0), false, true, true);
+    auto* ai = car->gameObject().GetComponentInChildren<vehicle::AIDriver>();
+    ai->waypointsContainer = route;
+    ai->currentWaypointIndex = (side + 1) % 4;
+    ai->targetSpeed = 40;
+  }
+}
+
+// Pedestrians on a grid in the open squares between the loop and the blocks.
+void Walkers(int count) {
+  for (int i = 0; i < count; ++i) {
+    GameObject* o = GameObject::Create("Pedestrian" + std::to_string(i));
+    o->transform().setPosition({-110.0f + 12.0f * float(i % 20), 0, 60.0f + 5.0f * float(i / 20)});
+    auto* walker = character::WalkingCharacter::AddTo(*o);
+    o->tag = "Untagged";  // only the player is "Player"
+    walker->input = o->AddComponent<character::CharacterInput>();
+    auto* wander = o->AddComponent<Wander>();
+    wander->input = walker->input;
+    wander->phase = float(i);
+  }
+}
+
+// Spots in a row beyond the loop, where nothing drives or walks.
+void Spots(int count) {
+  for (int i = 0; i < count; ++i) {
+    GameObject* o = GameObject::Create("Spot" + std::to_string(i));
+    o->transform().setPosition(
+        {-190.0f + 2.0f * float(i % 190), 1, -190.0f - 4.0f * float(i / 190)});
+    auto* box = o->AddComponent<physics::BoxCollider>();
+    box->isTrigger = true;
+    box->size = {1.5f, 2, 1.5f};
+    o->AddComponent<Spot>();
+  }
+}
+
+void StartRun(const Crowd& crowd) {
+  engine::Engine::get().Reset();
+  content::RegisterGameContent();
+  engine::SceneManager::LoadScene("Gameplay_1");
+  engine::Engine::get().RunFor(7);  // the level's countdown
+  AICars(crowd.aiCars);
+  Walkers(crowd.walkers);
+  Spots(crowd.triggers);
+  if (crowd.player) {
+    // Circles the open ground north of the blocks.
+    auto* car = content::SpawnPlayerCar("SportsCar", {0, 0.3f, 120}, 90);
+    content::HoldInputs(*car, {.throttle = 0.5f, .steer = 0.3f});
+  }
+  engine::Engine::get().StepFrames(kWarmUpFrames);
+}
+
+// Times the physics world's share of each step.
+class TimedPhysics : public engine::Engine::PhysicsSystem {
+ public:
+  double seconds = 0;
+  void Step(float dt) override {
+    auto start = std::chrono::steady_clock::now();
+    physics::World::get().Step(dt);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
+void RunCity(benchmark::State& state, const Crowd& crowd) {
+  engine::Debug::setLogEnabled(false);
+  TimedPhysics physicsTimer;
+  int frames = 0;
+  double frameSeconds = 0, physicsSeconds = 0;
+  for (auto _ : state) {
+    if (frames++ % kFramesPerRun == 0) {
+      state.PauseTiming();
+      physicsSeconds += physicsTimer.seconds;
+      StartRun(crowd);
+      engine::Engine::get().setPhysicsSystem(&physicsTimer);
+      physicsTimer.seconds = 0;
+      state.ResumeTiming();
+    }
+    auto start = std::chrono::steady_clock::now();
+    engine::Engine::get().Step();
+    frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  physicsSeconds += physicsTimer.seconds;
+  auto perFrame = [&](double total) {
+    return benchmark::Counter(total * 1000 / static_cast<double>(state.iterations()));
+  };
+  state.counters["ms_per_frame"] = perFrame(frameSeconds);
+  state.counters["physics_ms_per_frame"] = perFrame(physicsSeconds);
+  engine::Engine::get().setPhysicsSystem(&physics::World::get());
+  engine::Engine::get().Reset();
+}
+
+}  // namespace
+
+// The whole city at once, then each crowd alone in the same city to split the cost.
+static void BM_BusyCity(benchmark::State& state) { RunCity(state, kBusy); }
+static void BM_City_Empty(benchmark::State& state) { RunCity(state, {}); }
+static void BM_City_AICars(benchmark::State& state) { RunCity(state, {.aiCars = kBusy.aiCars}); }
+static void BM_City_Walkers(benchmark::State& state) { RunCity(state, {.walkers = kBusy.walkers}); }
+static void BM_City_Triggers(benchmark::State& state) {
+  RunCity(state, {.triggers = kBusy.triggers});
+}
+static void BM_City_Player(benchmark::State& state) { RunCity(state, {.player = true}); }
+BENCHMARK(BM_BusyCity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_City_Empty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_City_AICars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_City_Walkers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_City_Triggers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_City_Player)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
