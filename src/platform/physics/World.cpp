@@ -56,10 +56,7 @@ bool World::LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
 
 World& World::get() {
   // The engine owns the world and destroys it after the scenes, so it outlives every collider.
-  engine::Engine& engine = engine::Engine::get();
-  World& world = engine.service<World>();
-  engine.setPhysicsSystem(&world);
-  return world;
+  return engine::Engine::get().service<World>();
 }
 
 World::World()
@@ -76,6 +73,7 @@ World::World()
   world_->getPairCache()->setOverlapFilterCallback(&filter_);
   world_->setForceUpdateAllAabbs(false);
   world_->setGravity(btVector3(0, 0, 0));  // each body carries its own gravity
+  engine::Engine::get().setPhysicsSystem(this);
 }
 
 World::~World() {
@@ -717,7 +715,10 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return static_cast<btCollisionObject*>(proxy->m_clientObject) != query.ignore;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    // Triggers are turned away before the narrow phase, not after it: a walker's rays would
+    // otherwise test every capsule around it.
+    return object != query.ignore && (query.hitTriggers || object->hasContactResponse());
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
