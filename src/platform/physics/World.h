@@ -109,7 +109,8 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   struct PairKey {
     const Collider* a;
     const Collider* b;
-    auto operator<=>(const PairKey&) const = default;
+    // clang-tidy 14 reads a defaulted <=> as a literal 0 compared with a pointer.
+    auto operator<=>(const PairKey&) const = default;  // NOLINT(modernize-use-nullptr)
   };
   struct Pair {
     PairKey key{};
