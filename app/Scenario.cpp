@@ -36,11 +36,16 @@ bool split(const std::string& line, std::vector<std::string>& words, std::string
   return true;
 }
 
+// '#' starts a comment at the start of a line or before a space, so a colour such as #FF8800
+// stays a word.
 std::string stripComment(const std::string& line) {
-  bool quoted = false;
+  bool quoted = false, blank = true;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '"') quoted = !quoted;
-    if (line[i] == '#' && !quoted) return line.substr(0, i);
+    const char c = line[i];
+    if (c == '"') quoted = !quoted;
+    const bool beforeSpace = i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t';
+    if (c == '#' && !quoted && (blank || beforeSpace)) return line.substr(0, i);
+    if (c != ' ' && c != '\t') blank = false;
   }
   return line;
 }
@@ -99,12 +104,26 @@ class Scenario::Runner : public steps::Play {
   bool realtime_;
 };
 
+// Each step's usage, then its help wrapped to the terminal's usual width under a column.
 std::string Scenario::Help() {
+  constexpr std::size_t kColumn = 38, kWidth = 100;
   std::string text;
   for (const steps::Step& step : steps::All()) {
-    std::string usage = steps::Usage(step);
-    usage.resize(std::max<std::size_t>(usage.size() + 2, 36), ' ');
-    text += "  " + usage + step.help + "\n";
+    std::string line = "  " + steps::Usage(step);
+    line.resize(std::max(line.size() + 2, kColumn), ' ');
+    std::istringstream words(step.help);
+    std::string word;
+    bool first = true;
+    while (words >> word) {
+      if (!first && line.size() + 1 + word.size() > kWidth) {
+        text += line + "\n";
+        line = std::string(kColumn, ' ');
+        first = true;
+      }
+      line += (first ? "" : " ") + word;
+      first = false;
+    }
+    text += line + "\n";
   }
   return text;
 }

@@ -120,8 +120,9 @@ void printHelp() {
                "mode selection, and the first level's countdown.\n\n"
                "Options:\n"
             << options
-            << "\nA scenario has one step per line; '#' starts a comment and \"quotes\" keep\n"
-               "spaces in one word. A file is at most 1 MiB and a line at most 4096 characters.\n"
+            << "\nA scenario has one step per line; '#' at the start of a line or before a space\n"
+               "starts a comment, and \"quotes\" keep spaces in one word. A file is at most 1 MiB "
+               "and a line at most 4096 characters.\n"
                "Whole numbers go from -2147483648 to 2147483647, other numbers must be finite\n"
                "floats, and seconds go from 0 to 86400 (a day). An expectation of a number takes\n"
                "an optional TOLERANCE after it (default 0.0001). While the player is in a car,\n"
