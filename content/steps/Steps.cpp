@@ -23,22 +23,25 @@ std::map<std::string, std::function<void(Play&)>>& frameHooks() {
   return hooks;
 }
 
-// The whole word as one value of T, or nothing; a leading '+' is allowed as people write it.
+enum class Read { Ok, NotOne, OutOfRange };
+
+// The whole word as one value of T; a leading '+' is allowed as people write it.
 template <class T>
-std::optional<T> parseExactly(const std::string& word) {
+Read readExactly(const std::string& word, T& value) {
   const char* begin = word.data();
   const char* end = begin + word.size();
-  if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-') ++begin;
-  T value{};
+  if (end - begin > 1 && *begin == '+' && begin[1] != '-') ++begin;
   auto [stop, ec] = std::from_chars(begin, end, value);
-  if (ec != std::errc() || stop != end) return std::nullopt;
-  return value;
+  if (stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+    return Read::NotOne;
+  }
+  return ec == std::errc() ? Read::Ok : Read::OutOfRange;
 }
 
-std::optional<double> parseNumber(const std::string& word) {
-  std::optional<double> value = parseExactly<double>(word);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return value;
+// A finite double; infinities and NaN are not numbers a step can use.
+Read readNumber(const std::string& word, double& value) {
+  Read read = readExactly(word, value);
+  return read == Read::Ok && !std::isfinite(value) ? Read::NotOne : read;
 }
 
 }  // namespace
@@ -57,29 +60,34 @@ std::string Check(Kind kind, const std::string& word) {
                  ? ""
                  : quoted + " is not a duration like 90 (seconds), 5m, 3h or 1d";
     case Kind::Integer: {
-      std::optional<std::int64_t> value = parseExactly<std::int64_t>(word);
-      if (!value) {
-        return parseNumber(word) ? quoted + " is not a whole number or is out of range"
-                                 : quoted + " is not a whole number";
+      std::int64_t value = 0;
+      switch (readExactly(word, value)) {
+        case Read::NotOne:
+          return quoted + " is not a whole number";
+        case Read::OutOfRange:
+          return quoted + " is out of range";
+        case Read::Ok:
+          break;
       }
-      if (*value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
+      if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
         return quoted + " is out of range: whole numbers go from -2147483648 to 2147483647";
       }
       return "";
     }
     case Kind::Number:
     case Kind::Seconds: {
-      std::optional<double> value = parseNumber(word);
-      if (!value) {
-        // A word of digits that from_chars refused is a number too big for a double.
-        return word.find_first_of("0123456789") != std::string::npos &&
-                       word.find_first_not_of("0123456789+-.eE") == std::string::npos
-                   ? quoted + " is out of range"
-                   : quoted + " is not a number";
+      double value = 0;
+      switch (readNumber(word, value)) {
+        case Read::NotOne:
+          return quoted + " is not a number";
+        case Read::OutOfRange:
+          return quoted + " is out of range";
+        case Read::Ok:
+          break;
       }
-      if (std::fabs(*value) > std::numeric_limits<float>::max()) return quoted + " is out of range";
-      if (kind == Kind::Seconds && *value < 0) return quoted + " must not be negative";
-      if (kind == Kind::Seconds && *value > kMaxSeconds) {
+      if (std::fabs(value) > std::numeric_limits<float>::max()) return quoted + " is out of range";
+      if (kind == Kind::Seconds && value < 0) return quoted + " must not be negative";
+      if (kind == Kind::Seconds && value > kMaxSeconds) {
         return quoted + " is too long: at most " + engine::FormatFixed(kMaxSeconds, 0) +
                " seconds (a day)";
       }
@@ -92,15 +100,19 @@ std::string Check(Kind kind, const std::string& word) {
 // The runner checked every argument against its kind when the file was read, so a word that
 // does not parse here is a step asking for the wrong kind: a programming error.
 std::int64_t Args::integer(std::size_t i) const {
-  std::optional<std::int64_t> value = parseExactly<std::int64_t>(text(i));
-  if (!value) throw std::logic_error("argument '" + text(i) + "' is not a whole number");
-  return *value;
+  std::int64_t value = 0;
+  if (readExactly(text(i), value) != Read::Ok) {
+    throw std::logic_error("argument '" + text(i) + "' is not a whole number");
+  }
+  return value;
 }
 
 double Args::number(std::size_t i) const {
-  std::optional<double> value = parseNumber(text(i));
-  if (!value) throw std::logic_error("argument '" + text(i) + "' is not a number");
-  return *value;
+  double value = 0;
+  if (readNumber(text(i), value) != Read::Ok) {
+    throw std::logic_error("argument '" + text(i) + "' is not a number");
+  }
+  return value;
 }
 
 void Register(std::vector<Step> steps) {
