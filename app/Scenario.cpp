@@ -73,7 +73,9 @@ std::string checkArgs(const steps::Step& step, std::vector<std::string>& args) {
 // Plays one run: steps the engine frame by frame for the steps, with the transcript watching.
 class Scenario::Runner : public steps::Play {
  public:
-  Runner(Transcript& transcript, bool realtime) : transcript_(transcript), realtime_(realtime) {}
+  Runner(Transcript& transcript, bool realtime, long long frameBudget)
+      : transcript_(transcript), realtime_(realtime), framesLeft_(frameBudget) {}
+  bool spent() const { return framesLeft_ == 0; }
 
   bool runFrames(double seconds, const std::function<bool()>& until) override {
     // The kinds cap what a line gives; this also holds for a step's own figures.
@@ -81,7 +83,8 @@ class Scenario::Runner : public steps::Play {
     const long long frames = std::llround(seconds / Engine::kFrameSeconds);
     for (long long i = 0; i < frames; ++i) {
       if (until && until()) return true;
-      if (engine::Application::isQuitting()) return false;
+      if (engine::Application::isQuitting() || spent()) return false;
+      if (framesLeft_ > 0) --framesLeft_;
       frame();
     }
     return until && until();
@@ -102,6 +105,7 @@ class Scenario::Runner : public steps::Play {
 
   Transcript& transcript_;
   bool realtime_;
+  long long framesLeft_;  // negative: no budget
 };
 
 // Each step's usage, then its help wrapped to the terminal's usual width under a column.
@@ -159,8 +163,8 @@ bool Scenario::Parse(const std::string& text, const std::string& source, std::st
   return true;
 }
 
-Scenario::Result Scenario::Run(Transcript& transcript, bool realtime) {
-  Runner runner(transcript, realtime);
+Scenario::Result Scenario::Run(Transcript& transcript, bool realtime, long long frameBudget) {
+  Runner runner(transcript, realtime, frameBudget);
   transcript.observe();
   for (const Line& line : lines_) {
     std::string failure;
@@ -172,6 +176,7 @@ Scenario::Result Scenario::Run(Transcript& transcript, bool realtime) {
       transcript.say("the game quit");
       return kPassed;
     }
+    if (runner.spent()) return kPassed;
   }
   return kPassed;
 }

@@ -21,8 +21,9 @@ class Scenario {
   // Reads the text; on a bad line returns false with the error in `error`. Steps are looked up
   // among the registered tables, so the game's content is registered first.
   bool Parse(const std::string& text, const std::string& source, std::string& error);
-  // Plays the steps, stepping the engine; a failed step reports and stops.
-  Result Run(Transcript& transcript, bool realtime);
+  // Plays the steps, stepping the engine; a failed step reports and stops. With a frame budget
+  // (the fuzzer's), the run also stops once that many frames have run.
+  Result Run(Transcript& transcript, bool realtime, long long frameBudget = -1);
 
   // Every registered step with its arguments and help, one a line.
   static std::string Help();
