@@ -1,5 +1,6 @@
 #include "Scenario.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <sstream>

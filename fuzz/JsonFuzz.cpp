@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   engine::Debug::setLogEnabled(false);
-  auto parsed = store::ParseJson(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
+  auto parsed =
+      store::ParseJson(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
   if (parsed) (void)parsed->dump();
   engine::Debug::clearHistory();
   return 0;

@@ -33,6 +33,6 @@ for target in scenario color json; do
     echo "   CRASHED: see $log and build/fuzz/crashes/"
     status=1
   fi
-  grep -E "^(#[0-9]+\s+DONE|Done [0-9]+ runs)" "$log" | tail -1 | sed 's/^/   /'
+  grep -aE "^(#[0-9]+\s+DONE|Done [0-9]+ runs)" "$log" | tail -1 | sed 's/^/   /'
 done
 exit $status
