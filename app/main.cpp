@@ -1,13 +1,16 @@
 // drivetown: plays the game headless. With no arguments it plays the tour; --script plays a
 // scenario file. The save lives in the user's data folder, so a second run continues it.
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Scenario.h"
 #include "Transcript.h"
@@ -32,28 +35,98 @@ struct Options {
   bool showLog = false;
   int memory = 0;
   std::optional<engine::Clock::Setting> clock;
+  bool help = false;
 };
 
+// One row per option: it parses the option and prints its help. `apply` gets the option's value
+// (null for a switch) and returns what is wrong with it, or nothing.
+struct Option {
+  const char* name;
+  const char* value;  // as the help names it; null for a switch
+  const char* help;   // lines after the first start with spaces to line up
+  std::function<std::string(Options&, const char*)> apply;
+};
+
+const std::vector<Option>& optionTable() {
+  static const std::vector<Option> table = {
+      {"--script", "FILE", "play the scenario FILE instead of the tour",
+       [](Options& o, const char* v) {
+         o.script = v;
+         return std::string();
+       }},
+      {"--save-dir", "DIR",
+       "keep the save in DIR (default: $XDG_DATA_HOME/drivetown,\n"
+       "else ~/.local/share/drivetown)",
+       [](Options& o, const char* v) {
+         o.saveDir = v;
+         return std::string();
+       }},
+      {"--realtime", nullptr, "pace frames against the clock instead of running flat out",
+       [](Options& o, const char*) {
+         o.realtime = true;
+         return std::string();
+       }},
+      {"--log", nullptr,
+       "show the engine log in the transcript, also after the splash\n"
+       "has switched its output off",
+       [](Options& o, const char*) {
+         o.showLog = true;
+         return std::string();
+       }},
+      {"--memory", "MB", "the device memory the game sees (default 4096)",
+       [](Options& o, const char* v) {
+         char* end = nullptr;
+         errno = 0;
+         long mb = std::strtol(v, &end, 10);
+         if (*v == '\0' || *end != '\0' || errno || mb <= 0 || mb > 1 << 20) {
+           return std::string("--memory takes a size in megabytes, 1 to 1048576");
+         }
+         o.memory = static_cast<int>(mb);
+         return std::string();
+       }},
+      {"--clock", "TIME",
+       "start the wall clock at a local time such as\n"
+       "2026-12-24T08:00:00 (Z or +02:00 for its offset from UTC;\n"
+       "none: UTC); it then moves only by advance-clock steps\n"
+       "(default: the real clock)",
+       [](Options& o, const char* v) {
+         o.clock = engine::Clock::ParseTime(v);
+         if (o.clock) return std::string();
+         return "--clock takes a time such as 2026-12-24T08:00:00, not '" + std::string(v) + "'";
+       }},
+      {"--help", nullptr, "show this text",
+       [](Options& o, const char*) {
+         o.help = true;
+         return std::string();
+       }},
+  };
+  return table;
+}
+
 void printHelp() {
+  std::string options;
+  for (const Option& o : optionTable()) {
+    std::string head = std::string(o.name) + (o.value ? std::string(" ") + o.value : "");
+    head.resize(std::max<std::size_t>(head.size() + 2, 18), ' ');
+    std::string help = o.help;
+    for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1)) {
+      help.insert(at + 1, 20, ' ');
+    }
+    options += "  " + head + help + "\n";
+  }
   std::cout << "Usage: drivetown [OPTIONS]\n"
                "Plays Drivetown headless and prints what a player would see.\n\n"
                "With no options it plays the tour: splash, main menu, showroom, character and\n"
                "mode selection, and the first level's countdown.\n\n"
                "Options:\n"
-               "  --script FILE     play the scenario FILE instead of the tour\n"
-               "  --save-dir DIR    keep the save in DIR (default: $XDG_DATA_HOME/drivetown,\n"
-               "                    else ~/.local/share/drivetown)\n"
-               "  --realtime        pace frames against the clock instead of running flat out\n"
-               "  --log             show the engine log in the transcript, also after the splash\n"
-               "                    has switched its output off\n"
-               "  --memory MB       the device memory the game sees (default 4096)\n"
-               "  --clock TIME      start the wall clock at a local time such as\n"
-               "                    2026-12-24T08:00:00 (Z or +02:00 for its offset from UTC;\n"
-               "                    none: UTC); it then moves only by advance-clock steps\n"
-               "                    (default: the real clock)\n"
-               "  --help            show this text\n\n"
-               "A scenario has one step per line; '#' starts a comment and \"quotes\" keep\n"
-               "spaces in one word. Steps:\n"
+            << options
+            << "\nA scenario has one step per line; '#' at the start of a line or before a space\n"
+               "starts a comment, and \"quotes\" keep spaces in one word. A file is at most 1 MiB "
+               "and a line at most 4096 characters.\n"
+               "Whole numbers go from -2147483648 to 2147483647, other numbers must be finite\n"
+               "floats, and seconds go from 0 to 86400 (a day). An expectation of a number takes\n"
+               "an optional TOLERANCE after it (default 0.0001). While the player is in a car,\n"
+               "its speed, gear and engine speed are reported each second. Steps:\n"
             << Scenario::Help()
             << "\nExit codes: 0 played to the end, 1 an expectation failed, 2 a bad command line\n"
                "or scenario line, 3 the save folder cannot be used (missing, not writable, or in\n"
@@ -63,51 +136,24 @@ void printHelp() {
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) {
-        error = arg + " needs a value";
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      printHelp();
-      std::exit(0);
-    } else if (arg == "--script") {
-      const char* v = value();
-      if (!v) return false;
-      options.script = v;
-    } else if (arg == "--save-dir") {
-      const char* v = value();
-      if (!v) return false;
-      options.saveDir = v;
-    } else if (arg == "--realtime") {
-      options.realtime = true;
-    } else if (arg == "--log") {
-      options.showLog = true;
-    } else if (arg == "--memory") {
-      const char* v = value();
-      if (!v) return false;
-      char* end = nullptr;
-      long mb = std::strtol(v, &end, 10);
-      if (*end != '\0' || mb <= 0 || mb > 1 << 20) {
-        error = "--memory takes a size in megabytes";
-        return false;
-      }
-      options.memory = static_cast<int>(mb);
-    } else if (arg == "--clock") {
-      const char* v = value();
-      if (!v) return false;
-      options.clock = engine::Clock::ParseTime(v);
-      if (!options.clock) {
-        error = "--clock takes a time such as 2026-12-24T08:00:00, not '" + std::string(v) + "'";
-        return false;
-      }
-    } else {
+    std::string arg = argv[i] == std::string("-h") ? "--help" : argv[i];
+    const auto& table = optionTable();
+    auto option =
+        std::find_if(table.begin(), table.end(), [&](const Option& o) { return arg == o.name; });
+    if (option == table.end()) {
       error = "unknown option " + arg;
       return false;
     }
+    const char* value = nullptr;
+    if (option->value) {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    }
+    error = option->apply(options, value);
+    if (!error.empty()) return false;
   }
   return true;
 }
@@ -121,16 +167,31 @@ fs::path defaultSaveDir() {
   return fs::current_path() / "drivetown-save";
 }
 
+// A regular file of at most Scenario::kMaxBytes: a directory, a device or a pipe is refused
+// before it is read, and a file that grows while read is cut short and refused by the parser.
 bool readScenario(const Options& options, Scenario& scenario, std::string& error) {
   if (!options.script) return scenario.Parse(content::kTourScript, "tour", error);
-  std::ifstream in(*options.script);
-  if (!in) {
-    error = "cannot read scenario " + options.script->string();
+  const fs::path& file = *options.script;
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (ec || !fs::exists(status)) {
+    error = "cannot read scenario " + file.string() + ": no such file";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return scenario.Parse(text.str(), options.script->string(), error);
+  if (!fs::is_regular_file(status)) {
+    error = "cannot read scenario " + file.string() + ": " +
+            (fs::is_directory(status) ? "it is a folder" : "it is not a regular file");
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot read scenario " + file.string();
+    return false;
+  }
+  std::string text(Scenario::kMaxBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return scenario.Parse(text, file.string(), error);
 }
 
 }  // namespace
@@ -141,6 +202,12 @@ int main(int argc, char** argv) {
   if (!parseOptions(argc, argv, options, error)) {
     std::cerr << "drivetown: " << error << " (see --help)\n";
     return kUsageError;
+  }
+  // Scenes and steps first: the help lists the steps and the scenario is read against them.
+  content::RegisterGameContent();
+  if (options.help) {
+    printHelp();
+    return 0;
   }
   Scenario scenario;
   if (!readScenario(options, scenario, error)) {
@@ -164,7 +231,6 @@ int main(int argc, char** argv) {
   Transcript transcript(std::cout, options.showLog);
   transcript.attach();
   transcript.say("save folder " + saveDir.string());
-  content::RegisterGameContent();
   engine::SceneManager::LoadScene("Splash");
   Scenario::Result result = scenario.Run(transcript, options.realtime);
   transcript.say(result == Scenario::kPassed ? "done" : "stopped");

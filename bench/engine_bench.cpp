@@ -58,12 +58,12 @@ void BM_TourHeadlessSpeed(benchmark::State& state) {
     engine::Engine::get().Reset();
     store::Prefs::Install(nullptr);
     store::Prefs::DeleteAll();
+    content::RegisterGameContent();
     Scenario scenario;
     std::string error;
     if (!scenario.Parse(content::kTourScript, "tour", error)) state.SkipWithError(error.c_str());
     std::ostringstream sink;
     Transcript transcript(sink, false);
-    content::RegisterGameContent();
     engine::SceneManager::LoadScene("Splash");
     auto start = std::chrono::steady_clock::now();
     scenario.Run(transcript, false);

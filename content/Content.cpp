@@ -2,7 +2,11 @@
 
 #include "content/ShellScenes.h"
 #include "content/city/CityScene.h"
+#include "content/city/CitySteps.h"
+#include "content/engine/EngineSteps.h"
+#include "content/shell/ShellSteps.h"
 #include "content/vehicles/VehicleContent.h"
+#include "content/vehicles/VehicleSteps.h"
 #include "platform/store/Resources.h"
 #include "shell/SettingsAssets.h"
 
@@ -25,6 +29,10 @@ void RegisterGameContent() {
   RegisterShellScenes(BuildCity);
   RegisterVehicleContent();
   FillCarCatalogue();
+  RegisterEngineSteps();
+  RegisterShellSteps();
+  RegisterVehicleSteps();
+  RegisterCitySteps();
 }
 
 }  // namespace content

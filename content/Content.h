@@ -4,7 +4,7 @@
 
 namespace content {
 
-// Registers the game's assets and its scenes in build order.
+// Registers the game's assets, its scenes in build order and its scenario steps.
 void RegisterGameContent();
 
 // The tour the executable plays with no arguments: a scenario, one step per line.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,19 +14,27 @@ namespace steps {
 // How one argument is checked when the file is read, before anything runs.
 enum class Kind {
   Text,      // any word
-  Integer,   // a whole number, exactly, within int range
-  Number,    // a finite number
-  Seconds,   // a finite, non-negative number of seconds, at most a documented cap
+  Integer,   // a whole number, exactly, within the range of the int the store holds
+  Number,    // a finite number within float range
+  Seconds,   // a non-negative number of seconds, at most kMaxSeconds
   Time,      // an ISO date and time
   Duration,  // 90, 90s, 5m, 3h, 1d
   Rest,      // every remaining word, joined by single spaces (last argument only)
 };
+
+// The longest wait or timeout a step takes: a day of game time.
+constexpr double kMaxSeconds = 24 * 60 * 60;
+// What a float comparison allows when the line gives no tolerance.
+constexpr double kTolerance = 1e-4;
 
 struct Param {
   const char* name;  // as it reads in the help: "SECONDS", "LABEL"
   Kind kind;
   bool optional = false;  // only trailing arguments may be optional
 };
+
+// Empty when `word` is a valid `kind`, else what is wrong with it.
+std::string Check(Kind kind, const std::string& word);
 
 // A line's arguments, already checked against the step's parameters.
 class Args {
@@ -50,17 +59,23 @@ class Play {
   virtual bool runFrames(double seconds, const std::function<bool()>& until = nullptr) = 0;
   // A line of the transcript.
   virtual void say(const std::string& line) = 0;
+  // Lets the transcript report what a step changed without a frame (a press, say).
+  virtual void observe() = 0;
 };
 
 // Returns true when the step passed; otherwise sets `failure` to a sentence naming what was
 // expected and what was found (the runner adds the file and line).
 using Action = std::function<bool(Play& play, const Args& args, std::string& failure)>;
+// Checks a line's arguments together when the file is read: empty when they make sense, else
+// what is wrong.
+using LineCheck = std::function<std::string(const Args& args)>;
 
 struct Step {
   std::string name;
   std::vector<Param> params;
   std::string help;  // one line: what the step does
   Action run;
+  LineCheck check = nullptr;
 };
 
 // Adds a subsystem's table. A name already taken is replaced, so registering the game's content
@@ -69,5 +84,19 @@ void Register(std::vector<Step> table);
 // Every registered step, in registration order.
 const std::vector<Step>& All();
 const Step* Find(const std::string& name);
+// "expect-float KEY VALUE [TOLERANCE]"
+std::string Usage(const Step& step);
+
+// Work a table needs before every frame a scenario runs (holding a car's controls, say), under
+// an owner's name: registering the same owner again replaces its hook.
+void BeforeEachFrame(const std::string& owner, std::function<void(Play&)> hook);
+void RunFrameHooks(Play& play);
+
+// Compares `got` with the number at `at`, within the optional tolerance that follows it
+// (kTolerance when the line gives none); on a miss says "<what> is <got>, expected <want>".
+bool ExpectNear(const std::string& what, double got, const Args& args, std::size_t at,
+                std::string& failure);
+// A number for a failure sentence: as few digits as say it exactly enough.
+std::string Show(double value);
 
 }  // namespace steps

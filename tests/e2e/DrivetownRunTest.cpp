@@ -97,7 +97,7 @@ TEST_F(DrivetownRunTest, TourPlaysToTheCountdownAndTheSaveCarriesOver) {
 
 struct ScriptCase {
   const char* name;
-  const char* text;
+  std::string text;
   int exitCode;
   const char* says;
 };
@@ -136,8 +136,100 @@ INSTANTIATE_TEST_SUITE_P(
                    "scenario.txt:1: '3w' is not a duration"},
         ScriptCase{"ClockSteps", "set-clock 2026-12-24T08:00:00+01:00\nadvance-clock 1d\n", 0,
                    "done"},
-        ScriptCase{"Passes", "wait-until-scene MainMenu 12\nexpect-missing Currency\n", 0, "done"}),
+        ScriptCase{"Passes", "wait-until-scene MainMenu 12\nexpect-missing Currency\n", 0, "done"},
+        // Numbers are read into their kind exactly, or the line is refused.
+        ScriptCase{"WaitBeyondFloat", "wait 1\nwait 1e39\n", 2,
+                   "scenario.txt:2: '1e39' is out of range"},
+        ScriptCase{"WaitBeyondDouble", "wait 1e400\n", 2,
+                   "scenario.txt:1: '1e400' is out of range"},
+        ScriptCase{"WaitTiny", "wait 1e-40\n", 0, "done"},
+        ScriptCase{"WaitOverADay", "wait 1e12\n", 2, "scenario.txt:1: '1e12' is too long"},
+        ScriptCase{"WaitNegative", "wait -1\n", 2, "'-1' must not be negative"},
+        ScriptCase{"WaitNotFinite", "wait inf\n", 2, "'inf' is not a number"},
+        ScriptCase{"TimeoutBeyondFloat", "wait-until-scene MainMenu 1e39\n", 2,
+                   "'1e39' is out of range"},
+        ScriptCase{"HeadingBeyondFloat", "spawn-car Hatchback 0 0 1e39\n", 2,
+                   "'1e39' is out of range"},
+        ScriptCase{"IntAtTheTop", "set-int y 2147483647\nexpect-int y 2147483647\n", 0, "done"},
+        ScriptCase{"IntBeyondFloatPrecision", "set-int Big 16777217\nexpect-int Big 16777217\n", 0,
+                   "done"},
+        ScriptCase{"IntOutOfRange", "set-int x 3000000000\n", 2,
+                   "scenario.txt:1: '3000000000' is out of range"},
+        ScriptCase{"IntBelowRange", "set-int x -2147483649\n", 2, "is out of range"},
+        ScriptCase{"IntWithFraction", "set-int x 1.5\n", 2, "'1.5' is not a whole number"},
+        ScriptCase{"FloatWithinTolerance", "set-float f 0.5\nexpect-float f 0.52 0.05\n", 0,
+                   "done"},
+        ScriptCase{"FloatOutsideDefaultTolerance", "set-float f 0.5\nexpect-float f 0.5002\n", 1,
+                   "scenario.txt:2: f is 0.5, expected 0.5002"},
+        ScriptCase{"FloatFailureNamesBoth", "set-float f 0.5\nexpect-float f 0.52 0.01\n", 1,
+                   "scenario.txt:2: f is 0.5, expected 0.52 within 0.01"},
+        ScriptCase{"MissingFloat", "expect-float nothing 1\n", 1, "nothing is missing, expected 1"},
+        ScriptCase{"BadColour", "expect-color CoinsLabel #12345G\n", 2,
+                   "'#12345G' is not a colour like #FF8800"},
+        ScriptCase{"TimeScaleTooBig", "set-timescale 1000\n", 2,
+                   "the time scale goes from 0 to 100"},
+        ScriptCase{
+            "EventCountIsExact",
+            "wait-until-scene MainMenu 12\nexpect-event ENTER_IN_MAIN_MENU 2\n", 1,
+            "expected analytics event ENTER_IN_MAIN_MENU 2 times, but it was logged 1 times"},
+        ScriptCase{"NoEventSeen",
+                   "wait-until-scene MainMenu 12\nexpect-no-event ENTER_IN_MAIN_MENU\n", 1,
+                   "expected no analytics event ENTER_IN_MAIN_MENU, but it was logged 1 times"},
+        ScriptCase{
+            "LogReadOnce",
+            "wait-until-scene MainMenu 12\npress Privacy\nexpect-log privacy\nexpect-log privacy\n",
+            1, "scenario.txt:4: expected a log line with \"privacy\" among the 0 new lines"},
+        ScriptCase{"NoLinkOpened", "expect-url https://example.org\n", 1, "none was opened"},
+        ScriptCase{"VisibleButtonIsNotRefused",
+                   "wait-until-scene MainMenu 12\nexpect-refused Play\n", 1,
+                   "button Play took the press"},
+        ScriptCase{"SpeedWithoutCar", "expect-speed-below 10\n", 1, "no car has been spawned"},
+        ScriptCase{"DriveToNowhere", "load-scene TestGround\nspawn-car Van 0 0\ndrive-to Moon\n", 1,
+                   "there is no shown object Moon"},
+        ScriptCase{"DriveToOnKeys",
+                   "load-scene TestGround\nspawn-car Hatchback -30 0 90\ndrive-to Wall 40\n"
+                   "expect-speed-below 1\nexpect-near Wall Hatchback(Clone) 8.5\n",
+                   0, "done"},
+        ScriptCase{"TimerOutsideGameplay", "set-timer 5\n", 1, "there is no advert timer"},
+        ScriptCase{"TextNeverShown", "wait-until-text CoinsLabel 99 0.5\n", 1,
+                   "label CoinsLabel did not read \"99\" within 0.5 s; it is not shown"},
+        ScriptCase{"HashInsideAWordIsNotAComment", "say #1 of 2 # this part is a comment\n", 0,
+                   "#1 of 2\n"},
+        ScriptCase{"LineTooLong", "say " + std::string(5000, 'x') + "\n", 2,
+                   "scenario.txt:1: the line is over 4096 characters"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What --script names must be a short regular file: anything else is refused before it is read.
+TEST_F(DrivetownRunTest, ScriptThatIsNotAShortFileIsRefused) {
+  const fs::path big = dir / "big.txt";
+  {
+    std::ofstream out(big);
+    const std::string line = "wait 0\n";
+    for (std::size_t size = 0; size <= (1u << 20); size += line.size()) out << line;
+  }
+  struct Case {
+    fs::path script;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{dir, "it is a folder"}, Case{"/dev/zero", "it is not a regular file"},
+        Case{dir / "absent.txt", "no such file"}, Case{big, "the file is over 1 MiB"}}) {
+    SCOPED_TRACE(c.script.string());
+    RunResult r = run("--script '" + c.script.string() + "'");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+  }
+}
+
+// The scenario of the observation steps plays through on a new save.
+TEST_F(DrivetownRunTest, ObservationStepsScenarioPlays) {
+  RunResult r = run(std::string("--script '") + DRIVETOWN_CONTENT_DIR + "/scenarios/steps.txt'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (const char* seen : {"press Privacy", "drive to ParkedVan", "shows CoinsLabel: \"10500\"",
+                           "scene Gameplay_1 opens", "done"}) {
+    EXPECT_NE(r.output.find(seen), std::string::npos) << seen;
+  }
+}
 
 TEST_F(DrivetownRunTest, BadCommandLineAndUnusableSaveFolder) {
   EXPECT_EQ(run("--fly").exitCode, 2);
@@ -264,6 +356,13 @@ TEST_F(DrivetownRunTest, HelpDescribesEveryOption) {
   EXPECT_EQ(r.exitCode, 0);
   for (const char* option : {"--script", "--save-dir", "--realtime", "--log", "--memory"}) {
     EXPECT_NE(r.output.find(option), std::string::npos) << option;
+  }
+  // Every step of every table, with its arguments.
+  for (const char* step :
+       {"  wait SECONDS", "  expect-float KEY VALUE [TOLERANCE]", "  expect-event NAME [COUNT]",
+        "  drive-to OBJECT [TIMEOUT]", "  walk-to OBJECT [WITHIN]", "  expect-color LABEL #RRGGBB",
+        "  hold CONTROL VALUE ...", "  set-timer SECONDS"}) {
+    EXPECT_NE(r.output.find(step), std::string::npos) << step;
   }
   EXPECT_NE(r.output.find("4 some changes could not be written"), std::string::npos);
 }
