@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -95,18 +96,29 @@ class Scenario::Runner : public steps::Play {
 
  private:
   void frame() {
-    auto started = std::chrono::steady_clock::now();
     steps::RunFrameHooks(*this);
-    Engine::get().Step();
-    transcript_.observe();
-    if (realtime_) {
-      std::this_thread::sleep_until(started + std::chrono::duration<double>(Engine::kFrameSeconds));
+    if (!realtime_) {
+      Engine::get().Step();
+      transcript_.observe();
+      return;
     }
+    // The frame lasts as long as it really took, at least a 60th of a second; the engine caps how
+    // many physics steps a long frame may take, so a slow machine slows the game down instead.
+    auto now = std::chrono::steady_clock::now();
+    auto wanted = std::chrono::duration<double>(Engine::kFrameSeconds);
+    if (lastFrame_) std::this_thread::sleep_until(*lastFrame_ + wanted);
+    now = std::chrono::steady_clock::now();
+    double took = lastFrame_ ? std::chrono::duration<double>(now - *lastFrame_).count()
+                             : Engine::kFrameSeconds;
+    lastFrame_ = now;
+    Engine::get().Step(static_cast<float>(took));
+    transcript_.observe();
   }
 
   Transcript& transcript_;
   bool realtime_;
   long long framesLeft_;  // negative: no budget
+  std::optional<std::chrono::steady_clock::time_point> lastFrame_;
 };
 
 // Each step's usage, then its help wrapped to the terminal's usual width under a column.
