@@ -12,6 +12,7 @@
 #include "Scenario.h"
 #include "Transcript.h"
 #include "content/Content.h"
+#include "platform/ads/AdSdk.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
@@ -32,6 +33,7 @@ struct Options {
   bool showLog = false;
   int memory = 0;
   std::optional<engine::Clock::Setting> clock;
+  ads_sdk::Profile ads;
 };
 
 void printHelp() {
@@ -51,6 +53,9 @@ void printHelp() {
                "                    2026-12-24T08:00:00 (Z or +02:00 for its offset from UTC;\n"
                "                    none: UTC); it then moves only by advance-clock steps\n"
                "                    (default: the real clock)\n"
+               "  --ads PROFILE     how the simulated advert networks behave (default fill):\n"
+            << ads_sdk::Profile::Help()
+            << "\n"
                "  --help            show this text\n\n"
                "A scenario has one step per line; '#' starts a comment and \"quotes\" keep\n"
                "spaces in one word. Steps:\n"
@@ -104,6 +109,11 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         error = "--clock takes a time such as 2026-12-24T08:00:00, not '" + std::string(v) + "'";
         return false;
       }
+    } else if (arg == "--ads") {
+      const char* v = value();
+      if (!v) return false;
+      error = ads_sdk::Profile::Parse(v, options.ads);
+      if (!error.empty()) return false;
     } else {
       error = "unknown option " + arg;
       return false;
@@ -164,6 +174,7 @@ int main(int argc, char** argv) {
   Transcript transcript(std::cout, options.showLog);
   transcript.attach();
   transcript.say("save folder " + saveDir.string());
+  ads_sdk::Sdks::configure(options.ads);
   content::RegisterGameContent();
   engine::SceneManager::LoadScene("Splash");
   Scenario::Result result = scenario.Run(transcript, options.realtime);

@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/ShellScenes.h"
+#include "content/ads/AdsSteps.h"
 #include "content/city/CityScene.h"
 #include "content/vehicles/VehicleContent.h"
 #include "platform/store/Resources.h"
@@ -25,6 +26,7 @@ void RegisterGameContent() {
   RegisterShellScenes(BuildCity);
   RegisterVehicleContent();
   FillCarCatalogue();
+  RegisterAdsSteps();
 }
 
 }  // namespace content
