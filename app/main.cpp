@@ -12,6 +12,7 @@
 #include "Scenario.h"
 #include "Transcript.h"
 #include "content/Content.h"
+#include "content/ads/AdsSteps.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Clock.h"
@@ -146,6 +147,8 @@ bool readScenario(const Options& options, Scenario& scenario, std::string& error
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Scenario files and --help are read against the step tables, so those come first.
+  content::RegisterAdsSteps();
   Options options;
   std::string error;
   if (!parseOptions(argc, argv, options, error)) {
