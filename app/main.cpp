@@ -15,6 +15,8 @@
 #include "Scenario.h"
 #include "Transcript.h"
 #include "content/Content.h"
+#include "content/ads/AdsSteps.h"
+#include "platform/ads/AdSdk.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
@@ -36,6 +38,7 @@ struct Options {
   int memory = 0;
   std::optional<engine::Clock::Setting> clock;
   bool help = false;
+  ads_sdk::Profile ads;
 };
 
 // One row per option: it parses the option and prints its help. `apply` gets the option's value
@@ -43,7 +46,7 @@ struct Options {
 struct Option {
   const char* name;
   const char* value;  // as the help names it; null for a switch
-  const char* help;   // lines after the first start with spaces to line up
+  std::string help;   // lines after the first start with spaces to line up
   std::function<std::string(Options&, const char*)> apply;
 };
 
@@ -94,6 +97,10 @@ const std::vector<Option>& optionTable() {
          if (o.clock) return std::string();
          return "--clock takes a time such as 2026-12-24T08:00:00, not '" + std::string(v) + "'";
        }},
+      {"--ads", "PROFILE",
+       std::string("how the simulated advert networks behave (default fill):\n") +
+           ads_sdk::Profile::Help(),
+       [](Options& o, const char* v) { return ads_sdk::Profile::Parse(v, o.ads); }},
       {"--help", nullptr, "show this text",
        [](Options& o, const char*) {
          o.help = true;
@@ -231,6 +238,7 @@ int main(int argc, char** argv) {
   Transcript transcript(std::cout, options.showLog);
   transcript.attach();
   transcript.say("save folder " + saveDir.string());
+  ads_sdk::Sdks::configure(options.ads);
   engine::SceneManager::LoadScene("Splash");
   Scenario::Result result = scenario.Run(transcript, options.realtime);
   transcript.say(result == Scenario::kPassed ? "done" : "stopped");

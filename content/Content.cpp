@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/ShellScenes.h"
+#include "content/ads/AdsSteps.h"
 #include "content/city/CityScene.h"
 #include "content/city/CitySteps.h"
 #include "content/engine/EngineSteps.h"
@@ -33,6 +34,7 @@ void RegisterGameContent() {
   RegisterShellSteps();
   RegisterVehicleSteps();
   RegisterCitySteps();
+  RegisterAdsSteps();
 }
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "content/Builders.h"
+#include "content/ads/AdsContent.h"
 #include "platform/audio/Audio.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/Resources.h"
@@ -86,6 +87,7 @@ void BuildSplash() {
   auto* splash = canvas->AddComponent<SplashPanel>();
   splash->NextScene = Scenes::MainMenu;
   splash->fillBar = AddBar(canvas, "SplashBar");
+  BuildAdvertManager();
 }
 
 void BuildMainMenu() {

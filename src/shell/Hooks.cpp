@@ -52,6 +52,7 @@ void trace(const std::string& line) {
 }  // namespace
 
 void setTrace(std::function<void(const std::string&)> sink) { traceSink() = std::move(sink); }
+void Trace(const std::string& line) { trace(line); }
 
 Handler* FindHandler() { return engine::Find<Handler>(); }
 

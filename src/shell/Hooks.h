@@ -113,5 +113,7 @@ Service* Find() {
 }
 
 void setTrace(std::function<void(const std::string&)> trace);
+// A line for the trace from a service behind the hooks (an advert shown, a reward paid).
+void Trace(const std::string& line);
 
 }  // namespace hooks

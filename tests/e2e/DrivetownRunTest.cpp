@@ -84,7 +84,7 @@ TEST_F(DrivetownRunTest, TourPlaysToTheCountdownAndTheSaveCarriesOver) {
         "scene PlayerSelection opens", "scene CharacterSelection opens",
         "scene ModeSelection opens", "scene Gameplay_1 opens", "analytics ENTER_IN_MAIN_MENU",
         "analytics ENTER_IN_MODE_SELECTION", "shows CoinsLabel: \"10500\"",
-        "shows CountGO!: \"GO!\"", "no advert service: skipped", "master volume 0.00"}) {
+        "shows CountGO!: \"GO!\"", "advert LoadInterstitialAd", "master volume 0.00"}) {
     EXPECT_NE(first.output.find(seen), std::string::npos) << seen;
   }
   EXPECT_TRUE(fs::exists(dir / "save" / "prefs.db"));

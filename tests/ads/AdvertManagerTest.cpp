@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ads/AdmobAdsManager.h"
+#include "ads/Pacing.h"
+#include "content/ads/AdsContent.h"
+#include "platform/ads/AdSdk.h"
+#include "platform/store/PreferenceStore.h"
+#include "support/ShellFixture.h"
+
+using ads_sdk::Sdks;
+using store::Prefs;
+
+namespace {
+
+class AdvertManagerTest : public testing_support::ShellFixture {
+ protected:
+  AdmobAdsManager* start(const char* profile, bool waitReady = true) {
+    ads_sdk::Profile p;
+    EXPECT_EQ(ads_sdk::Profile::Parse(profile, p), "");
+    Sdks::configure(p);
+    content::BuildAdvertManager();
+    auto* m = engine::Find<AdmobAdsManager>();
+    if (waitReady) runFor(5);
+    return m;
+  }
+  static int count(const std::string& prefix) { return Sdks::get().count(prefix); }
+};
+
+constexpr const char* kQuick = "fill=1,latency=0.1,show-fail=0,early-close=0,consent=not-required";
+
+TEST_F(AdvertManagerTest, NothingIsRequestedBeforeConsentEndsAndStartUpRequestsOnce) {
+  AdmobAdsManager* m = start("fill=1,latency=0.1,consent=required,consent-answer=no", false);
+  runFor(1);  // the consent form is still up
+  EXPECT_EQ(count("admob"), 0);
+  runFor(5);
+  ASSERT_TRUE(m->initialized());
+  // Two adapters match the rule; each kind is still asked for once.
+  for (const char* kind :
+       {"admob load banner test", "admob load banner drivetown-banner1",
+        "admob load banner drivetown-banner2", "admob load banner drivetown-rectangle",
+        "admob load rewarded drivetown", "admob load rewarded-interstitial"}) {
+    EXPECT_EQ(count(kind), kind == std::string("admob load banner test") ? 0 : 1) << kind;
+  }
+  EXPECT_EQ(count("admob load interstitial"), 0);
+  EXPECT_EQ(count("consent answered no"), 1);
+}
+
+TEST_F(AdvertManagerTest, ConsentErrorEndsTheFlowAndAdvertsStart) {
+  AdmobAdsManager* m = start("fill=1,latency=0.1,consent=error");
+  EXPECT_TRUE(m->initialized());
+}
+
+TEST_F(AdvertManagerTest, FailedShowFallsBackOnceAndACompletedSecondNetworkShowReturns) {
+  AdmobAdsManager* m = start(kQuick);
+  m->LoadInterstitialAd();
+  runFor(1);
+  ASSERT_TRUE(m->IsInterstitialAdReady());
+  Sdks::get().setNextWatch(ads_sdk::Watch::Fail);
+  m->ShowInterstitialAd();
+  runFor(1);
+  EXPECT_TRUE(m->NimboAds);
+  EXPECT_EQ(count("nimbo load Interstitial"), 1);
+  m->ShowInterstitialAd();
+  runFor(20);
+  EXPECT_EQ(count("nimbo opened Interstitial"), 1);
+  EXPECT_TRUE(m->Interstitial_HighEcpm);
+  EXPECT_FALSE(m->NimboAds);
+}
+
+TEST_F(AdvertManagerTest, AFailedLoadReturnsToNotLoadedAndRetriesWithAGrowingDelay) {
+  AdmobAdsManager* m = start("fill=1,fill.admob.interstitial=0,latency=0.1,consent=not-required");
+  m->LoadInterstitialAd();
+  runFor(1);
+  EXPECT_EQ(m->iAdStatus, AdsLoadingStatus::NotLoaded);
+  EXPECT_EQ(count("admob load interstitial"), 1);
+  runFor(5);
+  EXPECT_EQ(count("admob load interstitial"), 2);
+  runFor(9);  // the second wait is 10 s
+  EXPECT_EQ(count("admob load interstitial"), 2);
+  runFor(2);
+  EXPECT_EQ(count("admob load interstitial"), 3);
+  EXPECT_EQ(AdmobAdsManager::RetryDelay(1), 5);
+  EXPECT_EQ(AdmobAdsManager::RetryDelay(20), 160);
+}
+
+TEST_F(AdvertManagerTest, RewardsArePaidOnceWhenEachKindSays) {
+  struct Case {
+    const char* name;
+    bool interstitialTurn;
+    ads_sdk::Watch watch;
+    int paid;
+  };
+  for (Case c : {Case{"video watched", false, ads_sdk::Watch::Complete, 1},
+                 Case{"video closed early still pays on open", false, ads_sdk::Watch::Skip, 1},
+                 Case{"video fails to open", false, ads_sdk::Watch::Fail, 0},
+                 Case{"rewarded interstitial closed", true, ads_sdk::Watch::Skip, 1},
+                 Case{"rewarded interstitial fails", true, ads_sdk::Watch::Fail, 0}}) {
+    engine::Engine::get().Reset();
+    AdmobAdsManager* m = start(kQuick);
+    Prefs::SetInt("RemoveAds", 1);  // rewarded adverts ignore it
+    m->a = c.interstitialTurn ? 1 : 0;
+    int paid = 0;
+    Sdks::get().setNextWatch(c.watch);
+    m->ShowRewardedAdsBoth([&] { ++paid; });
+    runFor(20);
+    EXPECT_EQ(paid, c.paid) << c.name;
+    EXPECT_EQ(m->rewardsPaid(), c.paid) << c.name;
+  }
+}
+
+TEST_F(AdvertManagerTest, ALaterShowReplacesTheEarlierReward) {
+  AdmobAdsManager* m = start(kQuick);
+  int first = 0, second = 0;
+  m->ShowRewardedVideo([&] { ++first; });
+  m->ShowRewardedInterstitialAd([&] { ++second; });
+  runFor(20);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+}
+
+TEST_F(AdvertManagerTest, RemoveAdsStopsInterstitialsAndBanners) {
+  AdmobAdsManager* m = start(kQuick);
+  m->Show_SmallBanner1();
+  EXPECT_TRUE(m->bannerShown(BannerSlot::Small1));
+  Prefs::SetInt("RemoveAds", 1);
+  m->Hide_SmallBanner1Event();
+  m->Show_SmallBanner1();
+  m->LoadInterstitialAd();
+  runFor(1);
+  EXPECT_FALSE(m->bannerShown(BannerSlot::Small1));
+  EXPECT_EQ(count("admob load interstitial"), 0);
+}
+
+TEST_F(AdvertManagerTest, AFailedMediumTierBannerFallsToTheLowTierAndRepeatedLoadsLeakNoViews) {
+  AdmobAdsManager* m = start("fill=1,fill.admob.banner=0,latency=0.1,consent=not-required");
+  EXPECT_FALSE(m->IsSmallFirstBannerReady());
+  EXPECT_EQ(count("admob load banner drivetown-banner1-low"), 1);
+  EXPECT_EQ(m->bannerStatus(BannerSlot::Small1), AdsLoadingStatus::NoInventory);
+  const int made = m->bannerViewsMade();
+  m->Load_SmallBanner1();
+  m->Load_SmallBanner1();
+  EXPECT_EQ(m->bannerViewsMade(), made + 2);
+}
+
+TEST_F(AdvertManagerTest, TheWaitPanelShowsTheInterstitialOnlyWhenReallyHidden) {
+  AdmobAdsManager* m = start(kQuick);
+  m->LoadInterstitialAd();
+  runFor(1);
+  m->showWaitInterstitial();
+  ASSERT_TRUE(m->Loading->activeSelf());
+  runFor(0.3f);
+  EXPECT_EQ(count("admob show interstitial"), 0);
+  runFor(0.4f);
+  EXPECT_EQ(count("admob show interstitial"), 1);
+
+  runFor(20);
+  m->LoadInterstitialAd();
+  runFor(1);
+  m->showWaitInterstitial();
+  engine::Destroy(&m->gameObject());  // the panel goes with it: no show
+  runFor(1);
+  EXPECT_EQ(count("admob show interstitial"), 1);
+}
+
+TEST_F(AdvertManagerTest, TheReloaderLoadsOnceAfterTwoRequests) {
+  AdmobAdsManager* m = start(kQuick);
+  auto* reloader = engine::Find<loadInter>();
+  ASSERT_TRUE(reloader);
+  Prefs::SetInt("loadInterstitialAD", 5);
+  runFor(1);
+  Prefs::SetInt("loadInterstitialAD", 5);
+  runFor(3);
+  EXPECT_EQ(count("admob load interstitial"), 1);
+  EXPECT_EQ(Prefs::GetInt("loadInterstitialAD"), 0);
+  (void)m;
+}
+
+// Random profiles and random presses of every advert entry point, with reward receivers that
+// are destroyed mid-show.
+TEST_F(AdvertManagerTest, ChaosSessionsPayNoRewardTwiceNorToTheDestroyed) {
+  const char* profiles[] = {"fill",
+                            "nofill",
+                            "flaky",
+                            "slow",
+                            "flaky,init-fail=1",
+                            "fill,network=off",
+                            "flaky,banner-throws=1"};
+  std::mt19937 rng(2024);
+  int shows = 0, rewards = 0;
+  for (int session = 0; session < 200; ++session) {
+    engine::Engine::get().Reset();
+    std::string profile =
+        std::string(profiles[rng() % 7]) + ",latency=0.1-1,seed=" + std::to_string(session);
+    AdmobAdsManager* m = start(profile.c_str(), false);
+    struct Receiver : engine::Component {
+      int paid = 0;
+    };
+    std::vector<engine::Ref<Receiver>> receivers;
+    for (int press = 0; press < 30; ++press) {
+      auto* r = engine::GameObject::Create("receiver")->AddComponent<Receiver>();
+      receivers.emplace_back(r);
+      switch (rng() % 8) {
+        case 0:
+          m->showWaitInterstitial();
+          break;
+        case 1:
+          m->ShowInterstitialAd();
+          break;
+        case 2:
+          m->LoadInterstitialAd();
+          break;
+        case 3:
+          m->Show_SmallBanner1();
+          break;
+        case 4:
+          m->ShowMediumBanner(AdPosition::BottomRight);
+          break;
+        default:
+          ++shows;
+          m->ShowRewardedAdsBoth([ref = engine::Ref<Receiver>(r)] {
+            if (ref) ++ref->paid;
+          });
+      }
+      runFor(static_cast<float>(rng() % 40) / 10.0f);
+      if (rng() % 3 == 0) engine::Destroy(&r->gameObject());
+    }
+    runFor(20);
+    for (auto& r : receivers) {
+      if (!r) continue;
+      EXPECT_LE(r->paid, 1);
+      rewards += r->paid;
+    }
+    EXPECT_LE(m->rewardsPaid(), shows);
+  }
+  EXPECT_GT(rewards, 0);
+}
+
+}  // namespace

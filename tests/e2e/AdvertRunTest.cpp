@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Played {
+  int exitCode;
+  std::string output;
+};
+
+Played play(const std::string& args) {
+  const fs::path dir = fs::temp_directory_path() / ("drivetown-ads-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string command =
+      std::string(DRIVETOWN_BINARY) + " --save-dir " + dir.string() + " " + args + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  Played run{-1, ""};
+  std::array<char, 4096> buffer{};
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
+  const int status = ::pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  fs::remove_all(dir);
+  return run;
+}
+
+TEST(AdvertRunTest, TheAdvertScenarioPlaysAndRepeatsExactly) {
+  const std::string script =
+      std::string("--script ") + DRIVETOWN_CONTENT_DIR + "/scenarios/ads.txt";
+  Played first = play(script);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  for (const char* seen :
+       {"advert banner small1 shown", "advert shown rewarded admob", "advert reward paid",
+        "advert banner small1 hidden", "analytics Admob_rAd_Displayed_H_Ecpm"}) {
+    EXPECT_NE(first.output.find(seen), std::string::npos) << seen;
+  }
+  auto tail = [](const std::string& out) {
+    return out.substr(out.find('\n'));
+  };  // past the save folder
+  EXPECT_EQ(tail(play(script).output), tail(first.output));
+}
+
+TEST(AdvertRunTest, BadProfilesAreUsageErrors) {
+  for (const char* bad : {"--ads sometimes", "--ads fill=2", "--ads"}) {
+    EXPECT_EQ(play(bad).exitCode, 2) << bad;
+  }
+}
+
+}  // namespace
