@@ -114,7 +114,7 @@ void RotateItself::Start() {
 
 void RotateItself::face() {
   if (!player || player_Triggered) return;
-  math::Vector3 toward = player->position() - transform().position();
+  math::Vector3 toward = player->transform().position() - transform().position();
   toward.y = 0;
   if (toward.sqrMagnitude() < 1e-6f) return;
   transform().LookAt(transform().position() + toward);

@@ -81,7 +81,7 @@ class FloatingCoin : public engine::Component {
 // inside its trigger.
 class RotateItself : public engine::Component {
  public:
-  engine::Ref<engine::Transform> player;
+  engine::Ref<engine::GameObject> player;
   float updateInterval = 2;
 
   static inline engine::Ref<RotateItself> instance;
