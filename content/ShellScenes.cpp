@@ -3,6 +3,7 @@
 #include <array>
 
 #include "content/Builders.h"
+#include "content/menus/Rewards.h"
 #include "platform/audio/Audio.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/Resources.h"
@@ -127,6 +128,7 @@ void BuildMainMenu() {
   AddButton(wheel, "CloseSpin", Call(actions, &mainMenu::SpinAndWinDisable));
   AddButton(wheel, "DoubleReward", Call(actions, &mainMenu::doubleRewardBtn));
   wheel->SetActive(false);
+  BuildRewardMenus(root, wheel);
 
   actions->ui = root;
   actions->Camera = camera;

@@ -227,6 +227,7 @@ Sequence FortuneWheel::Rotate(float seconds, float target) {
   // The balance first: whatever happens to the panel now, the prize is the player's.
   VL_API::AddCurrency(won);
   lastPrize_ = won;
+  ++turnsFinished_;
   StartCoroutine(CountTo(counterTarget_, counterTarget_ + won));
   counterTarget_ += won;
   setAngle(start + delta);

@@ -124,6 +124,8 @@ class FortuneWheel : public engine::Component {
   const std::vector<engine::Ref<DotForSound>>& pegs() const { return pegs_; }
   // The prize of the last spin that came to rest; 0 before any.
   int lastPrize() const { return lastPrize_; }
+  // Turns that came to rest since the wheel was made.
+  int turnsFinished() const { return turnsFinished_; }
 
  private:
   FortuneWheelConfig* config() const { return FortuneWheelConfig::Instance(); }
@@ -142,6 +144,7 @@ class FortuneWheel : public engine::Component {
   int counterTarget_ = 0;
   int selectReward_ = 0;
   int lastPrize_ = 0;
+  int turnsFinished_ = 0;
   float angle_ = 0;
   long spinFrame_ = -1;
   std::minstd_rand random_;

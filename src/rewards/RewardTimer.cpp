@@ -130,6 +130,9 @@ void RewardTimer::ClaimReward(int i) {
   }
   oldDate = now;
   setShown(ClaimBtns[i], false);
+  // The result opens blank each time; its choice follows a second later.
+  showChild(congratesPanel, 0, false);
+  showChild(congratesPanel, 1, false);
   setShown(congratesPanel, true);
   currentReward = 100 * i + 100;
   VL_API::AddCurrency(currentReward);
