@@ -3,6 +3,7 @@
 #include "content/Builders.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
+#include "platform/store/Resources.h"
 #include "rewards/RewardedBonuses.h"
 
 using engine::GameObject;
@@ -25,14 +26,21 @@ class BonusOffer : public engine::Component {
   }
 };
 
+// Made once and kept by name, like the car templates, so reloading the city adds none.
+GameObject* CoinBurst() {
+  if (auto* made = store::Resources::Load<GameObject>("CoinBurst")) return made;
+  GameObject* burst = GameObject::CreateTemplate("CoinBurst");
+  store::Resources::AddTemplate("CoinBurst", burst);
+  return burst;
+}
+
 GameObject* BonusPanel(GameObject* hud) {
   GameObject* panel = Canvas("BonusPanel");
   AddLabel(panel, "BonusTitle", "Watch a video for coins");
   auto* coins = AddButton(panel, "WatchForCoins", [] {})->gameObject().AddComponent<GetReward>();
   coins->GetComponent<ui::Button>()->AddListener(Call(coins, &GetReward::GetRew));
   coins->parentObject = panel;
-  GameObject* burst = GameObject::CreateTemplate("CoinBurst");
-  coins->particle = burst;
+  coins->particle = CoinBurst();
 
   auto* video = AddButton(panel, "VideoBonus", [] {})->gameObject().AddComponent<RewadVideo>();
   video->GetComponent<ui::Button>()->AddListener(Call(video, &RewadVideo::doubleRewardBtn));
