@@ -28,7 +28,7 @@ std::string FormatDate(Seconds sinceEpoch) {
   sys_days day = floor<days>(sys_seconds(sinceEpoch));
   year_month_day date(day);
   hh_mm_ss<Seconds> time(sys_seconds(sinceEpoch) - day);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%02u/%02u/%04d %02ld:%02ld:%02ld",
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                 static_cast<int>(date.year()), static_cast<long>(time.hours().count()),
@@ -61,7 +61,7 @@ std::string FormatN0(long long value) {
 
 std::string FormatClock(Seconds span) {
   long long total = std::max<long long>(0, span.count());
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", total / 3600, total / 60 % 60,
                 total % 60);
   return text;
