@@ -204,14 +204,14 @@ bool readScenario(const Options& options, Scenario& scenario, std::string& error
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Scenes and steps first: the help lists the steps and the scenario is read against them.
+  content::RegisterGameContent();
   Options options;
   std::string error;
   if (!parseOptions(argc, argv, options, error)) {
     std::cerr << "drivetown: " << error << " (see --help)\n";
     return kUsageError;
   }
-  // Scenes and steps first: the help lists the steps and the scenario is read against them.
-  content::RegisterGameContent();
   if (options.help) {
     printHelp();
     return 0;

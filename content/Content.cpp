@@ -5,6 +5,7 @@
 #include "content/city/CityScene.h"
 #include "content/city/CitySteps.h"
 #include "content/engine/EngineSteps.h"
+#include "content/rewards/RewardsSteps.h"
 #include "content/shell/ShellSteps.h"
 #include "content/vehicles/VehicleContent.h"
 #include "content/vehicles/VehicleSteps.h"
@@ -35,6 +36,7 @@ void RegisterGameContent() {
   RegisterVehicleSteps();
   RegisterCitySteps();
   RegisterAdsSteps();
+  steps::Register(RewardSteps());
 }
 
 }  // namespace content

@@ -4,6 +4,7 @@
 
 #include "content/Builders.h"
 #include "content/ads/AdsContent.h"
+#include "content/menus/Rewards.h"
 #include "platform/audio/Audio.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/Resources.h"
@@ -129,6 +130,7 @@ void BuildMainMenu() {
   AddButton(wheel, "CloseSpin", Call(actions, &mainMenu::SpinAndWinDisable));
   AddButton(wheel, "DoubleReward", Call(actions, &mainMenu::doubleRewardBtn));
   wheel->SetActive(false);
+  BuildRewardMenus(root, wheel);
 
   actions->ui = root;
   actions->Camera = camera;
