@@ -12,6 +12,7 @@
 #include "Scenario.h"
 #include "Transcript.h"
 #include "content/Content.h"
+#include "content/vehicles/CarSheet.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/PreferenceStore.h"
@@ -29,6 +30,7 @@ struct Options {
   bool realtime = false;
   bool showLog = false;
   int memory = 0;
+  std::optional<std::string> carSheet;  // empty: every car
 };
 
 void printHelp() {
@@ -44,6 +46,8 @@ void printHelp() {
                "  --log             show the engine log in the transcript, also after the splash\n"
                "                    has switched its output off\n"
                "  --memory MB       the device memory the game sees (default 4096)\n"
+               "  --car-sheet [CAR] road-test CAR (default every car) on the test ground and\n"
+               "                    print its sheet instead of playing\n"
                "  --help            show this text\n\n"
                "A scenario has one step per line; '#' starts a comment and \"quotes\" keep\n"
                "spaces in one word. Steps:\n"
@@ -73,6 +77,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       const char* v = value();
       if (!v) return false;
       options.saveDir = v;
+    } else if (arg == "--car-sheet") {
+      bool named = i + 1 < argc && argv[i + 1][0] != '-';
+      options.carSheet = named ? argv[++i] : "";
     } else if (arg == "--realtime") {
       options.realtime = true;
     } else if (arg == "--log") {
@@ -125,6 +132,7 @@ int main(int argc, char** argv) {
     std::cerr << "drivetown: " << error << " (see --help)\n";
     return kUsageError;
   }
+  if (options.carSheet) return content::RunCarSheet(std::cout, *options.carSheet);
   Scenario scenario;
   if (!readScenario(options, scenario, error)) {
     std::cerr << "drivetown: " << error << '\n';

@@ -13,31 +13,65 @@ namespace {
 constexpr float kGravity = 9.81f;
 // Below this road speed slips are measured against it, so they stay finite when stopping.
 constexpr float kSlipSpeedFloor = 1.0f;
+// Below this road speed a wheel the brake holds sticks to the road, against gravity too.
+constexpr float kHoldSpeed = 0.3f;
+// A held wheel takes this share of its slide away each step, and gathers this share into the
+// force it keeps: soft enough for four wheels on one body not to overshoot one another.
+constexpr float kHoldStop = 0.5f;
+constexpr float kHoldGain = 0.2f;
+// Past full compression the bump stop is this many times stiffer than the spring.
+constexpr float kBumpStopStiffness = 20;
+// Halvings of the force bracket when solving a tyre force: a thousandth of full grip or better.
+constexpr int kSolveSteps = 12;
 
 float sign(float v) { return v < 0 ? -1.0f : 1.0f; }
+float smoothstep(float t) {
+  t = math::Clamp01(t);
+  return t * t * (3 - 2 * t);
+}
+
+// The force f within +-limit at which the tyre's force, given the slip that f itself leaves
+// after the step, equals f. Solving force and slip together keeps a stiff curve stable at any
+// step; `tyreForce` falls as f rises, so halving the bracket finds it.
+template <class TyreForce>
+float solveForce(float limit, TyreForce tyreForce) {
+  float lo = -limit, hi = limit;
+  for (int i = 0; i < kSolveSteps; ++i) {
+    float mid = 0.5f * (lo + hi);
+    (tyreForce(mid) > mid ? lo : hi) = mid;
+  }
+  return 0.5f * (lo + hi);
+}
 
 }  // namespace
 
+float WheelFrictionCurve::Falloff(float slip) const {
+  slip = std::fabs(slip);
+  if (slip <= extremumSlip || extremumValue <= 0) return 1;
+  float t =
+      asymptoteSlip > extremumSlip ? (slip - extremumSlip) / (asymptoteSlip - extremumSlip) : 1;
+  return 1 + (asymptoteValue / extremumValue - 1) * smoothstep(t);
+}
+
 float WheelFrictionCurve::Evaluate(float slip) const {
   slip = std::fabs(slip);
-  float value;
-  if (slip <= extremumSlip) {
-    value = extremumSlip > 0 ? extremumValue * slip / extremumSlip : extremumValue;
-  } else if (slip < asymptoteSlip) {
-    float t = (slip - extremumSlip) / (asymptoteSlip - extremumSlip);
-    value = extremumValue + (asymptoteValue - extremumValue) * t;
+  float shape = 1;
+  if (slip < extremumSlip) {
+    float t = slip / extremumSlip;
+    shape = t * (1.5f - 0.5f * t * t);  // flat at the peak, so grip is continuous through it
   } else {
-    value = asymptoteValue;
+    shape = Falloff(slip);
   }
-  return value * stiffness;
+  return extremumValue * stiffness * shape;
 }
 
 struct WheelCollider::Contact {
   Vector3 point;
   Vector3 normal;
-  float distance = 0;
+  float distance = 0;  // from the top of the suspension; below 0 when it is under the ground
   Collider* collider = nullptr;
   Vector3 up;
+  Vector3 top;
 };
 
 void WheelCollider::OnEnable() {
@@ -64,15 +98,21 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
 
 bool WheelCollider::castGround(Rigidbody& body, Contact& out) const {
   out.up = body.transform().up();
-  Vector3 top = transform().TransformPoint(center);
+  out.top = transform().TransformPoint(center);
+  // The ray starts a wheel radius higher, so a wheel pushed past its bump stop, its top under
+  // the ground, still finds the ground instead of starting inside it.
+  float headroom = radius;
   World::RayQuery q;
   q.hitTriggers = false;
   q.ignore = World::get().body(body);
   RaycastHit hit;
-  if (!World::get().raycast(top, -out.up, suspensionDistance + radius, q, hit)) return false;
+  Vector3 from = out.top + out.up * headroom;
+  if (!World::get().raycast(from, -out.up, headroom + suspensionDistance + radius, q, hit)) {
+    return false;
+  }
   out.point = hit.point;
   out.normal = hit.normal;
-  out.distance = hit.distance;
+  out.distance = hit.distance - headroom;
   out.collider = hit.collider;
   return true;
 }
@@ -81,34 +121,41 @@ void WheelCollider::Simulate(float dt) {
   if (!body_) body_ = attachedRigidbody();  // the body was added after the wheel
   Rigidbody* body = body_.get();
   if (!body || !body->enabled()) return;
-  float inertia = std::max(0.5f * mass * radius * radius, 0.01f);
+  float inertia = std::max(0.5f * mass * radius * radius, 0.01f) + std::max(driveInertia, 0.0f);
   Contact contact;
   grounded_ = castGround(*body, contact);
-  Vector3 top = transform().TransformPoint(center);
   if (!grounded_) {
     omega_ += dt * motorTorque / inertia;
     omega_ = math::MoveTowards(omega_, 0, dt * brakeTorque / inertia);
     compression_ = lastCompression_ = 0;
-    wheelCenter_ = top - contact.up * suspensionDistance;
+    wheelCenter_ = contact.top - contact.up * suspensionDistance;
     hitCollider_ = nullptr;
     return;
   }
-  float travel = std::max(0.0f, contact.distance - radius);
-  float compressed = std::clamp(suspensionDistance - travel, 0.0f, suspensionDistance);
-  float speed = (compressed - lastCompression_) / dt;
-  lastCompression_ = compressed;
-  compression_ = suspensionDistance > 0 ? compressed / suspensionDistance : 1;
-  wheelCenter_ = top - contact.up * travel;
-  float load =
-      std::max(0.0f, suspensionSpring.spring * compressed + suspensionSpring.damper * speed);
-  Vector3 at = contact.point + contact.up * forceAppPointDistance;
-  body->AddForceAtPosition(contact.up * load, at);
-
+  float load = suspensionForce(contact, dt);
+  body->AddForceAtPosition(contact.up * load, contact.point + contact.up * forceAppPointDistance);
   hitCollider_ = contact.collider;
   hit_.point = contact.point;
   hit_.normal = contact.normal;
   hit_.force = load;
   applyTyreForces(*body, contact, load, inertia, dt);
+}
+
+float WheelCollider::suspensionForce(const Contact& contact, float dt) {
+  float travel = contact.distance - radius;  // from the top of the suspension to the wheel's centre
+  float compressed = std::max(suspensionDistance - travel, 0.0f);
+  float speed = (compressed - lastCompression_) / dt;
+  lastCompression_ = compressed;
+  float held = std::min(compressed, suspensionDistance);
+  compression_ = suspensionDistance > 0 ? held / suspensionDistance : 1;
+  wheelCenter_ = contact.top - contact.up * (suspensionDistance - held);
+  float bump = kBumpStopStiffness * suspensionSpring.spring * (compressed - held);
+  return std::max(0.0f, suspensionSpring.spring * held + suspensionSpring.damper * speed + bump);
+}
+
+float WheelCollider::spinAfter(float fx, float inertia, float dt) const {
+  float spun = omega_ + dt * (motorTorque - fx * radius) / inertia;
+  return math::MoveTowards(spun, 0, dt * brakeTorque / inertia);
 }
 
 void WheelCollider::applyTyreForces(Rigidbody& body, const Contact& contact, float load,
@@ -122,58 +169,65 @@ void WheelCollider::applyTyreForces(Rigidbody& body, const Contact& contact, flo
   float vLong = Vector3::Dot(v, fw);
   float vLat = Vector3::Dot(v, side);
   float slipBase = std::max(std::fabs(vLong), kSlipSpeedFloor);
-  float massShare = std::max(load / kGravity, 1.0f);
-  float peak = load * forwardFriction.extremumValue * forwardFriction.stiffness;
+  // The load is the weight of the car's share on this wheel, less on a slope by its cosine.
+  Vector3 g = World::get().gravity();
+  float level = std::max(Vector3::Dot(n, -g.normalized()), 0.3f);
+  float massShare = std::max(load / (kGravity * level), 1.0f);
+  float aLong = Vector3::Dot(g, fw);
+  float aLat = Vector3::Dot(g, side);
+  float peakX = load * forwardFriction.extremumValue * forwardFriction.stiffness;
+  float peakY = load * sidewaysFriction.extremumValue * sidewaysFriction.stiffness;
 
-  float fx = 0;
-  float fy = 0;
-  bool skidding = false;
-  float spun = omega_ + dt * motorTorque / inertia;
-  float brakeStep = dt * brakeTorque / inertia;
-  // Without brake torque nothing holds the wheel, not even when it has stopped turning.
-  if (brakeStep > 0 && std::fabs(spun) <= brakeStep) {
-    // The brake can hold the wheel: stop the car at the contact, within grip and brake.
-    float needed = -vLong * massShare / dt;
-    omega_ = 0;
-    if (std::fabs(needed) > peak) {
-      // Skidding on a locked wheel: friction opposes the whole sliding velocity.
-      skidding = true;
-      float slide = load * forwardFriction.Evaluate(1.0f) / std::max(v.magnitude(), 1e-3f);
-      fx = -slide * vLong;
-      fy = -slide * vLat;
-    } else {
-      fx = std::clamp(needed, -brakeTorque / radius, brakeTorque / radius);
-      if (std::fabs(fx) < std::fabs(needed)) omega_ = (vLong + fx * dt / massShare) / radius;
-    }
-  } else {
-    float braked = spun - sign(spun) * brakeStep;
-    float slipSpeed = braked * radius - vLong;
-    float rolling = slipSpeed / (dt * (radius * radius / inertia + 1 / massShare));
-    if (std::fabs(rolling) <= peak) {
-      fx = rolling;
-      omega_ = (vLong + fx * dt / massShare) / radius;
-    } else {
-      fx = sign(rolling) * load * forwardFriction.Evaluate(slipSpeed / slipBase);
-      omega_ = braked - dt * fx * radius / inertia;
-    }
+  auto longSlip = [&](float fx) {
+    float road = vLong + dt * (fx / massShare + aLong);
+    return (spinAfter(fx, inertia, dt) * radius - road) / slipBase;
+  };
+  auto latSlip = [&](float fy) {
+    return std::atan2(vLat + dt * (fy / massShare + aLat), slipBase);
+  };
+  float fx = solveForce(peakX, [&](float f) {
+    float slip = longSlip(f);
+    return sign(slip) * load * forwardFriction.Evaluate(slip);
+  });
+  float fy = solveForce(peakY, [&](float f) {
+    float slip = latSlip(f);
+    return -sign(slip) * load * sidewaysFriction.Evaluate(slip);
+  });
+  // A wheel the brake holds near a standstill sticks. Its hold starts from its share of
+  // gravity and gathers what the rest of the car leans on it, so it holds on a slope too.
+  bool held = brakeTorque > 0 && spinAfter(fx, inertia, dt) == 0 && std::fabs(vLong) < kHoldSpeed &&
+              std::fabs(vLat) < kHoldSpeed;
+  if (held) {
+    if (!holding_) holdX_ = -massShare * aLong, holdY_ = -massShare * aLat;
+    holdX_ -= kHoldGain * massShare * vLong / dt;
+    holdY_ -= kHoldGain * massShare * vLat / dt;
+    float x = holdX_ - kHoldStop * massShare * vLong / dt;
+    float y = holdY_ - kHoldStop * massShare * vLat / dt;
+    held = std::hypot(x, y) <= std::max(peakX, peakY);
+    if (held) fx = x, fy = y;
   }
-  float slipAngle = std::atan2(vLat, slipBase);
-  if (!skidding) {
-    float grip = load * sidewaysFriction.Evaluate(slipAngle);
-    float stop = massShare * std::fabs(vLat) / dt;  // more would push it back the other way
-    fy = -sign(vLat) * std::min(grip, stop);
-  }
+  holding_ = held;
 
-  // Both directions share one grip budget.
-  float budget = load * std::max(forwardFriction.extremumValue * forwardFriction.stiffness,
-                                 sidewaysFriction.extremumValue * sidewaysFriction.stiffness);
-  float total = std::sqrt(fx * fx + fy * fy);
+  // Both directions share one grip budget, which falls as the combined slip passes the peak.
+  float kappa = longSlip(fx) / std::max(forwardFriction.extremumSlip, 1e-3f);
+  float alpha = latSlip(fy) / std::max(sidewaysFriction.extremumSlip, 1e-3f);
+  float combined = std::hypot(kappa, alpha) * forwardFriction.extremumSlip;
+  float budget = std::max(peakX, peakY) * forwardFriction.Falloff(combined);
+  float total = std::hypot(fx, fy);
   if (total > budget && total > 0) {
-    fx *= budget / total;
-    fy *= budget / total;
+    // Past the peak a sliding tyre pulls against its slip: a locked wheel gives little sideways.
+    float past = math::Clamp01(std::hypot(kappa, alpha) - 1);
+    float slip = std::max(std::hypot(kappa, alpha), 1e-6f);
+    float dx = math::Lerp(fx / total, sign(fx) * std::fabs(kappa) / slip, past);
+    float dy = math::Lerp(fy / total, sign(fy) * std::fabs(alpha) / slip, past);
+    float length = std::max(std::hypot(dx, dy), 1e-6f);
+    fx = budget * dx / length;
+    fy = budget * dy / length;
   }
+  // The wheel turns with the force the body gets.
+  omega_ = spinAfter(fx, inertia, dt);
   hit_.forwardSlip = (omega_ * radius - vLong) / slipBase;
-  hit_.sidewaysSlip = slipAngle;
+  hit_.sidewaysSlip = std::atan2(vLat, slipBase);
   hit_.forwardDir = fw;
   hit_.sidewaysDir = side;
   body.AddForceAtPosition(fw * fx + side * fy, contact.point + contact.up * forceAppPointDistance);

@@ -336,8 +336,9 @@ void World::rebuildBody(Body& b) {
     b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     b.body->setActivationState(DISABLE_DEACTIVATION);
   }
-  b.body->setCcdMotionThreshold(0.5f);
-  b.body->setCcdSweptSphereRadius(0.2f);
+  btVector3 lo, hi;
+  b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+  b.halfSize = (hi - lo) * 0.5f;
   b.body->setWorldTransform(poseOf(rt, rb.centerOfMass));
   world_->addRigidBody(b.body.get());
   b.body->setGravity(rb.useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
@@ -468,6 +469,66 @@ void World::applyDrag(float dt) {
     if (!b->body || rb->isKinematic || !b->body->isActive()) continue;
     b->body->setLinearVelocity(b->body->getLinearVelocity() / (1 + rb->drag * dt));
     b->body->setAngularVelocity(b->body->getAngularVelocity() / (1 + rb->angularDrag * dt));
+  }
+}
+
+namespace {
+
+// The first thing a swept shape moves into: not its own body, nothing it moves away from or
+// along (the ground under a car) or already touches, only what its layer collides with.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  const World& world;
+  const btCollisionObject* self;
+  btVector3 motion;
+
+  SweepCallback(const World& w, const btCollisionObject* s, const btVector3& from,
+                const btVector3& to)
+      : ClosestConvexResultCallback(from, to), world(w), self(s), motion(to - from) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return other != self && other->hasContactResponse() &&
+           world.layersCollide(self->getUserIndex(), other->getUserIndex());
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    btVector3 n = normalInWorld
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    // Touching already at the start is the step's own contacts' business.
+    if (n.dot(motion) >= 0 || r.m_hitFraction <= 0) return 1;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+  }
+};
+
+}  // namespace
+
+// A body that moved further in one step than its own half thickness could end up deeper in
+// something than the way back out, and be pushed through it. Its shapes are swept along the step,
+// and when they touch something it goes back to that point, keeping its velocity, so the next
+// step's contact stops it. Bullet's own continuous collision skips compound shapes, and every body
+// here is one.
+void World::stopTunnelling() {
+  for (auto& [rb, b] : bodies_) {
+    if (!b->body || rb->isKinematic) continue;
+    btTransform end = b->body->getWorldTransform();
+    btVector3 motion = end.getOrigin() - b->poseBefore.getOrigin();
+    btScalar reach = b->halfSize[b->halfSize.minAxis()];
+    if (motion.length2() <= reach * reach) continue;
+    btScalar first = 1;
+    for (int i = 0; i < b->compound->getNumChildShapes(); ++i) {
+      btCollisionShape* shape = b->compound->getChildShape(i);
+      if (!shape->isConvex()) continue;
+      btTransform from = b->poseBefore * b->compound->getChildTransform(i);
+      btTransform to = end * b->compound->getChildTransform(i);
+      SweepCallback cb(*this, b->body.get(), from.getOrigin(), to.getOrigin());
+      world_->convexSweepTest(static_cast<btConvexShape*>(shape), from, to, cb);
+      if (cb.hasHit()) first = std::min(first, cb.m_closestHitFraction);
+    }
+    if (first >= 1) continue;
+    btTransform at(b->poseBefore.getRotation().slerp(end.getRotation(), first),
+                   b->poseBefore.getOrigin().lerp(end.getOrigin(), first));
+    b->body->setWorldTransform(at);
+    b->body->setInterpolationWorldTransform(at);
   }
 }
 
@@ -622,10 +683,12 @@ void World::Step(float dt) {
     b->velocityBefore = b->body->getLinearVelocity();
     b->spinBefore = b->body->getAngularVelocity();
     b->centreBefore = b->body->getCenterOfMassPosition();
+    b->poseBefore = b->body->getWorldTransform();
   }
   // Like Bullet's own contacts, triggers are met at the poses the step starts from.
   findTriggers();
   world_->stepSimulation(dt, 0, dt);
+  stopTunnelling();
   writeBack();
   findContacts();
   collectEvents();

@@ -78,10 +78,14 @@ class CarController : public MOTX_MainComponent {
   void applySteering();
   void applyBehavior();
   float poweredWheelRPM();
+  // Where the automatic shifts up: early at light throttle, at the gearbox's rpm at full.
+  static float shiftUpRPMAt(const vehicle::Gearbox& box, float throttle);
 
   int behavior_ = 0;
   float shiftTimer_ = 0;
   int pendingGear_ = 0;
+  float engineBrakeTorque_ = 0;  // N·m at the engine against the wheels' turning
+  float acceleration_ = 0;       // m/s² of road speed over the last step
 };
 
 }  // namespace vehicle
