@@ -21,6 +21,9 @@ constexpr float kHoldStop = 0.5f;
 constexpr float kHoldGain = 0.2f;
 // Past full compression the bump stop is this many times stiffer than the spring.
 constexpr float kBumpStopStiffness = 20;
+constexpr float kBumpStopReturn = 0.1f;  // share of the stop's force left as it lets go
+// A wheel carries at most this many even shares of its body's mass, however hard it is pressed.
+constexpr float kMostShare = 1.6f;
 // Halvings of the force bracket when solving a tyre force: a thousandth of full grip or better.
 constexpr int kSolveSteps = 12;
 
@@ -75,8 +78,15 @@ struct WheelCollider::Contact {
 };
 
 void WheelCollider::OnEnable() {
-  body_ = attachedRigidbody();
+  findBody();
   World::get().add(*this);
+}
+
+void WheelCollider::findBody() {
+  body_ = attachedRigidbody();
+  std::size_t wheels =
+      body_ ? body_->gameObject().GetComponentsInChildren<WheelCollider>().size() : 1;
+  bodyShare_ = body_ ? body_->mass / float(std::max<std::size_t>(wheels, 1)) : 1;
 }
 void WheelCollider::OnDisable() {
   World::get().remove(*this);
@@ -118,7 +128,7 @@ bool WheelCollider::castGround(Rigidbody& body, Contact& out) const {
 }
 
 void WheelCollider::Simulate(float dt) {
-  if (!body_) body_ = attachedRigidbody();  // the body was added after the wheel
+  if (!body_) findBody();  // the body was added after the wheel
   Rigidbody* body = body_.get();
   if (!body || !body->enabled()) return;
   float inertia = std::max(0.5f * mass * radius * radius, 0.01f) + std::max(driveInertia, 0.0f);
@@ -130,6 +140,7 @@ void WheelCollider::Simulate(float dt) {
     compression_ = lastCompression_ = 0;
     wheelCenter_ = contact.top - contact.up * suspensionDistance;
     hitCollider_ = nullptr;
+    holding_ = false;
     return;
   }
   float load = suspensionForce(contact, dt);
@@ -149,7 +160,10 @@ float WheelCollider::suspensionForce(const Contact& contact, float dt) {
   float held = std::min(compressed, suspensionDistance);
   compression_ = suspensionDistance > 0 ? held / suspensionDistance : 1;
   wheelCenter_ = contact.top - contact.up * (suspensionDistance - held);
-  float bump = kBumpStopStiffness * suspensionSpring.spring * (compressed - held);
+  // The bump stop is rubber: it stops the wheel hard but gives little back, so a hard landing
+  // does not throw the car up again.
+  float bump = kBumpStopStiffness * suspensionSpring.spring * (compressed - held) *
+               (speed > 0 ? 1 : kBumpStopReturn);
   return std::max(0.0f, suspensionSpring.spring * held + suspensionSpring.damper * speed + bump);
 }
 
@@ -172,7 +186,8 @@ void WheelCollider::applyTyreForces(Rigidbody& body, const Contact& contact, flo
   // The load is the weight of the car's share on this wheel, less on a slope by its cosine.
   Vector3 g = World::get().gravity();
   float level = std::max(Vector3::Dot(n, -g.normalized()), 0.3f);
-  float massShare = std::max(load / (kGravity * level), 1.0f);
+  // A hard landing's load is no more weight: at most a little over an even share of the body.
+  float massShare = std::clamp(load / (kGravity * level), 1.0f, kMostShare * bodyShare_);
   float aLong = Vector3::Dot(g, fw);
   float aLat = Vector3::Dot(g, side);
   float peakX = load * forwardFriction.extremumValue * forwardFriction.stiffness;
@@ -193,8 +208,9 @@ void WheelCollider::applyTyreForces(Rigidbody& body, const Contact& contact, flo
     float slip = latSlip(f);
     return -sign(slip) * load * sidewaysFriction.Evaluate(slip);
   });
-  // A wheel the brake holds near a standstill sticks. Its hold starts from its share of
-  // gravity and gathers what the rest of the car leans on it, so it holds on a slope too.
+  // A wheel the brake holds near a standstill sticks, as long as tyre and brake can give what
+  // it takes. Its hold starts from its share of gravity and gathers what the rest of the car
+  // leans on it, so it holds on a slope too.
   bool held = brakeTorque > 0 && spinAfter(fx, inertia, dt) == 0 && std::fabs(vLong) < kHoldSpeed &&
               std::fabs(vLat) < kHoldSpeed;
   if (held) {
@@ -203,7 +219,7 @@ void WheelCollider::applyTyreForces(Rigidbody& body, const Contact& contact, flo
     holdY_ -= kHoldGain * massShare * vLat / dt;
     float x = holdX_ - kHoldStop * massShare * vLong / dt;
     float y = holdY_ - kHoldStop * massShare * vLat / dt;
-    held = std::hypot(x, y) <= std::max(peakX, peakY);
+    held = std::hypot(x, y) <= std::max(peakX, peakY) && std::fabs(x) * radius <= brakeTorque;
     if (held) fx = x, fy = y;
   }
   holding_ = held;

@@ -80,6 +80,7 @@ class WheelCollider : public engine::Component {
  private:
   struct Contact;
   struct Axis;
+  void findBody();
   bool castGround(Rigidbody& body, Contact& out) const;
   float suspensionForce(const Contact& contact, float dt);
   void applyTyreForces(Rigidbody& body, const Contact& contact, float load, float inertia,
@@ -96,6 +97,7 @@ class WheelCollider : public engine::Component {
   WheelHit hit_;
   engine::Ref<Collider> hitCollider_;
   engine::Ref<Rigidbody> body_;  // found on enable, not every step
+  float bodyShare_ = 1;          // kg: the body's mass shared evenly among its wheels
 };
 
 }  // namespace physics
