@@ -24,8 +24,8 @@ constexpr float kBumpStopStiffness = 20;
 constexpr float kBumpStopReturn = 0.1f;  // share of the stop's force left as it lets go
 // A wheel carries at most this many even shares of its body's mass, however hard it is pressed.
 constexpr float kMostShare = 1.6f;
-// Halvings of the force bracket when solving a tyre force: a thousandth of full grip or better.
-constexpr int kSolveSteps = 12;
+// Halvings of the force bracket when solving a tyre force: a thousandth of full grip.
+constexpr int kSolveSteps = 10;
 
 float sign(float v) { return v < 0 ? -1.0f : 1.0f; }
 float smoothstep(float t) {
@@ -197,9 +197,8 @@ void WheelCollider::applyTyreForces(Rigidbody& body, const Contact& contact, flo
     float road = vLong + dt * (fx / massShare + aLong);
     return (spinAfter(fx, inertia, dt) * radius - road) / slipBase;
   };
-  auto latSlip = [&](float fy) {
-    return std::atan2(vLat + dt * (fy / massShare + aLat), slipBase);
-  };
+  // The tangent of the slip angle: the same for the angles a tyre grips at, and cheaper.
+  auto latSlip = [&](float fy) { return (vLat + dt * (fy / massShare + aLat)) / slipBase; };
   float fx = solveForce(peakX, [&](float f) {
     float slip = longSlip(f);
     return sign(slip) * load * forwardFriction.Evaluate(slip);

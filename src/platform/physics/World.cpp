@@ -830,6 +830,93 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Bullet's broadphase walk along a ray, with an exact test for boxes and planes: the generic
+// convex test is slow and lands a few millimetres off, which a wheel feels as drift. Other shapes
+// (bodies' compounds) still get Bullet's own test.
+struct ExactRay : btBroadphaseRayCallback {
+  btVector3 from, to;
+  btCollisionWorld::RayResultCallback& result;
+
+  ExactRay(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& cb)
+      : from(a), to(b), result(cb) {
+    btVector3 dir = (b - a).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(b - a);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == 0) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    btVector3 normal;
+    btScalar fraction;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      const auto* box = static_cast<const btBoxShape*>(shape);
+      if (hitBox(pose, box->getHalfExtentsWithMargin(), normal, fraction))
+        report(object, normal, fraction);
+    } else if (shape->getShapeType() == STATIC_PLANE_PROXYTYPE) {
+      const auto* plane = static_cast<const btStaticPlaneShape*>(shape);
+      if (hitPlane(pose, plane->getPlaneNormal(), plane->getPlaneConstant(), normal, fraction)) {
+        report(object, normal, fraction);
+      }
+    } else {
+      btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+      btCollisionWorld::rayTestSingle(a, b, object, shape, pose, result);
+    }
+    return true;
+  }
+
+  // Slabs in the box's own axes; a ray that starts inside the box does not hit it.
+  bool hitBox(const btTransform& pose, const btVector3& half, btVector3& normal,
+              btScalar& fraction) const {
+    btVector3 p = pose.invXform(from), d = pose.invXform(to) - p;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (d[i] == 0) {
+        if (btFabs(p[i]) > half[i]) return false;
+        continue;
+      }
+      btScalar t1 = (-half[i] - p[i]) / d[i], t2 = (half[i] - p[i]) / d[i];
+      if (t1 > t2) std::swap(t1, t2);
+      if (t1 > enter) enter = t1, axis = i;
+      leave = std::min(leave, t2);
+      if (enter > leave) return false;
+    }
+    if (axis < 0) return false;
+    btVector3 local(0, 0, 0);
+    local[axis] = d[axis] > 0 ? -1 : 1;
+    normal = pose.getBasis() * local;
+    fraction = enter;
+    return true;
+  }
+  bool hitPlane(const btTransform& pose, const btVector3& n, btScalar c, btVector3& normal,
+                btScalar& fraction) const {
+    btVector3 p = pose.invXform(from), d = pose.invXform(to) - p;
+    btScalar above = n.dot(p) - c, towards = n.dot(d);
+    if (above < 0 || towards >= 0 || above > -towards) return false;
+    normal = pose.getBasis() * n;
+    fraction = above / -towards;
+    return true;
+  }
+  void report(const btCollisionObject* object, const btVector3& normal, btScalar fraction) {
+    if (fraction > result.m_closestHitFraction) return;
+    btCollisionWorld::LocalRayResult r(object, nullptr, normal, fraction);
+    result.addSingleResult(r, true);
+  }
+};
+
+void exactRayTest(btCollisionWorld& world, Vector3 origin, Vector3 to,
+                  btCollisionWorld::RayResultCallback& cb) {
+  ExactRay ray(toBt(origin), toBt(to), cb);
+  world.getBroadphase()->rayTest(ray.from, ray.to, ray);
+}
+
 }  // namespace
 
 bool World::raycast(Vector3 origin, Vector3 direction, float maxDistance, const RayQuery& q,
@@ -837,8 +924,8 @@ bool World::raycast(Vector3 origin, Vector3 direction, float maxDistance, const 
   syncIfChanged();
   Vector3 to = origin + direction.normalized() * std::min(maxDistance, kLongRay);
   RayCallback cb(*this, q, nullptr, origin, to);
-  world_->rayTest(toBt(origin), toBt(to), cb);
-  if (q.hitTriggers) triggers_->rayTest(toBt(origin), toBt(to), cb);
+  exactRayTest(*world_, origin, to, cb);
+  if (q.hitTriggers) exactRayTest(*triggers_, origin, to, cb);
   if (!cb.hasHit()) return false;
   hit = cb.closest;
   return true;
@@ -850,8 +937,8 @@ std::vector<RaycastHit> World::raycastAll(Vector3 origin, Vector3 direction, flo
   Vector3 to = origin + direction.normalized() * std::min(maxDistance, kLongRay);
   std::vector<RaycastHit> hits;
   RayCallback cb(*this, q, &hits, origin, to);
-  world_->rayTest(toBt(origin), toBt(to), cb);
-  if (q.hitTriggers) triggers_->rayTest(toBt(origin), toBt(to), cb);
+  exactRayTest(*world_, origin, to, cb);
+  if (q.hitTriggers) exactRayTest(*triggers_, origin, to, cb);
   std::sort(hits.begin(), hits.end(),
             [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return hits;
