@@ -24,8 +24,9 @@ constexpr float kBumpStopStiffness = 20;
 constexpr float kBumpStopReturn = 0.1f;  // share of the stop's force left as it lets go
 // A wheel carries at most this many even shares of its body's mass, however hard it is pressed.
 constexpr float kMostShare = 1.6f;
-// Halvings of the force bracket when solving a tyre force: a thousandth of full grip.
-constexpr int kSolveSteps = 10;
+// A tyre force is solved to a thousandth of full grip, in at most this many tries.
+constexpr float kSolveTolerance = 1e-3f;
+constexpr int kSolveSteps = 16;
 
 float sign(float v) { return v < 0 ? -1.0f : 1.0f; }
 float smoothstep(float t) {
@@ -35,13 +36,28 @@ float smoothstep(float t) {
 
 // The force f within +-limit at which the tyre's force, given the slip that f itself leaves
 // after the step, equals f. Solving force and slip together keeps a stiff curve stable at any
-// step; `tyreForce` falls as f rises, so halving the bracket finds it.
+// step. The gap tyreForce(f) - f falls from >= 0 at -limit to <= 0 at +limit, so a bracketed
+// secant search (regula falsi, Illinois variant) finds it in a few tries.
 template <class TyreForce>
 float solveForce(float limit, TyreForce tyreForce) {
+  if (limit <= 0) return 0;
+  float tolerance = limit * kSolveTolerance;
   float lo = -limit, hi = limit;
-  for (int i = 0; i < kSolveSteps; ++i) {
-    float mid = 0.5f * (lo + hi);
-    (tyreForce(mid) > mid ? lo : hi) = mid;
+  float gapLo = tyreForce(lo) - lo, gapHi = tyreForce(hi) - hi;
+  int kept = 0;  // which end the last try kept: -1 low, 1 high
+  for (int i = 0; i < kSolveSteps && hi - lo > tolerance; ++i) {
+    float f = gapLo > gapHi ? lo + (hi - lo) * gapLo / (gapLo - gapHi) : 0.5f * (lo + hi);
+    float gap = tyreForce(f) - f;
+    if (std::fabs(gap) <= tolerance) return f;
+    if (gap > 0) {
+      lo = f, gapLo = gap;
+      if (kept == 1) gapHi *= 0.5f;  // the same end kept twice: pull the next try towards it
+      kept = 1;
+    } else {
+      hi = f, gapHi = gap;
+      if (kept == -1) gapLo *= 0.5f;
+      kept = -1;
+    }
   }
   return 0.5f * (lo + hi);
 }
@@ -83,7 +99,7 @@ void WheelCollider::OnEnable() {
 }
 
 void WheelCollider::findBody() {
-  body_ = attachedRigidbody();
+  body_ = gameObject().GetComponentInParent<Rigidbody>();
   std::size_t wheels =
       body_ ? body_->gameObject().GetComponentsInChildren<WheelCollider>().size() : 1;
   bodyShare_ = body_ ? body_->mass / float(std::max<std::size_t>(wheels, 1)) : 1;
@@ -94,7 +110,7 @@ void WheelCollider::OnDisable() {
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
-  return gameObject().GetComponentInParent<Rigidbody>();
+  return body_ ? body_.get() : gameObject().GetComponentInParent<Rigidbody>();
 }
 
 float WheelCollider::rpm() const { return omega_ * 60.0f / (2 * 3.14159265f); }
@@ -175,8 +191,8 @@ float WheelCollider::spinAfter(float fx, float inertia, float dt) const {
 void WheelCollider::applyTyreForces(Rigidbody& body, const Contact& contact, float load,
                                     float inertia, float dt) {
   Vector3 n = contact.normal;
-  Vector3 heading =
-      transform().rotation() * math::Quaternion::Euler(0, steerAngle, 0) * Vector3::forward();
+  float steer = steerAngle * (3.14159265f / 180);
+  Vector3 heading = transform().rotation() * Vector3{std::sin(steer), 0, std::cos(steer)};
   Vector3 fw = (heading - n * Vector3::Dot(heading, n)).normalized();
   Vector3 side = Vector3::Cross(n, fw);
   Vector3 v = body.GetPointVelocity(contact.point);

@@ -98,6 +98,7 @@ void CarController::FixedUpdate() {
   float dt = engine::Time::fixedDeltaTime();
   readInputs();
   updateSpeed();
+  readPoweredWheels();
   updateGearbox(dt);
   updateEngine(dt);
   applyTorques();
@@ -142,17 +143,19 @@ void CarController::updateSpeed() {
   acceleration_ = (speed - before) / kMsToKmh / engine::Time::fixedDeltaTime();
 }
 
-float CarController::poweredWheelRPM() {
-  float sum = 0;
+void CarController::readPoweredWheels() {
+  float rpm = 0, radius = 0;
   int count = 0;
   for (auto& axle : PoweredAxles()) {
     if (!axle) continue;
     forWheels(*axle, [&](physics::WheelCollider& w) {
-      sum += w.rpm();
+      rpm += w.rpm();
+      radius += w.radius;
       ++count;
     });
   }
-  return count ? sum / count : 0;
+  poweredRPM_ = count ? rpm / count : 0;
+  poweredRadius_ = count ? radius / count : 0.35f;
 }
 
 void CarController::updateGearbox(float dt) {
@@ -174,11 +177,7 @@ void CarController::updateGearbox(float dt) {
   differentialRatio = finalDrive;
   tractionRPM2EngineRPM = currentGearRatio * finalDrive;
 
-  float radius = 0.35f;
-  if (Axle* front = FrontAxle()) {
-    if (auto* w = physicsWheel(front->leftWheelCollider)) radius = w->radius;
-  }
-  wheelRPM2Speed = 2 * 3.14159265f * radius * 60 / 1000;
+  wheelRPM2Speed = 2 * 3.14159265f * poweredRadius_ * 60 / 1000;
   vehicle::Engine* eng = Engine();
   float limiter = eng ? eng->maxEngineRPM : 7000;
   targetWheelSpeedForCurrentGear = box->shiftUpRPM / tractionRPM2EngineRPM * wheelRPM2Speed;
@@ -209,9 +208,9 @@ void CarController::updateEngine(float dt) {
   if (!eng) return;
   vehicle::Clutch* clutch = Clutch();
   NGearNow = shiftingNow;
+  float wheelDriven = std::fabs(poweredRPM_) * tractionRPM2EngineRPM;
   float target = 0;
   if (engineRunning) {
-    float wheelDriven = std::fabs(poweredWheelRPM()) * tractionRPM2EngineRPM;
     float engage = clutch ? clutch->engageRPM : eng->minEngineRPM;
     float slipping = eng->minEngineRPM + fuelInput * (engage - eng->minEngineRPM);
     float freeRev = eng->minEngineRPM + fuelInput * (eng->maxEngineRPM - eng->minEngineRPM);
@@ -224,7 +223,6 @@ void CarController::updateEngine(float dt) {
   producedEngineTorque = engineRunning ? eng->TorqueAt(engineRPM) * fuelInput : 0;
   // A closed throttle brakes with the revs the wheels turn the engine at, so a car at rest feels
   // none and does not creep.
-  float wheelDriven = std::fabs(poweredWheelRPM()) * tractionRPM2EngineRPM;
   engineBrakeTorque_ = engineRunning
                            ? (1 - fuelInput) * eng->engineFriction * eng->maximumTorqueAsNM *
                                  std::min(wheelDriven / eng->maxEngineRPM, 1.0f)
