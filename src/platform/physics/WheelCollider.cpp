@@ -36,17 +36,21 @@ float smoothstep(float t) {
 
 // The force f within +-limit at which the tyre's force, given the slip that f itself leaves
 // after the step, equals f. Solving force and slip together keeps a stiff curve stable at any
-// step. The gap tyreForce(f) - f falls from >= 0 at -limit to <= 0 at +limit, so a bracketed
-// secant search (regula falsi, Illinois variant) finds it in a few tries.
+// step. The gap tyreForce(f) - f falls as f rises, from >= 0 at -limit to <= 0 at +limit, and
+// its sign at 0 tells which half holds the root; a bracketed secant search (regula falsi,
+// Illinois variant) finds it there in a few tries. The far end's gap is taken as -limit
+// (+limit): only the first try's guess depends on it.
 template <class TyreForce>
 float solveForce(float limit, TyreForce tyreForce) {
   if (limit <= 0) return 0;
   float tolerance = limit * kSolveTolerance;
-  float lo = -limit, hi = limit;
-  float gapLo = tyreForce(lo) - lo, gapHi = tyreForce(hi) - hi;
+  float gap0 = tyreForce(0.0f);
+  if (std::fabs(gap0) <= tolerance) return 0;
+  float lo = gap0 > 0 ? 0 : -limit, hi = gap0 > 0 ? limit : 0;
+  float gapLo = gap0 > 0 ? gap0 : limit, gapHi = gap0 > 0 ? -limit : gap0;
   int kept = 0;  // which end the last try kept: -1 low, 1 high
   for (int i = 0; i < kSolveSteps && hi - lo > tolerance; ++i) {
-    float f = gapLo > gapHi ? lo + (hi - lo) * gapLo / (gapLo - gapHi) : 0.5f * (lo + hi);
+    float f = lo + (hi - lo) * gapLo / (gapLo - gapHi);
     float gap = tyreForce(f) - f;
     if (std::fabs(gap) <= tolerance) return f;
     if (gap > 0) {
@@ -160,7 +164,6 @@ void WheelCollider::Simulate(float dt) {
     return;
   }
   float load = suspensionForce(contact, dt);
-  body->AddForceAtPosition(contact.up * load, contact.point + contact.up * forceAppPointDistance);
   hitCollider_ = contact.collider;
   hit_.point = contact.point;
   hit_.normal = contact.normal;
@@ -261,7 +264,9 @@ void WheelCollider::applyTyreForces(Rigidbody& body, const Contact& contact, flo
   hit_.sidewaysSlip = std::atan2(vLat, slipBase);
   hit_.forwardDir = fw;
   hit_.sidewaysDir = side;
-  body.AddForceAtPosition(fw * fx + side * fy, contact.point + contact.up * forceAppPointDistance);
+  // Spring and tyre push at the same point, in one go.
+  body.AddForceAtPosition(contact.up * load + fw * fx + side * fy,
+                          contact.point + contact.up * forceAppPointDistance);
 }
 
 }  // namespace physics
