@@ -191,6 +191,15 @@ float WheelCollider::spinAfter(float fx, float inertia, float dt) const {
   return math::MoveTowards(spun, 0, dt * brakeTorque / inertia);
 }
 
+// What the tyre works with this step, along (x) and across (y) the wheel.
+struct WheelCollider::Axis {
+  float vLong = 0, vLat = 0;   // m/s at the contact
+  float slipBase = 1;          // m/s the slips are measured against
+  float massShare = 1;         // kg of the body this wheel carries
+  float aLong = 0, aLat = 0;   // m/s² of gravity
+  float peakX = 0, peakY = 0;  // N of grip
+};
+
 void WheelCollider::applyTyreForces(Rigidbody& body, const Contact& contact, float load,
                                     float inertia, float dt) {
   Vector3 n = contact.normal;
@@ -199,74 +208,82 @@ void WheelCollider::applyTyreForces(Rigidbody& body, const Contact& contact, flo
   Vector3 fw = (heading - n * Vector3::Dot(heading, n)).normalized();
   Vector3 side = Vector3::Cross(n, fw);
   Vector3 v = body.GetPointVelocity(contact.point);
-  float vLong = Vector3::Dot(v, fw);
-  float vLat = Vector3::Dot(v, side);
-  float slipBase = std::max(std::fabs(vLong), kSlipSpeedFloor);
-  // The load is the weight of the car's share on this wheel, less on a slope by its cosine.
   Vector3 g = World::get().gravity();
+  Axis a;
+  a.vLong = Vector3::Dot(v, fw);
+  a.vLat = Vector3::Dot(v, side);
+  a.slipBase = std::max(std::fabs(a.vLong), kSlipSpeedFloor);
+  // The load is the weight of the car's share on this wheel, less on a slope by its cosine. A
+  // hard landing's load is no more weight: at most a little over an even share of the body.
   float level = std::max(Vector3::Dot(n, -g.normalized()), 0.3f);
-  // A hard landing's load is no more weight: at most a little over an even share of the body.
-  float massShare = std::clamp(load / (kGravity * level), 1.0f, kMostShare * bodyShare_);
-  float aLong = Vector3::Dot(g, fw);
-  float aLat = Vector3::Dot(g, side);
-  float peakX = load * forwardFriction.extremumValue * forwardFriction.stiffness;
-  float peakY = load * sidewaysFriction.extremumValue * sidewaysFriction.stiffness;
+  a.massShare = std::clamp(load / (kGravity * level), 1.0f, kMostShare * bodyShare_);
+  a.aLong = Vector3::Dot(g, fw);
+  a.aLat = Vector3::Dot(g, side);
+  a.peakX = load * forwardFriction.extremumValue * forwardFriction.stiffness;
+  a.peakY = load * sidewaysFriction.extremumValue * sidewaysFriction.stiffness;
 
   auto longSlip = [&](float fx) {
-    float road = vLong + dt * (fx / massShare + aLong);
-    return (spinAfter(fx, inertia, dt) * radius - road) / slipBase;
+    float road = a.vLong + dt * (fx / a.massShare + a.aLong);
+    return (spinAfter(fx, inertia, dt) * radius - road) / a.slipBase;
   };
   // The tangent of the slip angle: the same for the angles a tyre grips at, and cheaper.
-  auto latSlip = [&](float fy) { return (vLat + dt * (fy / massShare + aLat)) / slipBase; };
-  float fx = solveForce(peakX, [&](float f) {
+  auto latSlip = [&](float fy) { return (a.vLat + dt * (fy / a.massShare + a.aLat)) / a.slipBase; };
+  float fx = solveForce(a.peakX, [&](float f) {
     float slip = longSlip(f);
     return sign(slip) * load * forwardFriction.Evaluate(slip);
   });
-  float fy = solveForce(peakY, [&](float f) {
+  float fy = solveForce(a.peakY, [&](float f) {
     float slip = latSlip(f);
     return -sign(slip) * load * sidewaysFriction.Evaluate(slip);
   });
-  // A wheel the brake holds near a standstill sticks, as long as tyre and brake can give what
-  // it takes. Its hold starts from its share of gravity and gathers what the rest of the car
-  // leans on it, so it holds on a slope too.
-  bool held = brakeTorque > 0 && spinAfter(fx, inertia, dt) == 0 && std::fabs(vLong) < kHoldSpeed &&
-              std::fabs(vLat) < kHoldSpeed;
-  if (held) {
-    if (!holding_) holdX_ = -massShare * aLong, holdY_ = -massShare * aLat;
-    holdX_ -= kHoldGain * massShare * vLong / dt;
-    holdY_ -= kHoldGain * massShare * vLat / dt;
-    float x = holdX_ - kHoldStop * massShare * vLong / dt;
-    float y = holdY_ - kHoldStop * massShare * vLat / dt;
-    held = std::hypot(x, y) <= std::max(peakX, peakY) && std::fabs(x) * radius <= brakeTorque;
-    if (held) fx = x, fy = y;
-  }
-  holding_ = held;
-
-  // Both directions share one grip budget, which falls as the combined slip passes the peak.
-  float kappa = longSlip(fx) / std::max(forwardFriction.extremumSlip, 1e-3f);
-  float alpha = latSlip(fy) / std::max(sidewaysFriction.extremumSlip, 1e-3f);
-  float combined = std::hypot(kappa, alpha) * forwardFriction.extremumSlip;
-  float budget = std::max(peakX, peakY) * forwardFriction.Falloff(combined);
-  float total = std::hypot(fx, fy);
-  if (total > budget && total > 0) {
-    // Past the peak a sliding tyre pulls against its slip: a locked wheel gives little sideways.
-    float past = math::Clamp01(std::hypot(kappa, alpha) - 1);
-    float slip = std::max(std::hypot(kappa, alpha), 1e-6f);
-    float dx = math::Lerp(fx / total, sign(fx) * std::fabs(kappa) / slip, past);
-    float dy = math::Lerp(fy / total, sign(fy) * std::fabs(alpha) / slip, past);
-    float length = std::max(std::hypot(dx, dy), 1e-6f);
-    fx = budget * dx / length;
-    fy = budget * dy / length;
-  }
+  holding_ = brakeTorque > 0 && spinAfter(fx, inertia, dt) == 0 && hold(a, dt, fx, fy);
+  shareGrip(a, longSlip(fx), latSlip(fy), fx, fy);
   // The wheel turns with the force the body gets.
   omega_ = spinAfter(fx, inertia, dt);
-  hit_.forwardSlip = (omega_ * radius - vLong) / slipBase;
-  hit_.sidewaysSlip = std::atan2(vLat, slipBase);
+  hit_.forwardSlip = (omega_ * radius - a.vLong) / a.slipBase;
+  hit_.sidewaysSlip = std::atan2(a.vLat, a.slipBase);
   hit_.forwardDir = fw;
   hit_.sidewaysDir = side;
   // Spring and tyre push at the same point, in one go.
   body.AddForceAtPosition(contact.up * load + fw * fx + side * fy,
                           contact.point + contact.up * forceAppPointDistance);
+}
+
+// A wheel the brake holds near a standstill sticks, as long as tyre and brake can give what it
+// takes. Its hold starts from its share of gravity and gathers what the rest of the car leans
+// on it, so it holds on a slope too. Sets the forces and returns true while it holds.
+bool WheelCollider::hold(const Axis& a, float dt, float& fx, float& fy) {
+  if (std::fabs(a.vLong) >= kHoldSpeed || std::fabs(a.vLat) >= kHoldSpeed) return false;
+  if (!holding_) holdX_ = -a.massShare * a.aLong, holdY_ = -a.massShare * a.aLat;
+  holdX_ -= kHoldGain * a.massShare * a.vLong / dt;
+  holdY_ -= kHoldGain * a.massShare * a.vLat / dt;
+  float x = holdX_ - kHoldStop * a.massShare * a.vLong / dt;
+  float y = holdY_ - kHoldStop * a.massShare * a.vLat / dt;
+  if (std::hypot(x, y) > std::max(a.peakX, a.peakY) || std::fabs(x) * radius > brakeTorque) {
+    return false;
+  }
+  fx = x, fy = y;
+  return true;
+}
+
+// Both directions share one grip budget, which falls as the combined slip passes the peak.
+void WheelCollider::shareGrip(const Axis& a, float longSlip, float latSlip, float& fx,
+                              float& fy) const {
+  float kappa = longSlip / std::max(forwardFriction.extremumSlip, 1e-3f);
+  float alpha = latSlip / std::max(sidewaysFriction.extremumSlip, 1e-3f);
+  float slip = std::hypot(kappa, alpha);
+  float budget =
+      std::max(a.peakX, a.peakY) * forwardFriction.Falloff(slip * forwardFriction.extremumSlip);
+  float total = std::hypot(fx, fy);
+  if (total <= budget || total <= 0) return;
+  // Past the peak a sliding tyre pulls against its slip: a locked wheel gives little sideways.
+  float past = math::Clamp01(slip - 1);
+  slip = std::max(slip, 1e-6f);
+  float dx = math::Lerp(fx / total, sign(fx) * std::fabs(kappa) / slip, past);
+  float dy = math::Lerp(fy / total, sign(fy) * std::fabs(alpha) / slip, past);
+  float length = std::max(std::hypot(dx, dy), 1e-6f);
+  fx = budget * dx / length;
+  fy = budget * dy / length;
 }
 
 }  // namespace physics

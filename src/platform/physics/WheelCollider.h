@@ -86,6 +86,8 @@ class WheelCollider : public engine::Component {
   void applyTyreForces(Rigidbody& body, const Contact& contact, float load, float inertia,
                        float dt);
   float spinAfter(float fx, float inertia, float dt) const;
+  bool hold(const Axis& a, float dt, float& fx, float& fy);
+  void shareGrip(const Axis& a, float longSlip, float latSlip, float& fx, float& fy) const;
 
   bool grounded_ = false;
   float omega_ = 0;
