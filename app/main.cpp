@@ -16,6 +16,7 @@
 #include "Transcript.h"
 #include "content/Content.h"
 #include "content/ads/AdsSteps.h"
+#include "content/vehicles/CarSheet.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Clock.h"
@@ -39,6 +40,7 @@ struct Options {
   std::optional<engine::Clock::Setting> clock;
   bool help = false;
   ads_sdk::Profile ads;
+  std::optional<std::string> carSheet;  // empty: every car
 };
 
 // One row per option: it parses the option and prints its help. `apply` gets the option's value
@@ -101,6 +103,13 @@ const std::vector<Option>& optionTable() {
        std::string("how the simulated advert networks behave (default fill):\n") +
            ads_sdk::Profile::Help(),
        [](Options& o, const char* v) { return ads_sdk::Profile::Parse(v, o.ads); }},
+      {"--car-sheet", "[CAR]",
+       "road-test CAR (default every car) on the test ground and\n"
+       "print its sheet instead of playing",
+       [](Options& o, const char* v) {
+         o.carSheet = v;
+         return std::string();
+       }},
       {"--help", nullptr, "show this text",
        [](Options& o, const char*) {
          o.help = true;
@@ -152,7 +161,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       return false;
     }
     const char* value = nullptr;
-    if (option->value) {
+    if (option->value && option->value[0] == '[') {
+      // An optional value: the next word unless it is another option.
+      value = i + 1 < argc && argv[i + 1][0] != '-' ? argv[++i] : "";
+    } else if (option->value) {
       if (i + 1 >= argc) {
         error = arg + " needs a value";
         return false;
@@ -216,6 +228,7 @@ int main(int argc, char** argv) {
     printHelp();
     return 0;
   }
+  if (options.carSheet) return content::RunCarSheet(std::cout, *options.carSheet);
   Scenario scenario;
   if (!readScenario(options, scenario, error)) {
     std::cerr << "drivetown: " << error << '\n';

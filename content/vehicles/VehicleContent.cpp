@@ -20,15 +20,20 @@ using math::Vector3;
 struct CarTuning {
   float mass;
   Vector3 bodySize;
-  float wheelBase;  // front to rear wheel
-  float track;      // left to right wheel
+  float centreHeight;  // centre of mass above the car's origin, which sits near the ground
+  float wheelBase;     // front to rear wheel
+  float track;         // left to right wheel
   float wheelRadius;
   float spring;
   float damper;
+  float antiRoll;  // N per unit of compression difference across an axle
+  float grip;      // tyre's peak friction along the wheel
+  float sideGrip;  // and across it
   float torque;
   float torquePeakRPM;
   float maxRPM;
   std::vector<float> gears;
+  float reverseGear;
   float finalDrive;
   float airDrag;
   bool frontDrive;
@@ -39,56 +44,71 @@ struct CarTuning {
 const std::map<std::string, CarTuning, std::less<>>& tunings() {
   static const std::map<std::string, CarTuning, std::less<>> table{
       {"Hatchback",
-       {1100,
-        {1.7f, 0.7f, 3.9f},
-        2.5f,
-        1.5f,
-        0.31f,
-        24000,
-        1800,
-        190,
-        4200,
-        6500,
-        {3.6f, 2.1f, 1.4f, 1.05f, 0.85f},
-        4.1f,
-        0.55f,
-        true,
-        1800,
-        36}},
+       {.mass = 1100,
+        .bodySize = {1.7f, 0.7f, 3.9f},
+        .centreHeight = 0.55f,
+        .wheelBase = 2.5f,
+        .track = 1.5f,
+        .wheelRadius = 0.31f,
+        .spring = 24000,
+        .damper = 1800,
+        .antiRoll = 500,
+        .grip = 1.05f,
+        .sideGrip = 1.05f,
+        .torque = 180,
+        .torquePeakRPM = 4200,
+        .maxRPM = 6500,
+        .gears = {3.6f, 2.1f, 1.4f, 1.05f, 0.85f},
+        .reverseGear = 3.5f,
+        .finalDrive = 4.1f,
+        .airDrag = 0.55f,
+        .frontDrive = true,
+        .brakeTorque = 1800,
+        .steerAngle = 36}},
       {"SportsCar",
-       {1350,
-        {1.9f, 0.6f, 4.4f},
-        2.7f,
-        1.6f,
-        0.34f,
-        35000,
-        2400,
-        430,
-        5500,
-        7800,
-        {3.2f, 2.2f, 1.6f, 1.25f, 1.0f, 0.82f},
-        3.6f,
-        0.5f,
-        false,
-        2600,
-        32}},
+       {.mass = 1350,
+        .bodySize = {1.9f, 0.6f, 4.4f},
+        .centreHeight = 0.5f,
+        .wheelBase = 2.7f,
+        .track = 1.6f,
+        .wheelRadius = 0.34f,
+        .spring = 28000,
+        .damper = 2200,
+        .antiRoll = 300,
+        .grip = 1.15f,
+        .sideGrip = 1.15f,
+        .torque = 430,
+        .torquePeakRPM = 5500,
+        .maxRPM = 7800,
+        .gears = {3.2f, 2.2f, 1.6f, 1.25f, 1.0f, 0.82f},
+        .reverseGear = 4.8f,
+        .finalDrive = 3.6f,
+        .airDrag = 0.5f,
+        .frontDrive = false,
+        .brakeTorque = 2600,
+        .steerAngle = 32}},
       {"Van",
-       {2300,
-        {2.0f, 1.6f, 5.0f},
-        3.2f,
-        1.7f,
-        0.36f,
-        47000,
-        3600,
-        330,
-        2800,
-        5000,
-        {4.0f, 2.4f, 1.5f, 1.0f, 0.8f},
-        4.3f,
-        0.9f,
-        false,
-        3200,
-        34}},
+       {.mass = 2300,
+        .bodySize = {2.0f, 1.6f, 5.0f},
+        .centreHeight = 0.8f,
+        .wheelBase = 3.2f,
+        .track = 1.7f,
+        .wheelRadius = 0.36f,
+        .spring = 47000,
+        .damper = 3600,
+        .antiRoll = 200,
+        .grip = 0.95f,
+        .sideGrip = 1.02f,
+        .torque = 300,
+        .torquePeakRPM = 2800,
+        .maxRPM = 5000,
+        .gears = {4.0f, 2.4f, 1.5f, 1.0f, 0.8f},
+        .reverseGear = 3.8f,
+        .finalDrive = 4.3f,
+        .airDrag = 0.9f,
+        .frontDrive = false,
+        .brakeTorque = 3200,
+        .steerAngle = 34}},
   };
   return table;
 }
@@ -107,6 +127,8 @@ vehicle::WheelCollider* wheel(GameObject* wheels, const char* name, Vector3 at,
   w->suspensionDistance = 0.3f;
   w->suspensionSpring = {t.spring, t.damper};
   w->mass = 20;
+  w->forwardFriction.extremumValue = t.grip;
+  w->sidewaysFriction.extremumValue = t.sideGrip;
   return o->AddComponent<vehicle::WheelCollider>();
 }
 
@@ -117,7 +139,7 @@ vehicle::Axle* axle(GameObject* axles, const char* name, vehicle::WheelCollider*
   a->rightWheelCollider = right;
   a->maxBrakeTorque = t.brakeTorque;
   a->maxSteerAngle = t.steerAngle;
-  a->antirollForce = t.spring * 0.3f;
+  a->antirollForce = t.antiRoll;
   return a;
 }
 
@@ -126,7 +148,7 @@ GameObject* buildCar(const std::string& name, const CarTuning& t) {
   auto* body = car->AddComponent<physics::Rigidbody>();
   body->mass = t.mass;
   body->angularDrag = 0.5f;
-  body->centerOfMass = {0, 0.35f, 0};
+  body->centerOfMass = {0, t.centreHeight, 0};
   GameObject* shell = GameObject::Create("Body", car);
   shell->transform().setLocalPosition({0, 0.45f + t.bodySize.y / 2, 0});
   shell->AddComponent<physics::BoxCollider>()->setSize(t.bodySize);
@@ -138,6 +160,7 @@ GameObject* buildCar(const std::string& name, const CarTuning& t) {
   part<vehicle::Clutch>(car, "Clutch");
   auto* gearbox = part<vehicle::Gearbox>(car, "Gearbox");
   gearbox->gearRatios = t.gears;
+  gearbox->reverseGearRatio = t.reverseGear;
   gearbox->shiftUpRPM = t.maxRPM * 0.9f;
   gearbox->shiftDownRPM = t.maxRPM * 0.35f;
   part<vehicle::Differential>(car, "Differential")->finalDriveRatio = t.finalDrive;

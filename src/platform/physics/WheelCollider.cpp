@@ -13,36 +13,100 @@ namespace {
 constexpr float kGravity = 9.81f;
 // Below this road speed slips are measured against it, so they stay finite when stopping.
 constexpr float kSlipSpeedFloor = 1.0f;
+// Below this road speed a wheel the brake holds sticks to the road, against gravity too.
+constexpr float kHoldSpeed = 0.3f;
+// A held wheel takes this share of its slide away each step, and gathers this share into the
+// force it keeps: soft enough for four wheels on one body not to overshoot one another.
+constexpr float kHoldStop = 0.5f;
+constexpr float kHoldGain = 0.2f;
+// Past full compression the bump stop is this many times stiffer than the spring.
+constexpr float kBumpStopStiffness = 20;
+constexpr float kBumpStopReturn = 0.1f;  // share of the stop's force left as it lets go
+// A wheel carries at most this many even shares of its body's mass, however hard it is pressed.
+constexpr float kMostShare = 1.6f;
+// A tyre force is solved to a thousandth of full grip, in at most this many tries.
+constexpr float kSolveTolerance = 1e-3f;
+constexpr int kSolveSteps = 16;
 
 float sign(float v) { return v < 0 ? -1.0f : 1.0f; }
+float smoothstep(float t) {
+  t = math::Clamp01(t);
+  return t * t * (3 - 2 * t);
+}
+
+// The force f within +-limit at which the tyre's force, given the slip that f itself leaves
+// after the step, equals f. Solving force and slip together keeps a stiff curve stable at any
+// step. The gap tyreForce(f) - f falls as f rises, from >= 0 at -limit to <= 0 at +limit, and
+// its sign at 0 tells which half holds the root; a bracketed secant search (regula falsi,
+// Illinois variant) finds it there in a few tries. The far end's gap is taken as -limit
+// (+limit): only the first try's guess depends on it.
+template <class TyreForce>
+float solveForce(float limit, TyreForce tyreForce) {
+  if (limit <= 0) return 0;
+  float tolerance = limit * kSolveTolerance;
+  float gap0 = tyreForce(0.0f);
+  if (std::fabs(gap0) <= tolerance) return 0;
+  float lo = gap0 > 0 ? 0 : -limit, hi = gap0 > 0 ? limit : 0;
+  float gapLo = gap0 > 0 ? gap0 : limit, gapHi = gap0 > 0 ? -limit : gap0;
+  int kept = 0;  // which end the last try kept: -1 low, 1 high
+  for (int i = 0; i < kSolveSteps && hi - lo > tolerance; ++i) {
+    float f = lo + (hi - lo) * gapLo / (gapLo - gapHi);
+    float gap = tyreForce(f) - f;
+    if (std::fabs(gap) <= tolerance) return f;
+    if (gap > 0) {
+      lo = f, gapLo = gap;
+      if (kept == 1) gapHi *= 0.5f;  // the same end kept twice: pull the next try towards it
+      kept = 1;
+    } else {
+      hi = f, gapHi = gap;
+      if (kept == -1) gapLo *= 0.5f;
+      kept = -1;
+    }
+  }
+  return 0.5f * (lo + hi);
+}
 
 }  // namespace
 
+float WheelFrictionCurve::Falloff(float slip) const {
+  slip = std::fabs(slip);
+  if (slip <= extremumSlip || extremumValue <= 0) return 1;
+  float t =
+      asymptoteSlip > extremumSlip ? (slip - extremumSlip) / (asymptoteSlip - extremumSlip) : 1;
+  return 1 + (asymptoteValue / extremumValue - 1) * smoothstep(t);
+}
+
 float WheelFrictionCurve::Evaluate(float slip) const {
   slip = std::fabs(slip);
-  float value;
-  if (slip <= extremumSlip) {
-    value = extremumSlip > 0 ? extremumValue * slip / extremumSlip : extremumValue;
-  } else if (slip < asymptoteSlip) {
-    float t = (slip - extremumSlip) / (asymptoteSlip - extremumSlip);
-    value = extremumValue + (asymptoteValue - extremumValue) * t;
+  float shape = 1;
+  if (slip < extremumSlip) {
+    float t = slip / extremumSlip;
+    shape = t * (1.5f - 0.5f * t * t);  // flat at the peak, so grip is continuous through it
   } else {
-    value = asymptoteValue;
+    shape = Falloff(slip);
   }
-  return value * stiffness;
+  return extremumValue * stiffness * shape;
 }
 
 struct WheelCollider::Contact {
   Vector3 point;
   Vector3 normal;
-  float distance = 0;
+  float distance = 0;  // from the top of the suspension; below 0 when it is under the ground
   Collider* collider = nullptr;
   Vector3 up;
+  Vector3 top;
 };
 
 void WheelCollider::OnEnable() {
-  body_ = attachedRigidbody();
+  findBody();
   World::get().add(*this);
+}
+
+void WheelCollider::findBody() {
+  body_ = gameObject().GetComponentInParent<Rigidbody>();
+  std::size_t wheels =
+      body_ ? body_->gameObject().GetComponentsInChildren<WheelCollider>().size() : 1;
+  bodyShare_ = body_ ? body_->mass / float(std::max<std::size_t>(wheels, 1)) : 1;
 }
 void WheelCollider::OnDisable() {
   World::get().remove(*this);
@@ -50,7 +114,7 @@ void WheelCollider::OnDisable() {
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
-  return gameObject().GetComponentInParent<Rigidbody>();
+  return body_ ? body_.get() : gameObject().GetComponentInParent<Rigidbody>();
 }
 
 float WheelCollider::rpm() const { return omega_ * 60.0f / (2 * 3.14159265f); }
@@ -64,46 +128,42 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
 
 bool WheelCollider::castGround(Rigidbody& body, Contact& out) const {
   out.up = body.transform().up();
-  Vector3 top = transform().TransformPoint(center);
+  out.top = transform().TransformPoint(center);
+  // The ray starts a wheel radius higher, so a wheel pushed past its bump stop, its top under
+  // the ground, still finds the ground instead of starting inside it.
+  float headroom = radius;
   World::RayQuery q;
   q.hitTriggers = false;
   q.ignore = World::get().body(body);
   RaycastHit hit;
-  if (!World::get().raycast(top, -out.up, suspensionDistance + radius, q, hit)) return false;
+  Vector3 from = out.top + out.up * headroom;
+  if (!World::get().raycast(from, -out.up, headroom + suspensionDistance + radius, q, hit)) {
+    return false;
+  }
   out.point = hit.point;
   out.normal = hit.normal;
-  out.distance = hit.distance;
+  out.distance = hit.distance - headroom;
   out.collider = hit.collider;
   return true;
 }
 
 void WheelCollider::Simulate(float dt) {
-  if (!body_) body_ = attachedRigidbody();  // the body was added after the wheel
+  if (!body_) findBody();  // the body was added after the wheel
   Rigidbody* body = body_.get();
   if (!body || !body->enabled()) return;
-  float inertia = std::max(0.5f * mass * radius * radius, 0.01f);
+  float inertia = std::max(0.5f * mass * radius * radius, 0.01f) + std::max(driveInertia, 0.0f);
   Contact contact;
   grounded_ = castGround(*body, contact);
-  Vector3 top = transform().TransformPoint(center);
   if (!grounded_) {
     omega_ += dt * motorTorque / inertia;
     omega_ = math::MoveTowards(omega_, 0, dt * brakeTorque / inertia);
     compression_ = lastCompression_ = 0;
-    wheelCenter_ = top - contact.up * suspensionDistance;
+    wheelCenter_ = contact.top - contact.up * suspensionDistance;
     hitCollider_ = nullptr;
+    holding_ = false;
     return;
   }
-  float travel = std::max(0.0f, contact.distance - radius);
-  float compressed = std::clamp(suspensionDistance - travel, 0.0f, suspensionDistance);
-  float speed = (compressed - lastCompression_) / dt;
-  lastCompression_ = compressed;
-  compression_ = suspensionDistance > 0 ? compressed / suspensionDistance : 1;
-  wheelCenter_ = top - contact.up * travel;
-  float load =
-      std::max(0.0f, suspensionSpring.spring * compressed + suspensionSpring.damper * speed);
-  Vector3 at = contact.point + contact.up * forceAppPointDistance;
-  body->AddForceAtPosition(contact.up * load, at);
-
+  float load = suspensionForce(contact, dt);
   hitCollider_ = contact.collider;
   hit_.point = contact.point;
   hit_.normal = contact.normal;
@@ -111,72 +171,119 @@ void WheelCollider::Simulate(float dt) {
   applyTyreForces(*body, contact, load, inertia, dt);
 }
 
+float WheelCollider::suspensionForce(const Contact& contact, float dt) {
+  float travel = contact.distance - radius;  // from the top of the suspension to the wheel's centre
+  float compressed = std::max(suspensionDistance - travel, 0.0f);
+  float speed = (compressed - lastCompression_) / dt;
+  lastCompression_ = compressed;
+  float held = std::min(compressed, suspensionDistance);
+  compression_ = suspensionDistance > 0 ? held / suspensionDistance : 1;
+  wheelCenter_ = contact.top - contact.up * (suspensionDistance - held);
+  // The bump stop is rubber: it stops the wheel hard but gives little back, so a hard landing
+  // does not throw the car up again.
+  float bump = kBumpStopStiffness * suspensionSpring.spring * (compressed - held) *
+               (speed > 0 ? 1 : kBumpStopReturn);
+  return std::max(0.0f, suspensionSpring.spring * held + suspensionSpring.damper * speed + bump);
+}
+
+float WheelCollider::spinAfter(float fx, float inertia, float dt) const {
+  float spun = omega_ + dt * (motorTorque - fx * radius) / inertia;
+  return math::MoveTowards(spun, 0, dt * brakeTorque / inertia);
+}
+
+// What the tyre works with this step, along (x) and across (y) the wheel.
+struct WheelCollider::Axis {
+  float vLong = 0, vLat = 0;   // m/s at the contact
+  float slipBase = 1;          // m/s the slips are measured against
+  float massShare = 1;         // kg of the body this wheel carries
+  float aLong = 0, aLat = 0;   // m/s² of gravity
+  float peakX = 0, peakY = 0;  // N of grip
+};
+
 void WheelCollider::applyTyreForces(Rigidbody& body, const Contact& contact, float load,
                                     float inertia, float dt) {
   Vector3 n = contact.normal;
-  Vector3 heading =
-      transform().rotation() * math::Quaternion::Euler(0, steerAngle, 0) * Vector3::forward();
+  float steer = steerAngle * (3.14159265f / 180);
+  Vector3 heading = transform().rotation() * Vector3{std::sin(steer), 0, std::cos(steer)};
   Vector3 fw = (heading - n * Vector3::Dot(heading, n)).normalized();
   Vector3 side = Vector3::Cross(n, fw);
   Vector3 v = body.GetPointVelocity(contact.point);
-  float vLong = Vector3::Dot(v, fw);
-  float vLat = Vector3::Dot(v, side);
-  float slipBase = std::max(std::fabs(vLong), kSlipSpeedFloor);
-  float massShare = std::max(load / kGravity, 1.0f);
-  float peak = load * forwardFriction.extremumValue * forwardFriction.stiffness;
+  Vector3 g = World::get().gravity();
+  Axis a;
+  a.vLong = Vector3::Dot(v, fw);
+  a.vLat = Vector3::Dot(v, side);
+  a.slipBase = std::max(std::fabs(a.vLong), kSlipSpeedFloor);
+  // The load is the weight of the car's share on this wheel, less on a slope by its cosine. A
+  // hard landing's load is no more weight: at most a little over an even share of the body.
+  float level = std::max(Vector3::Dot(n, -g.normalized()), 0.3f);
+  a.massShare = std::clamp(load / (kGravity * level), 1.0f, kMostShare * bodyShare_);
+  a.aLong = Vector3::Dot(g, fw);
+  a.aLat = Vector3::Dot(g, side);
+  a.peakX = load * forwardFriction.extremumValue * forwardFriction.stiffness;
+  a.peakY = load * sidewaysFriction.extremumValue * sidewaysFriction.stiffness;
 
-  float fx = 0;
-  float fy = 0;
-  bool skidding = false;
-  float spun = omega_ + dt * motorTorque / inertia;
-  float brakeStep = dt * brakeTorque / inertia;
-  // Without brake torque nothing holds the wheel, not even when it has stopped turning.
-  if (brakeStep > 0 && std::fabs(spun) <= brakeStep) {
-    // The brake can hold the wheel: stop the car at the contact, within grip and brake.
-    float needed = -vLong * massShare / dt;
-    omega_ = 0;
-    if (std::fabs(needed) > peak) {
-      // Skidding on a locked wheel: friction opposes the whole sliding velocity.
-      skidding = true;
-      float slide = load * forwardFriction.Evaluate(1.0f) / std::max(v.magnitude(), 1e-3f);
-      fx = -slide * vLong;
-      fy = -slide * vLat;
-    } else {
-      fx = std::clamp(needed, -brakeTorque / radius, brakeTorque / radius);
-      if (std::fabs(fx) < std::fabs(needed)) omega_ = (vLong + fx * dt / massShare) / radius;
-    }
-  } else {
-    float braked = spun - sign(spun) * brakeStep;
-    float slipSpeed = braked * radius - vLong;
-    float rolling = slipSpeed / (dt * (radius * radius / inertia + 1 / massShare));
-    if (std::fabs(rolling) <= peak) {
-      fx = rolling;
-      omega_ = (vLong + fx * dt / massShare) / radius;
-    } else {
-      fx = sign(rolling) * load * forwardFriction.Evaluate(slipSpeed / slipBase);
-      omega_ = braked - dt * fx * radius / inertia;
-    }
-  }
-  float slipAngle = std::atan2(vLat, slipBase);
-  if (!skidding) {
-    float grip = load * sidewaysFriction.Evaluate(slipAngle);
-    float stop = massShare * std::fabs(vLat) / dt;  // more would push it back the other way
-    fy = -sign(vLat) * std::min(grip, stop);
-  }
-
-  // Both directions share one grip budget.
-  float budget = load * std::max(forwardFriction.extremumValue * forwardFriction.stiffness,
-                                 sidewaysFriction.extremumValue * sidewaysFriction.stiffness);
-  float total = std::sqrt(fx * fx + fy * fy);
-  if (total > budget && total > 0) {
-    fx *= budget / total;
-    fy *= budget / total;
-  }
-  hit_.forwardSlip = (omega_ * radius - vLong) / slipBase;
-  hit_.sidewaysSlip = slipAngle;
+  auto longSlip = [&](float fx) {
+    float road = a.vLong + dt * (fx / a.massShare + a.aLong);
+    return (spinAfter(fx, inertia, dt) * radius - road) / a.slipBase;
+  };
+  // The tangent of the slip angle: the same for the angles a tyre grips at, and cheaper.
+  auto latSlip = [&](float fy) { return (a.vLat + dt * (fy / a.massShare + a.aLat)) / a.slipBase; };
+  float fx = solveForce(a.peakX, [&](float f) {
+    float slip = longSlip(f);
+    return sign(slip) * load * forwardFriction.Evaluate(slip);
+  });
+  float fy = solveForce(a.peakY, [&](float f) {
+    float slip = latSlip(f);
+    return -sign(slip) * load * sidewaysFriction.Evaluate(slip);
+  });
+  holding_ = brakeTorque > 0 && spinAfter(fx, inertia, dt) == 0 && hold(a, dt, fx, fy);
+  shareGrip(a, longSlip(fx), latSlip(fy), fx, fy);
+  // The wheel turns with the force the body gets.
+  omega_ = spinAfter(fx, inertia, dt);
+  hit_.forwardSlip = (omega_ * radius - a.vLong) / a.slipBase;
+  hit_.sidewaysSlip = std::atan2(a.vLat, a.slipBase);
   hit_.forwardDir = fw;
   hit_.sidewaysDir = side;
-  body.AddForceAtPosition(fw * fx + side * fy, contact.point + contact.up * forceAppPointDistance);
+  // Spring and tyre push at the same point, in one go.
+  body.AddForceAtPosition(contact.up * load + fw * fx + side * fy,
+                          contact.point + contact.up * forceAppPointDistance);
+}
+
+// A wheel the brake holds near a standstill sticks, as long as tyre and brake can give what it
+// takes. Its hold starts from its share of gravity and gathers what the rest of the car leans
+// on it, so it holds on a slope too. Sets the forces and returns true while it holds.
+bool WheelCollider::hold(const Axis& a, float dt, float& fx, float& fy) {
+  if (std::fabs(a.vLong) >= kHoldSpeed || std::fabs(a.vLat) >= kHoldSpeed) return false;
+  if (!holding_) holdX_ = -a.massShare * a.aLong, holdY_ = -a.massShare * a.aLat;
+  holdX_ -= kHoldGain * a.massShare * a.vLong / dt;
+  holdY_ -= kHoldGain * a.massShare * a.vLat / dt;
+  float x = holdX_ - kHoldStop * a.massShare * a.vLong / dt;
+  float y = holdY_ - kHoldStop * a.massShare * a.vLat / dt;
+  if (std::hypot(x, y) > std::max(a.peakX, a.peakY) || std::fabs(x) * radius > brakeTorque) {
+    return false;
+  }
+  fx = x, fy = y;
+  return true;
+}
+
+// Both directions share one grip budget, which falls as the combined slip passes the peak.
+void WheelCollider::shareGrip(const Axis& a, float longSlip, float latSlip, float& fx,
+                              float& fy) const {
+  float kappa = longSlip / std::max(forwardFriction.extremumSlip, 1e-3f);
+  float alpha = latSlip / std::max(sidewaysFriction.extremumSlip, 1e-3f);
+  float slip = std::hypot(kappa, alpha);
+  float budget =
+      std::max(a.peakX, a.peakY) * forwardFriction.Falloff(slip * forwardFriction.extremumSlip);
+  float total = std::hypot(fx, fy);
+  if (total <= budget || total <= 0) return;
+  // Past the peak a sliding tyre pulls against its slip: a locked wheel gives little sideways.
+  float past = math::Clamp01(slip - 1);
+  slip = std::max(slip, 1e-6f);
+  float dx = math::Lerp(fx / total, sign(fx) * std::fabs(kappa) / slip, past);
+  float dy = math::Lerp(fy / total, sign(fy) * std::fabs(alpha) / slip, past);
+  float length = std::max(std::hypot(dx, dy), 1e-6f);
+  fx = budget * dx / length;
+  fy = budget * dy / length;
 }
 
 }  // namespace physics

@@ -11,7 +11,8 @@ using math::Vector3;
 
 class Rigidbody;
 
-// Grip as a function of slip: rises to the extremum, falls to the asymptote, then stays.
+// Grip as a function of slip, a smooth curve: rises to its peak at the extremum, falls to the
+// asymptote, then stays. Values are multiples of the tyre's load.
 struct WheelFrictionCurve {
   float extremumSlip = 0.15f;
   float extremumValue = 1.0f;
@@ -20,6 +21,8 @@ struct WheelFrictionCurve {
   float stiffness = 1.0f;
 
   float Evaluate(float slip) const;
+  // Evaluate(slip) over its peak: 1 up to the extremum, falling to the asymptote's share after.
+  float Falloff(float slip) const;
 };
 
 struct JointSpring {
@@ -39,8 +42,10 @@ struct WheelHit {
 };
 
 // A raycast wheel on the Rigidbody above it. Each physics step it casts from its centre down
-// the body's up axis, pushes the body up with a spring and damper, and turns motor and brake
-// torque into tyre forces limited by the two friction curves and a friction circle.
+// the body's up axis, pushes the body up with a spring, a damper and a bump stop, and turns motor
+// and brake torque into tyre forces that follow the two slip curves within one friction circle.
+// The wheel's spin and the tyre force are solved together, so a brake locks the wheel only when
+// it beats the road's torque, and the wheel spins up again when it no longer does.
 class WheelCollider : public engine::Component {
  public:
   float mass = 20;
@@ -51,9 +56,10 @@ class WheelCollider : public engine::Component {
   JointSpring suspensionSpring;
   WheelFrictionCurve forwardFriction;
   WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
-  float motorTorque = 0;  // N·m, signed
-  float brakeTorque = 0;  // N·m, at least 0
-  float steerAngle = 0;   // degrees about the body's up axis
+  float motorTorque = 0;   // N·m, signed
+  float brakeTorque = 0;   // N·m, at least 0; slows the wheel, never turns it back
+  float driveInertia = 0;  // kg·m² of drivetrain turning with the wheel, beyond its own
+  float steerAngle = 0;    // degrees about the body's up axis
 
   bool isGrounded() const { return grounded_; }
   bool GetGroundHit(WheelHit& hit) const;
@@ -73,18 +79,27 @@ class WheelCollider : public engine::Component {
 
  private:
   struct Contact;
+  struct Axis;
+  void findBody();
   bool castGround(Rigidbody& body, Contact& out) const;
+  float suspensionForce(const Contact& contact, float dt);
   void applyTyreForces(Rigidbody& body, const Contact& contact, float load, float inertia,
                        float dt);
+  float spinAfter(float fx, float inertia, float dt) const;
+  bool hold(const Axis& a, float dt, float& fx, float& fy);
+  void shareGrip(const Axis& a, float longSlip, float latSlip, float& fx, float& fy) const;
 
   bool grounded_ = false;
   float omega_ = 0;
   float compression_ = 0;
   float lastCompression_ = 0;
+  bool holding_ = false;         // held by the brake at a standstill
+  float holdX_ = 0, holdY_ = 0;  // N the hold keeps, along and across the wheel
   Vector3 wheelCenter_;
   WheelHit hit_;
   engine::Ref<Collider> hitCollider_;
   engine::Ref<Rigidbody> body_;  // found on enable, not every step
+  float bodyShare_ = 1;          // kg: the body's mass shared evenly among its wheels
 };
 
 }  // namespace physics

@@ -335,8 +335,9 @@ void World::rebuildBody(Body& b) {
     b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     b.body->setActivationState(DISABLE_DEACTIVATION);
   }
-  b.body->setCcdMotionThreshold(0.5f);
-  b.body->setCcdSweptSphereRadius(0.2f);
+  btVector3 lo, hi;
+  b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+  b.halfSize = (hi - lo) * 0.5f;
   b.body->setWorldTransform(poseOf(rt, rb.centerOfMass));
   world_->addRigidBody(b.body.get());
   b.body->setGravity(rb.useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
@@ -467,6 +468,66 @@ void World::applyDrag(float dt) {
     if (!b->body || rb->isKinematic || !b->body->isActive()) continue;
     b->body->setLinearVelocity(b->body->getLinearVelocity() / (1 + rb->drag * dt));
     b->body->setAngularVelocity(b->body->getAngularVelocity() / (1 + rb->angularDrag * dt));
+  }
+}
+
+namespace {
+
+// The first thing a swept shape moves into: not its own body, nothing it moves away from or
+// along (the ground under a car) or already touches, only what its layer collides with.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  const World& world;
+  const btCollisionObject* self;
+  btVector3 motion;
+
+  SweepCallback(const World& w, const btCollisionObject* s, const btVector3& from,
+                const btVector3& to)
+      : ClosestConvexResultCallback(from, to), world(w), self(s), motion(to - from) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return other != self && other->hasContactResponse() &&
+           world.layersCollide(self->getUserIndex(), other->getUserIndex());
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    btVector3 n = normalInWorld
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    // Touching already at the start is the step's own contacts' business.
+    if (n.dot(motion) >= 0 || r.m_hitFraction <= 0) return 1;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+  }
+};
+
+}  // namespace
+
+// A body that moved further in one step than its own half thickness could end up deeper in
+// something than the way back out, and be pushed through it. Its shapes are swept along the step,
+// and when they touch something it goes back to that point, keeping its velocity, so the next
+// step's contact stops it. Bullet's own continuous collision skips compound shapes, and every body
+// here is one.
+void World::stopTunnelling() {
+  for (auto& [rb, b] : bodies_) {
+    if (!b->body || rb->isKinematic) continue;
+    btTransform end = b->body->getWorldTransform();
+    btVector3 motion = end.getOrigin() - b->poseBefore.getOrigin();
+    btScalar reach = b->halfSize[b->halfSize.minAxis()];
+    if (motion.length2() <= reach * reach) continue;
+    btScalar first = 1;
+    for (int i = 0; i < b->compound->getNumChildShapes(); ++i) {
+      btCollisionShape* shape = b->compound->getChildShape(i);
+      if (!shape->isConvex()) continue;
+      btTransform from = b->poseBefore * b->compound->getChildTransform(i);
+      btTransform to = end * b->compound->getChildTransform(i);
+      SweepCallback cb(*this, b->body.get(), from.getOrigin(), to.getOrigin());
+      world_->convexSweepTest(static_cast<btConvexShape*>(shape), from, to, cb);
+      if (cb.hasHit()) first = std::min(first, cb.m_closestHitFraction);
+    }
+    if (first >= 1) continue;
+    btTransform at(b->poseBefore.getRotation().slerp(end.getRotation(), first),
+                   b->poseBefore.getOrigin().lerp(end.getOrigin(), first));
+    b->body->setWorldTransform(at);
+    b->body->setInterpolationWorldTransform(at);
   }
 }
 
@@ -621,10 +682,12 @@ void World::Step(float dt) {
     b->velocityBefore = b->body->getLinearVelocity();
     b->spinBefore = b->body->getAngularVelocity();
     b->centreBefore = b->body->getCenterOfMassPosition();
+    b->poseBefore = b->body->getWorldTransform();
   }
   // Like Bullet's own contacts, triggers are met at the poses the step starts from.
   findTriggers();
   world_->stepSimulation(dt, 0, dt);
+  stopTunnelling();
   writeBack();
   findContacts();
   collectEvents();
@@ -769,6 +832,93 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Bullet's broadphase walk along a ray, with an exact test for boxes and planes: the generic
+// convex test is slow and lands a few millimetres off, which a wheel feels as drift. Other shapes
+// (bodies' compounds) still get Bullet's own test.
+struct ExactRay : btBroadphaseRayCallback {
+  btVector3 from, to;
+  btCollisionWorld::RayResultCallback& result;
+
+  ExactRay(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& cb)
+      : from(a), to(b), result(cb) {
+    btVector3 dir = (b - a).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(b - a);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == 0) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    btVector3 normal;
+    btScalar fraction;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      const auto* box = static_cast<const btBoxShape*>(shape);
+      if (hitBox(pose, box->getHalfExtentsWithMargin(), normal, fraction))
+        report(object, normal, fraction);
+    } else if (shape->getShapeType() == STATIC_PLANE_PROXYTYPE) {
+      const auto* plane = static_cast<const btStaticPlaneShape*>(shape);
+      if (hitPlane(pose, plane->getPlaneNormal(), plane->getPlaneConstant(), normal, fraction)) {
+        report(object, normal, fraction);
+      }
+    } else {
+      btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+      btCollisionWorld::rayTestSingle(a, b, object, shape, pose, result);
+    }
+    return true;
+  }
+
+  // Slabs in the box's own axes; a ray that starts inside the box does not hit it.
+  bool hitBox(const btTransform& pose, const btVector3& half, btVector3& normal,
+              btScalar& fraction) const {
+    btVector3 p = pose.invXform(from), d = pose.invXform(to) - p;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (d[i] == 0) {
+        if (btFabs(p[i]) > half[i]) return false;
+        continue;
+      }
+      btScalar t1 = (-half[i] - p[i]) / d[i], t2 = (half[i] - p[i]) / d[i];
+      if (t1 > t2) std::swap(t1, t2);
+      if (t1 > enter) enter = t1, axis = i;
+      leave = std::min(leave, t2);
+      if (enter > leave) return false;
+    }
+    if (axis < 0) return false;
+    btVector3 local(0, 0, 0);
+    local[axis] = d[axis] > 0 ? -1 : 1;
+    normal = pose.getBasis() * local;
+    fraction = enter;
+    return true;
+  }
+  bool hitPlane(const btTransform& pose, const btVector3& n, btScalar c, btVector3& normal,
+                btScalar& fraction) const {
+    btVector3 p = pose.invXform(from), d = pose.invXform(to) - p;
+    btScalar above = n.dot(p) - c, towards = n.dot(d);
+    if (above < 0 || towards >= 0 || above > -towards) return false;
+    normal = pose.getBasis() * n;
+    fraction = above / -towards;
+    return true;
+  }
+  void report(const btCollisionObject* object, const btVector3& normal, btScalar fraction) {
+    if (fraction > result.m_closestHitFraction) return;
+    btCollisionWorld::LocalRayResult r(object, nullptr, normal, fraction);
+    result.addSingleResult(r, true);
+  }
+};
+
+void exactRayTest(btCollisionWorld& world, Vector3 origin, Vector3 to,
+                  btCollisionWorld::RayResultCallback& cb) {
+  ExactRay ray(toBt(origin), toBt(to), cb);
+  world.getBroadphase()->rayTest(ray.from, ray.to, ray);
+}
+
 }  // namespace
 
 bool World::raycast(Vector3 origin, Vector3 direction, float maxDistance, const RayQuery& q,
@@ -776,8 +926,8 @@ bool World::raycast(Vector3 origin, Vector3 direction, float maxDistance, const 
   syncIfChanged();
   Vector3 to = origin + direction.normalized() * std::min(maxDistance, kLongRay);
   RayCallback cb(*this, q, nullptr, origin, to);
-  world_->rayTest(toBt(origin), toBt(to), cb);
-  if (q.hitTriggers) triggers_->rayTest(toBt(origin), toBt(to), cb);
+  exactRayTest(*world_, origin, to, cb);
+  if (q.hitTriggers) exactRayTest(*triggers_, origin, to, cb);
   if (!cb.hasHit()) return false;
   hit = cb.closest;
   return true;
@@ -789,8 +939,8 @@ std::vector<RaycastHit> World::raycastAll(Vector3 origin, Vector3 direction, flo
   Vector3 to = origin + direction.normalized() * std::min(maxDistance, kLongRay);
   std::vector<RaycastHit> hits;
   RayCallback cb(*this, q, &hits, origin, to);
-  world_->rayTest(toBt(origin), toBt(to), cb);
-  if (q.hitTriggers) triggers_->rayTest(toBt(origin), toBt(to), cb);
+  exactRayTest(*world_, origin, to, cb);
+  if (q.hitTriggers) exactRayTest(*triggers_, origin, to, cb);
   std::sort(hits.begin(), hits.end(),
             [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return hits;

@@ -99,6 +99,8 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     math::Vector3 lastPosition;
     math::Quaternion lastRotation;
     btVector3 velocityBefore, spinBefore, centreBefore;
+    btTransform poseBefore;
+    btVector3 halfSize{0, 0, 0};  // of the body's box in its own axes
   };
   // What to sync when a transform moves: a standalone collider or a body.
   struct Follower {
@@ -158,6 +160,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   bool settingsChanged(const Body& b) const;
   void updateMass(Body& b);
   void applyDrag(float dt);
+  void stopTunnelling();
   void writeBack();
   Pair& contactSlot(Collider* a, Collider* b);
   void findContacts();

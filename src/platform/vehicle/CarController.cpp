@@ -16,6 +16,12 @@ constexpr float kHandbrakeMultiplier = 2;  // handbrake torque per unit of axle 
 constexpr float kDriftRearGrip = 0.6f;
 constexpr float kDriftSteer = 1.25f;
 constexpr float kHighSpeedSteer = 0.45f;  // share of the steering lock left at 200 km/h
+// Engine, flywheel and gearbox input shaft, kg·m²: the wheels feel it times the ratio squared.
+constexpr float kFlywheelInertia = 0.12f;
+// Light throttle shifts up at this multiple of the shift-down speed, full throttle at the top.
+constexpr float kEarlyShift = 1.5f;
+// Past the tyre's peak slip the aids cut torque by this share per peak slip beyond it.
+constexpr float kAidCut = 0.5f;
 
 physics::WheelCollider* physicsWheel(const engine::Ref<WheelCollider>& w) {
   return w ? w->wheelCollider() : nullptr;
@@ -25,6 +31,16 @@ template <class Visit>
 void forWheels(const Axle& axle, Visit visit) {
   if (auto* w = physicsWheel(axle.leftWheelCollider)) visit(*w);
   if (auto* w = physicsWheel(axle.rightWheelCollider)) visit(*w);
+}
+
+// The torque at which a wheel's tyre is at its peak: ABS and traction control stay near it.
+// Past the peak slip they take away more, so the wheel comes back to the peak instead of locking
+// or spinning; below it they leave the torque alone.
+float gripTorque(const physics::WheelCollider& w, const physics::WheelHit& hit) {
+  const physics::WheelFrictionCurve& curve = w.forwardFriction;
+  float past = std::fabs(hit.forwardSlip) / std::max(curve.extremumSlip, 1e-3f) - 1;
+  float share = std::clamp(1 - kAidCut * past, 0.3f, 1.0f);
+  return hit.force * curve.extremumValue * curve.stiffness * w.radius * share;
 }
 
 }  // namespace
@@ -82,6 +98,7 @@ void CarController::FixedUpdate() {
   float dt = engine::Time::fixedDeltaTime();
   readInputs();
   updateSpeed();
+  readPoweredWheels();
   updateGearbox(dt);
   updateEngine(dt);
   applyTorques();
@@ -121,20 +138,24 @@ void CarController::readInputs() {
 
 void CarController::updateSpeed() {
   physics::Rigidbody* body = Rigid();
+  float before = speed;
   speed = body ? body->velocity().magnitude() * kMsToKmh : 0;
+  acceleration_ = (speed - before) / kMsToKmh / engine::Time::fixedDeltaTime();
 }
 
-float CarController::poweredWheelRPM() {
-  float sum = 0;
+void CarController::readPoweredWheels() {
+  float rpm = 0, radius = 0;
   int count = 0;
   for (auto& axle : PoweredAxles()) {
     if (!axle) continue;
     forWheels(*axle, [&](physics::WheelCollider& w) {
-      sum += w.rpm();
+      rpm += w.rpm();
+      radius += w.radius;
       ++count;
     });
   }
-  return count ? sum / count : 0;
+  poweredRPM_ = count ? rpm / count : 0;
+  poweredRadius_ = count ? radius / count : 0.35f;
 }
 
 void CarController::updateGearbox(float dt) {
@@ -156,11 +177,7 @@ void CarController::updateGearbox(float dt) {
   differentialRatio = finalDrive;
   tractionRPM2EngineRPM = currentGearRatio * finalDrive;
 
-  float radius = 0.35f;
-  if (Axle* front = FrontAxle()) {
-    if (auto* w = physicsWheel(front->leftWheelCollider)) radius = w->radius;
-  }
-  wheelRPM2Speed = 2 * 3.14159265f * radius * 60 / 1000;
+  wheelRPM2Speed = 2 * 3.14159265f * poweredRadius_ * 60 / 1000;
   vehicle::Engine* eng = Engine();
   float limiter = eng ? eng->maxEngineRPM : 7000;
   targetWheelSpeedForCurrentGear = box->shiftUpRPM / tractionRPM2EngineRPM * wheelRPM2Speed;
@@ -170,13 +187,20 @@ void CarController::updateGearbox(float dt) {
   if (!automatic || shiftingNow || direction != 1) return;
   // Shift on road speed, so a spinning wheel does not change gear.
   float roadRPM = std::fabs(speed) / wheelRPM2Speed * tractionRPM2EngineRPM;
+  float upRPM = shiftUpRPMAt(*box, throttleInput);
   int last = int(box->gearRatios.size()) - 1;
-  if (roadRPM > box->shiftUpRPM && currentGear < last) {
+  if (roadRPM > upRPM && currentGear < last) {
     ShiftUp();
   } else if (roadRPM < box->shiftDownRPM && currentGear > 0) {
+    // Only when the lower gear would not shift straight back up: no hunting.
     float lowerRPM = roadRPM * box->gearRatios[currentGear - 1] / currentGearRatio;
-    if (lowerRPM < box->shiftUpRPM * 0.9f) ShiftDown();
+    if (lowerRPM < upRPM * 0.9f) ShiftDown();
   }
+}
+
+float CarController::shiftUpRPMAt(const vehicle::Gearbox& box, float throttle) {
+  float early = std::min(box.shiftDownRPM * kEarlyShift, box.shiftUpRPM);
+  return early + (box.shiftUpRPM - early) * throttle * throttle;
 }
 
 void CarController::updateEngine(float dt) {
@@ -184,9 +208,9 @@ void CarController::updateEngine(float dt) {
   if (!eng) return;
   vehicle::Clutch* clutch = Clutch();
   NGearNow = shiftingNow;
+  float wheelDriven = std::fabs(poweredRPM_) * tractionRPM2EngineRPM;
   float target = 0;
   if (engineRunning) {
-    float wheelDriven = std::fabs(poweredWheelRPM()) * tractionRPM2EngineRPM;
     float engage = clutch ? clutch->engageRPM : eng->minEngineRPM;
     float slipping = eng->minEngineRPM + fuelInput * (engage - eng->minEngineRPM);
     float freeRev = eng->minEngineRPM + fuelInput * (eng->maxEngineRPM - eng->minEngineRPM);
@@ -196,13 +220,13 @@ void CarController::updateEngine(float dt) {
   engineRPM += (target - engineRPM) * math::Clamp01(dt / std::max(lag, dt));
   engineRPM = std::clamp(engineRPM, 0.0f, eng->maxEngineRPM * 1.05f);
 
-  producedEngineTorque = 0;
-  if (engineRunning) {
-    float drive = eng->TorqueAt(engineRPM) * fuelInput;
-    float braking = (1 - fuelInput) * eng->engineFriction * eng->maximumTorqueAsNM * engineRPM /
-                    eng->maxEngineRPM;
-    producedEngineTorque = drive - braking;
-  }
+  producedEngineTorque = engineRunning ? eng->TorqueAt(engineRPM) * fuelInput : 0;
+  // A closed throttle brakes with the revs the wheels turn the engine at, so a car at rest feels
+  // none and does not creep.
+  engineBrakeTorque_ = engineRunning
+                           ? (1 - fuelInput) * eng->engineFriction * eng->maximumTorqueAsNM *
+                                 std::min(wheelDriven / eng->maxEngineRPM, 1.0f)
+                           : 0;
 }
 
 void CarController::applyTorques() {
@@ -217,38 +241,48 @@ void CarController::applyTorques() {
   for (auto& axle : powered) {
     if (axle) forWheels(*axle, [&](physics::WheelCollider&) { ++wheels; });
   }
-  float perWheel = wheels ? producedDifferentialTorque / wheels * direction : 0;
+  float share = wheels ? 1.0f / wheels : 0;
+  float perWheel = producedDifferentialTorque * share * direction;
+  float ratio = connected ? tractionRPM2EngineRPM : 0;
+  float engineBrake = connected ? engineBrakeTorque_ * ratio * share : 0;
+  float driveInertia = kFlywheelInertia * ratio * ratio * share;
   for (auto& axle : powered) {
     if (!axle) continue;
     forWheels(*axle, [&](physics::WheelCollider& w) {
+      w.motorTorque = perWheel;
+      w.driveInertia = driveInertia;
       physics::WheelHit hit;
-      bool spinning = perWheel > 0 && w.GetGroundHit(hit) && hit.forwardSlip > 0.5f;
-      if (aids && aids->TCS && spinning) {
+      if (!aids || !aids->TCS || perWheel == 0 || !w.GetGroundHit(hit)) return;
+      if (hit.forwardSlip * perWheel <= 0) return;
+      // What the tyre can take plus what spins the drivetrain up with the car.
+      float inertia = 0.5f * w.mass * w.radius * w.radius + driveInertia;
+      float limit = gripTorque(w, hit) + inertia * std::max(acceleration_, 0.0f) / w.radius;
+      if (std::fabs(perWheel) > limit) {
         aids->TCSEngaged = true;
-        w.motorTorque =
-            perWheel * (1 - std::clamp(0.5f + aids->tractionHelperStrength, 0.0f, 0.9f));
-      } else {
-        w.motorTorque = perWheel;
+        w.motorTorque = limit * direction;
       }
     });
   }
-  if (Axles* manager = AxleManager()) {
-    for (auto& axle : manager->axles) {
-      if (!axle) continue;
-      float brake = axle->isBrake ? axle->maxBrakeTorque * brakeInput : 0;
-      float hand =
-          axle->isHandbrake ? axle->maxBrakeTorque * kHandbrakeMultiplier * handbrakeInput : 0;
-      forWheels(*axle, [&](physics::WheelCollider& w) {
-        physics::WheelHit hit;
-        bool locking = brake > 0 && w.GetGroundHit(hit) && hit.forwardSlip < -0.3f;
-        float applied = brake;
-        if (aids && aids->ABS && locking) {
+  Axles* manager = AxleManager();
+  if (!manager) return;
+  for (auto& axle : manager->axles) {
+    if (!axle) continue;
+    float brake = axle->isBrake ? axle->maxBrakeTorque * brakeInput : 0;
+    float hand =
+        axle->isHandbrake ? axle->maxBrakeTorque * kHandbrakeMultiplier * handbrakeInput : 0;
+    float drag = axle->isPower ? engineBrake : 0;
+    forWheels(*axle, [&](physics::WheelCollider& w) {
+      float applied = brake;
+      physics::WheelHit hit;
+      if (aids && aids->ABS && brake > 0 && w.GetGroundHit(hit) && speed > kReverseSwitchKmh) {
+        float limit = gripTorque(w, hit);
+        if (applied > limit) {
           aids->ABSEngaged = true;
-          applied *= 0.5f;
+          applied = limit;
         }
-        w.brakeTorque = std::max(applied, hand);
-      });
-    }
+      }
+      w.brakeTorque = std::max(applied, hand) + drag;
+    });
   }
 }
 

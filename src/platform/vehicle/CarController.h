@@ -77,11 +77,17 @@ class CarController : public MOTX_MainComponent {
   void applyTorques();
   void applySteering();
   void applyBehavior();
-  float poweredWheelRPM();
+  void readPoweredWheels();
+  // Where the automatic shifts up: early at light throttle, at the gearbox's rpm at full.
+  static float shiftUpRPMAt(const vehicle::Gearbox& box, float throttle);
 
   int behavior_ = 0;
   float shiftTimer_ = 0;
   int pendingGear_ = 0;
+  float engineBrakeTorque_ = 0;  // N·m at the engine against the wheels' turning
+  float acceleration_ = 0;       // m/s² of road speed over the last step
+  float poweredRPM_ = 0;         // the powered wheels' mean, read once a step
+  float poweredRadius_ = 0.35f;  // m
 };
 
 }  // namespace vehicle

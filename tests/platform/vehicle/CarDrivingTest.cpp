@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/vehicles/VehicleContent.h"
+#include "platform/physics/World.h"
 #include "support/EngineFixture.h"
 
 using namespace content;
@@ -220,6 +221,88 @@ TEST_F(CarDrivingTest, WallStopsTheCar) {
   runFor(8);
   EXPECT_LT(car->transform().position().z, 50);
   EXPECT_LT(ReadCar(*car).speedKmh, 10);
+}
+
+TEST(WheelFrictionCurveTest, RisesSmoothlyToItsPeakThenFallsToTheAsymptote) {
+  physics::WheelFrictionCurve curve{0.1f, 1.2f, 0.6f, 0.9f, 1.0f};
+  struct Case {
+    float slip, grip;
+  };
+  const Case cases[] = {{0, 0}, {0.1f, 1.2f}, {-0.1f, 1.2f}, {0.6f, 0.9f}, {3, 0.9f}};
+  for (const Case& c : cases) EXPECT_NEAR(curve.Evaluate(c.slip), c.grip, 1e-4f) << c.slip;
+  // No jumps anywhere, and nothing above the peak.
+  float before = 0;
+  for (float slip = 0.001f; slip < 1; slip += 0.001f) {
+    float grip = curve.Evaluate(slip);
+    EXPECT_NEAR(grip, before, 0.02f) << slip;
+    EXPECT_LE(grip, 1.2f + 1e-4f);
+    before = grip;
+  }
+  EXPECT_GT(curve.Evaluate(0.2f), curve.Evaluate(0.4f));  // past the peak it falls
+}
+
+TEST_F(CarDrivingTest, ACarLeftAloneStaysPutForwardAndInReverse) {
+  for (int direction : {1, -1}) {
+    engine::Engine::get().Reset();
+    BuildTestGround();
+    vehicle::CarController* car = spawn("Hatchback");
+    car->direction = direction;
+    Vector3 from = car->transform().position();
+    runFor(10);
+    EXPECT_LT(Vector3::Distance(from, car->transform().position()), 0.1f) << direction;
+  }
+}
+
+TEST_F(CarDrivingTest, ABSKeepsTheWheelsTurningSoTheCarSteersWhileBraking) {
+  auto headingChange = [](bool abs) {
+    engine::Engine::get().Reset();
+    BuildTestGround();
+    vehicle::CarController* car = spawn("Hatchback");
+    car->Stability()->ABS = abs;
+    timeTo(*car, 90, 20);
+    HoldInputs(*car, {.brake = 1, .steer = 0.5f});
+    float lockedSteps = 0;
+    for (int i = 0; i < 50; ++i) {
+      step();
+      for (auto& w : car->AllWheelColliders()) {
+        physics::WheelHit hit;
+        if (w->wheelCollider()->GetGroundHit(hit) && hit.forwardSlip < -0.5f) ++lockedSteps;
+      }
+    }
+    EXPECT_EQ(lockedSteps == 0, abs) << "locked wheel-steps " << lockedSteps;
+    return std::fabs(car->transform().forward().x);
+  };
+  EXPECT_GT(headingChange(true), headingChange(false) + 0.05f);
+}
+
+TEST_F(CarDrivingTest, LightThrottleShiftsUpEarlyAndNeverBackDown) {
+  vehicle::CarController* car = spawn("Hatchback");
+  HoldInputs(*car, {.throttle = 0.25f});
+  int gear = 0;
+  float mostRPM = 0;
+  for (int i = 0; i < 1500; ++i) {
+    step();
+    ASSERT_GE(car->currentGear, gear) << "shifted down at " << ReadCar(*car).speedKmh << " km/h";
+    gear = car->currentGear;
+    if (i > 100) mostRPM = std::max(mostRPM, car->engineRPM);
+  }
+  EXPECT_GE(gear, 2);
+  EXPECT_LT(mostRPM, 0.6f * car->Engine()->maxEngineRPM);
+}
+
+TEST_F(CarDrivingTest, WheelsStayStableAtALongerStep) {
+  vehicle::CarController* car = spawn("Van");
+  car->setEnabled(false);  // torques stay as set: a slow roll under a little drive
+  for (auto& w : car->AllWheelColliders()) w->wheelCollider()->motorTorque = 60;
+  float height = car->transform().position().y;
+  for (int i = 0; i < 300; ++i) {
+    physics::World::get().Step(1.0f / 30);
+    Vector3 at = car->transform().position();
+    ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << i;
+  }
+  EXPECT_NEAR(car->transform().position().y, height, 0.05f);
+  EXPECT_GT(car->transform().up().y, 0.99f);
+  EXPECT_LT(std::fabs(car->Rigid()->angularVelocity().y), 0.01f);
 }
 
 TEST_F(CarDrivingTest, UnknownTemplateIsRefusedWithALogLine) {
