@@ -43,25 +43,25 @@ vehicle::VehicleCamera* PlayerCarCamera() {
 // ---- coroutineManager ----
 
 void coroutineManager::getIn(const std::string& controllerName) {
-  StartCoroutine(DelayedIn(controllerName));
+  StartCoroutine(DelayedIn(controllerName, ++latest_));
 }
 
 void coroutineManager::getOut(const std::string& controllerName) {
-  StartCoroutine(DelayedOut(controllerName));
+  StartCoroutine(DelayedOut(controllerName, ++latest_));
 }
 
-Sequence coroutineManager::DelayedIn(std::string controllerName) {
+Sequence coroutineManager::DelayedIn(std::string controllerName, int ticket) {
   co_await WaitForSeconds{0.8f};
-  if (controllerName != kCollectable) co_return;
+  if (ticket != latest_ || controllerName != kCollectable) co_return;
   if (UIElements* ui = uiElements()) {
     show(ui->carEnterBtn, false);
     show(ui->carExitBtn, true);
   }
 }
 
-Sequence coroutineManager::DelayedOut(std::string controllerName) {
+Sequence coroutineManager::DelayedOut(std::string controllerName, int ticket) {
   co_await WaitForSeconds{0.7f};
-  if (controllerName != kCollectable) co_return;
+  if (ticket != latest_ || controllerName != kCollectable) co_return;
   if (UIElements* ui = uiElements()) {
     show(ui->carEnterBtn, false);
     show(ui->carExitBtn, false);
@@ -93,6 +93,7 @@ void controllerDetection::OnTriggerExit(physics::Collider& other) {
 }
 
 void controllerDetection::getInBtn() {
+  if (obj1) return;
   hooks::WithHandler("showWaitInterstitial", [](Handler& h) {
     Prefs::SetInt("adShowMore", 5);
     h.showWaitInterstitial();

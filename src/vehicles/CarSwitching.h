@@ -22,7 +22,8 @@ class carEngineEnable : public engine::Component, public CarExitPoint {
 // The vehicle camera the scene's GameManager names; null without one.
 vehicle::VehicleCamera* PlayerCarCamera();
 
-// Runs the delayed button swaps after getting in and out; one per scene.
+// Runs the delayed button swaps after getting in and out; one per scene. Only the latest swap
+// runs: getting back in while the exit swap waits must not put the player on foot afterwards.
 class coroutineManager : public engine::Component {
  public:
   static inline engine::Ref<coroutineManager> instance;
@@ -32,8 +33,10 @@ class coroutineManager : public engine::Component {
   void getOut(const std::string& controllerName);
 
  private:
-  engine::Sequence DelayedIn(std::string controllerName);
-  engine::Sequence DelayedOut(std::string controllerName);
+  engine::Sequence DelayedIn(std::string controllerName, int ticket);
+  engine::Sequence DelayedOut(std::string controllerName, int ticket);
+
+  int latest_ = 0;  // the ticket of the swap last started
 };
 
 // On the walking character: shows the enter button near a parked car, swaps the parked car for
@@ -47,6 +50,8 @@ class controllerDetection : public engine::Component, public CarSwitcher {
   void OnTriggerEnter(physics::Collider& other) override;
   void OnTriggerExit(physics::Collider& other) override;
 
+  // Does nothing while a copy is already driven (or about to be left): a second press must not
+  // make a second car.
   void getInBtn();
   void getOutBtn() override;
   void getOut();

@@ -119,6 +119,61 @@ TEST_F(CarSwitchingTest, GettingInSwapsTheParkedCarForADriveableCopyAtTheTrigger
   EXPECT_TRUE(shown(manager->uiElements.carExitBtn));
 }
 
+// A get-in while a copy is driven, or about to be left, must not make a second car.
+struct GetInAgain {
+  const char* when;
+  bool leaving;  // the exit button was pressed and the car is not yet left
+  float after;
+};
+
+class GetInAgainTest : public CarSwitchingTest, public testing::WithParamInterface<GetInAgain> {};
+
+TEST_P(GetInAgainTest, DoesNothing) {
+  testing_support::RecordingHandler* handler = addHandler();
+  step();
+  approach();
+  detection->getInBtn();
+  Ref<GameObject> copy = detection->obj1;
+  if (GetParam().leaving) detection->getOutBtn();
+  runFor(GetParam().after);
+  auto cars = [] { return engine::FindObjectsOfType<vehicle::CarController>().size(); };
+  std::size_t before = cars();
+  detection->getInBtn();
+  step();
+  EXPECT_EQ(detection->obj1.get(), copy.get());
+  EXPECT_EQ(cars(), before);
+  EXPECT_EQ(analytics::Analytics::count("PLAYER_HAS_ENTERED_THE_VEHICLE"), 1);
+  EXPECT_EQ(handler->count("showWaitInterstitial"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhileDriving, GetInAgainTest,
+                         testing::Values(GetInAgain{"DuringTheEntrySwap", false, 0.1f},
+                                         GetInAgain{"AfterIt", false, 1.0f},
+                                         GetInAgain{"WhileLeaving", true, 0.5f}),
+                         [](const auto& info) { return std::string(info.param.when); });
+
+// getOut leaves the driver inside the parked car's entry trigger, so the enter button is back
+// at once; getting in then must not be undone by the exit swap still waiting.
+TEST_F(CarSwitchingTest, GettingBackInDuringTheExitSwapKeepsThePlayerInTheCar) {
+  step();
+  approach();
+  detection->getInBtn();
+  runFor(1);
+  detection->getOutBtn();
+  runFor(1.05f);  // left; the exit swap waits 0.7 s more
+  ASSERT_FALSE(detection->obj1);
+  approach();
+  detection->getInBtn();
+  ASSERT_TRUE(detection->obj1);
+  runFor(1);
+  EXPECT_TRUE(detection->obj1);
+  EXPECT_FALSE(shown(parked));
+  EXPECT_TRUE(shown(manager->allControllers[1].Controller));
+  EXPECT_FALSE(shown(manager->allControllers[0].Controller));
+  EXPECT_TRUE(shown(manager->uiElements.carExitBtn));
+  EXPECT_FALSE(shown(manager->uiElements.carEnterBtn));
+}
+
 TEST_F(CarSwitchingTest, GettingOutPutsTheParkedCarWhereTheCopyStoodAndTheDriverBeside) {
   step();
   approach();
