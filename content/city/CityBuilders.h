@@ -1,10 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/vehicle/SceneRegistry.h"
 
 class controllerDetection;
+class DashboardButton;
 class GameManager;
 
 // The city is put together by one builder per subsystem, called in order by `BuildCity`. Each
@@ -12,9 +15,10 @@ class GameManager;
 namespace content {
 
 struct City {
-  engine::GameObject* root = nullptr;    // streets, buildings and parked cars
-  engine::GameObject* hud = nullptr;     // the always-shown canvas
-  engine::GameObject* panels = nullptr;  // the pop-up canvas
+  vehicle::SceneManager* vehicles = nullptr;  // who the player drives, with which camera
+  engine::GameObject* root = nullptr;         // streets, buildings and parked cars
+  engine::GameObject* hud = nullptr;          // the always-shown canvas
+  engine::GameObject* panels = nullptr;       // the pop-up canvas
   engine::GameObject* failedPanel = nullptr;
   engine::GameObject* footControls = nullptr;
   engine::GameObject* footCamera = nullptr;
@@ -22,6 +26,7 @@ struct City {
   controllerDetection* detection = nullptr;
   engine::GameObject* carControls = nullptr;
   engine::GameObject* carCamera = nullptr;
+  std::vector<DashboardButton*> dashboardButtons;  // the touch controls, released together
 };
 
 // A hidden pop-up panel with its title.

@@ -25,8 +25,8 @@ void CityRoots(City& city) {
 }
 
 void BuildCity() {
-  VehicleManagers();
   City city;
+  city.vehicles = VehicleManagers();
   CityRoots(city);
   Streets(city);
   ParkedCars(city);

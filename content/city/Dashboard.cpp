@@ -18,10 +18,12 @@ class TouchDriving : public engine::Component {
   void OnDisable() override { vehicle::Settings::Instance()->mobileController = false; }
 };
 
-MOTX_UIController* TouchControl(GameObject* parent, const char* name) {
+MOTX_UIController* TouchControl(City& city, GameObject* parent, const char* name) {
   GameObject* o = Node(name, parent);
   o->AddComponent<ui::Button>();
-  return o->AddComponent<MOTX_UIController>();
+  auto* control = o->AddComponent<MOTX_UIController>();
+  city.dashboardButtons.push_back(control);
+  return control;
 }
 
 }  // namespace
@@ -46,12 +48,12 @@ void Dashboard(City& city) {
   GameObject* touch = Node("TouchControls", carControls);
   dashboard->mobileControllers = touch;
   auto* inputs = touch->AddComponent<input::MobileInputs>();
-  inputs->gasButton = TouchControl(touch, "Gas");
-  inputs->brakeButton = TouchControl(touch, "Brake");
-  inputs->leftButton = TouchControl(touch, "Left");
-  inputs->rightButton = TouchControl(touch, "Right");
-  inputs->handbrakeButton = TouchControl(touch, "Handbrake");
-  MOTX_UIController* boost = TouchControl(touch, "Boost");
+  inputs->gasButton = TouchControl(city, touch, "Gas");
+  inputs->brakeButton = TouchControl(city, touch, "Brake");
+  inputs->leftButton = TouchControl(city, touch, "Left");
+  inputs->rightButton = TouchControl(city, touch, "Right");
+  inputs->handbrakeButton = TouchControl(city, touch, "Handbrake");
+  MOTX_UIController* boost = TouchControl(city, touch, "Boost");
   boost->isNos = true;
   boost->nosFiller = dashboard;
   boost->count = 3;
@@ -62,7 +64,8 @@ void Dashboard(City& city) {
   carControls->AddComponent<TouchDriving>();
 
   GameObject* carCamera = Node("MOTX_Camera");
-  carCamera->AddComponent<vehicle::VehicleCamera>();
+  // The boost widens the registered camera's view.
+  city.vehicles->activePlayerCamera = carCamera->AddComponent<vehicle::VehicleCamera>();
   carControls->SetActive(false);
   carCamera->SetActive(false);
   city.carControls = carControls;

@@ -59,6 +59,7 @@ void GameplayControllers(City& city) {
   hub->_ui_Elements.timerText = AddLabel(hub->_ui_Elements.timerObj.get(), "TimerText", "");
   hub->_ui_Elements.timerObj->SetActive(false);
   AddButton(city.failedPanel, "Restart", Call(hub, &gameManager::restart));
+  hub->dashboardButtons.assign(city.dashboardButtons.begin(), city.dashboardButtons.end());
 
   AddCountdown(hud, city.player);
 }

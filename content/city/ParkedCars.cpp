@@ -5,6 +5,7 @@
 #include "content/vehicles/VehicleContent.h"
 #include "gameplay/WaterFailure.h"
 #include "platform/physics/Collider.h"
+#include "platform/vehicle/CarParts.h"
 #include "vehicles/CarSwitching.h"
 
 using engine::GameObject;
@@ -31,6 +32,7 @@ GameObject* DriveableTemplate(const char* carName) {
   }
   auto* marker = car->AddComponent<waterEffect>();
   marker->_CarController = car->GetComponent<vehicle::CarController>();
+  marker->_CarAudio = car->GetComponentInChildren<vehicle::Audio>(true);  // silenced when it sinks
   GameObject* exitMarker = Node("CarMarker", car);
   GameObject* exitPoint = Node("ExitPoint", car);
   exitPoint->transform().setLocalPosition({-2.2f, 0, 0.5f});

@@ -130,6 +130,9 @@ void controllerDetection::handOver(vehicle::CarController& copy) {
   } else {
     engine::Debug::LogError("no vehicle scene manager takes the car just got into");
   }
+  if (gameManager* hub = gameManager::instance.get()) hub->playerCar = &copy.gameObject();
+  // The dashboard's option controls follow the car they set.
+  vehicle::VehicleEvents::OnVehicleChanged();
 }
 
 void controllerDetection::getOutBtn() {
