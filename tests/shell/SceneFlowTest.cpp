@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Log.h"
 #include "shell/SceneFlow.h"
 #include "support/ShellFixture.h"
 
@@ -96,14 +97,30 @@ TEST_F(SceneFlowTest, LoadingScreenWithoutRequestShowsNeither) {
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "Target");
 }
 
-TEST_F(SceneFlowTest, UnknownFakeSceneIsLoggedAndTheLoadingSceneStays) {
-  SceneManager::LoadScene("FakeLoading");
-  step();
-  Prefs::SetString("fakeScene", "NoSuchScene");
-  loading();
-  runFor(8);
-  EXPECT_EQ(SceneManager::GetActiveScene().name(), "FakeLoading");
-  EXPECT_TRUE(engine::Debug::contains("NoSuchScene"));
+// The target is the one stored when the bar is full; one that is no scene goes to the menu.
+TEST_F(SceneFlowTest, LoadingScreenOpensTheTargetStoredWhenFull) {
+  struct Case {
+    const char* atStart;
+    const char* midway;  // written while the bar fills; null for no change
+    const char* opens;
+    bool logged;
+  };
+  for (Case c :
+       {Case{"Target", "PlayerSelection", "PlayerSelection", false},
+        Case{"Target", nullptr, "Target", false}, Case{"NoSuchScene", nullptr, "MainMenu", true},
+        Case{"", nullptr, "MainMenu", true}, Case{"Target", "Gone", "MainMenu", true}}) {
+    SceneManager::LoadScene("FakeLoading");
+    step();
+    engine::Debug::clearHistory();
+    Prefs::SetString("fakeScene", c.atStart);
+    loading();
+    runFor(3);
+    if (c.midway) Prefs::SetString("fakeScene", c.midway);
+    runFor(5);
+    std::string label = std::string(c.atStart) + " then " + (c.midway ? c.midway : "-");
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), c.opens) << label;
+    EXPECT_EQ(engine::Debug::contains("the loading screen has no scene"), c.logged) << label;
+  }
 }
 
 TEST_F(SceneFlowTest, InSceneLoaderFillsThenWaitsForContinue) {
