@@ -46,17 +46,29 @@ TEST_F(HooksTest, RewardedWithoutHandlerNeverPays) {
 
 TEST_F(HooksTest, RewardedAlternatesVideoAndInterstitial) {
   RecordingHandler* handler = addHandler();
-  int paid = 0;
-  for (int i = 0; i < 3; ++i) hooks::ShowRewarded([&] { ++paid; });
+  std::vector<int> paid(3, 0);
+  for (int i = 0; i < 3; ++i) {
+    hooks::ShowRewarded([&paid, i] { ++paid[i]; });
+    handler->pay();
+  }
   EXPECT_EQ(handler->calls,
             (std::vector<std::string>{"ShowRewardedVideo", "ShowRewardedInterstitialAd",
                                       "ShowRewardedVideo"}));
-  handler->pay();
-  handler->pay();
-  EXPECT_EQ(paid, 1);  // only the last pending reward is kept
+  EXPECT_EQ(paid, (std::vector<int>{1, 1, 1}));  // each request pays its own reward once
   handler->ShowRewardVideo();
   handler->pay();
   EXPECT_TRUE(engine::Debug::contains("RewardGiven"));
+}
+
+// The SDK may pay after the advert manager is gone; the late reward must find nothing to call.
+TEST_F(HooksTest, ARewardPaidAfterTheHandlerIsGoneDoesNothing) {
+  RecordingHandler* handler = addHandler();
+  handler->ShowRewardVideo();
+  Handler::RewardUserDelegate reward = std::exchange(handler->pendingReward, nullptr);
+  engine::Destroy(&handler->gameObject());
+  step();
+  reward();
+  EXPECT_FALSE(engine::Debug::contains("RewardGiven"));
 }
 
 TEST_F(HooksTest, ClickFollowsMySound) {
