@@ -669,7 +669,10 @@ void WaitUntil::await_suspend(std::coroutine_handle<> h) const {
   r.until = condition;
 }
 
+// The awaiting sequence is not resumed: it would carry on as if the step it waited for had done
+// its work.
 void Sequence::promise_type::unhandled_exception() {
+  continuation = {};
   Debug::LogError("a timed sequence threw an exception and was stopped");
   if (currentSequence) currentSequence->stopped = true;
 }
