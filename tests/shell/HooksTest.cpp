@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "support/ShellFixture.h"
 
@@ -101,6 +108,29 @@ TEST_F(HooksTest, AnalyticsKeepsEventsWithTheirParameter) {
   EXPECT_FALSE(events[0].parameter);
   EXPECT_EQ(*events[1].parameter, "mission_index");
   EXPECT_EQ(events[1].value, 3);
+}
+
+// One JSON object a line: the event, its game time, and its one parameter when it has one.
+TEST_F(HooksTest, AnalyticsFileHoldsOneJsonObjectPerEvent) {
+  std::filesystem::path file = std::filesystem::temp_directory_path() /
+                               ("drivetown-analytics-" + std::to_string(::getpid()) + ".jsonl");
+  std::filesystem::remove(file);
+  analytics::Analytics::setLogFile(file);
+  hooks::LogEvent("ENTER_IN_MAIN_MENU");
+  runFor(1.5f);
+  hooks::LogEvent("MissionNumberStart", "mission_index", 3);
+  analytics::Analytics::setLogFile(std::nullopt);
+
+  std::ifstream in(file);
+  std::vector<nlohmann::json> lines;
+  for (std::string text; std::getline(in, text);) lines.push_back(nlohmann::json::parse(text));
+  std::filesystem::remove(file);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], (nlohmann::json{{"event", "ENTER_IN_MAIN_MENU"}, {"time", 0.0}}));
+  EXPECT_EQ(lines[1]["event"], "MissionNumberStart");
+  EXPECT_NEAR(lines[1]["time"].get<double>(), 1.5, 0.02);
+  EXPECT_EQ(lines[1]["params"], (nlohmann::json{{"mission_index", 3}}));
+  EXPECT_EQ(lines[1].size(), 3u);
 }
 
 TEST_F(HooksTest, TraceReportsSkippedAdvertCalls) {

@@ -55,6 +55,50 @@ TEST_F(SceneFlowTest, SplashFillsInTenSecondsThenOpensItsNextScene) {
   EXPECT_EQ(handler->count("LoadInterstitialAd"), 1);
 }
 
+TEST_F(SceneFlowTest, SplashLoadsTheAppOpenAdvertOnceNearlyFull) {
+  auto* services =
+      GameObject::Create("services")->AddComponent<testing_support::RecordingServices>();
+  splash();
+  runFor(8.4f);
+  EXPECT_TRUE(services->calls.empty());
+  runFor(1);  // still before the next scene
+  EXPECT_EQ(services->calls, (std::vector<std::string>{"LoadAppOpenAd"}));
+}
+
+TEST_F(SceneFlowTest, LoadingScreenStartsTheSoundtrack) {
+  auto* services =
+      GameObject::Create("services")->AddComponent<testing_support::RecordingServices>();
+  auto* music = GameObject::Create("music")->AddComponent<audio::AudioSource>();
+  music->setEnabled(false);
+  services->soundtrack = music;
+  Prefs::SetString("fakeScene", "Target");
+  loading();
+  step();
+  EXPECT_EQ(services->calls, (std::vector<std::string>{"SoundtrackSource"}));
+  EXPECT_TRUE(music->enabled());
+  EXPECT_TRUE(music->isPlaying());
+}
+
+// The timed advert's countdown gains 10 s when it is at most 13 s, once per nudge.
+TEST_F(SceneFlowTest, LoadingScreenNudgesTheAdvertTimerOnceNearlyFull) {
+  struct Case {
+    float before, after;
+  };
+  for (Case c : {Case{13, 23}, Case{10, 20}, Case{14, 14}}) {
+    auto* timer = GameObject::Create("timer")->AddComponent<TimerScriptAD>();
+    timer->myFloat = c.before;
+    Prefs::SetString("fakeScene", "Target");
+    fakeLoadingScreen* screen = loading();
+    runFor(5.5f);
+    EXPECT_FLOAT_EQ(timer->myFloat, c.before) << c.before;
+    runFor(0.3f);
+    EXPECT_FLOAT_EQ(timer->myFloat, c.after) << c.before;
+    engine::Destroy(&timer->gameObject());
+    engine::Destroy(&screen->gameObject());
+    step();
+  }
+}
+
 TEST_F(SceneFlowTest, BarsStandStillAtTimeScaleZero) {
   splash();
   step();
