@@ -8,6 +8,7 @@
 #include "platform/vehicle/SceneRegistry.h"
 #include "support/ShellFixture.h"
 #include "vehicles/CarSwitching.h"
+#include "vehicles/PlayerLook.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -201,6 +202,82 @@ TEST_F(CarSwitchingTest, GettingOutPutsTheParkedCarWhereTheCopyStoodAndTheDriver
   EXPECT_TRUE(shown(manager->uiElements.carExitBtn));
   runFor(0.75f);
   EXPECT_FALSE(shown(manager->uiElements.carExitBtn));
+}
+
+// The exit swap waits 0.7 s from getOut itself, however the player came to leave.
+TEST_F(CarSwitchingTest, ExitSwapIsTimedFromGetOut) {
+  step();
+  approach();
+  detection->getInBtn();
+  runFor(1);
+  detection->getOut();
+  EXPECT_TRUE(shown(manager->allControllers[0].Controller));
+  runFor(0.65f);
+  EXPECT_TRUE(shown(manager->uiElements.carExitBtn));
+  runFor(0.1f);
+  EXPECT_FALSE(shown(manager->uiElements.carExitBtn));
+  EXPECT_FALSE(shown(manager->uiElements.carEnterBtn));
+}
+
+// Each switch asks the advert handler and nudges the timed advert, each in its own way.
+struct AdvertPacing {
+  const char* action;
+  void (controllerDetection::*press)();
+  std::vector<std::string> calls;
+  int adShowMore, loadInterstitialAD;  // -1: not written
+};
+
+class AdvertPacingTest : public CarSwitchingTest,
+                         public testing::WithParamInterface<AdvertPacing> {};
+
+TEST_P(AdvertPacingTest, AsksTheHandlerAndNudgesTheTimer) {
+  const AdvertPacing& c = GetParam();
+  testing_support::RecordingHandler* handler = addHandler();
+  auto* timer = GameObject::Create("timer")->AddComponent<TimerScriptAD>();
+  step();
+  approach();
+  if (c.press != &controllerDetection::getInBtn) {
+    detection->getInBtn();
+    runFor(1);
+  }
+  Prefs::DeleteAll();
+  handler->calls.clear();
+  timer->myFloat = 12;
+  (detection.get()->*c.press)();
+  EXPECT_EQ(handler->calls, c.calls);
+  EXPECT_EQ(Prefs::GetInt("adShowMore", -1), c.adShowMore);
+  EXPECT_EQ(Prefs::GetInt("loadInterstitialAD", -1), c.loadInterstitialAD);
+  EXPECT_FLOAT_EQ(timer->myFloat, c.calls.empty() ? 12 : 22);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, AdvertPacingTest,
+    testing::Values(
+        AdvertPacing{"GetIn", &controllerDetection::getInBtn, {"showWaitInterstitial"}, 5, 5},
+        AdvertPacing{"AskToLeave", &controllerDetection::getOutBtn, {}, 5, -1},
+        AdvertPacing{"Leave", &controllerDetection::getOut, {"showWaitInterstitial"}, -1, 5}),
+    [](const auto& info) { return std::string(info.param.action); });
+
+TEST_F(CarSwitchingTest, PlayerLookTurnsToEachNewCopy) {
+  auto* looker = GameObject::Create("npc")->AddComponent<playerLook>();
+  looker->getPlayer = detection.get();
+  looker->distanceThreshold = 100;
+  step();
+  EXPECT_FALSE(looker->playerObject);
+  approach();
+  detection->getInBtn();
+  step();
+  Ref<GameObject> first = detection->obj1;
+  EXPECT_EQ(looker->playerObject.get(), first.get());
+  detection->getOutBtn();
+  runFor(1.1f);
+  EXPECT_FALSE(looker->playerObject);
+  approach();
+  detection->getInBtn();
+  step();
+  ASSERT_TRUE(detection->obj1);
+  EXPECT_NE(detection->obj1.get(), first.get());
+  EXPECT_EQ(looker->playerObject.get(), detection->obj1.get());
 }
 
 TEST_F(CarSwitchingTest, SecondExitPressFindsNoCarAndOnlyLogsAndSwitchesAgain) {
