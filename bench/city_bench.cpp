@@ -106,8 +106,8 @@ void Spots(int count) {
     o->transform().setPosition(
         {-190.0f + 2.0f * float(i % 190), 1, -190.0f - 4.0f * float(i / 190)});
     auto* box = o->AddComponent<physics::BoxCollider>();
-    box->isTrigger = true;
-    box->size = {1.5f, 2, 1.5f};
+    box->setTrigger(true);
+    box->setSize({1.5f, 2, 1.5f});
     o->AddComponent<Spot>();
   }
 }
