@@ -64,15 +64,15 @@ GameObject* BonusPanel(GameObject* hud) {
 
 }  // namespace
 
-void RewardBonuses(GameObject* city, GameObject* hud, GameObject* player) {
-  GameObject* pickup = Node("BonusPickup", city);
+void RewardBonuses(City& city) {
+  GameObject* pickup = Node("BonusPickup", city.root);
   pickup->transform().setPosition({-6, 0, -13});
   auto* trigger = pickup->AddComponent<physics::SphereCollider>();
   trigger->setTrigger(true);
   trigger->setRadius(1.5f);
   pickup->AddComponent<RewardedCoins>();
-  pickup->AddComponent<RotateItself>()->player = player;
-  pickup->AddComponent<BonusOffer>()->panel = BonusPanel(hud);
+  pickup->AddComponent<RotateItself>()->player = city.player;
+  pickup->AddComponent<BonusOffer>()->panel = BonusPanel(city.hud);
 
   GameObject* coin = Node("BonusCoin", pickup);
   coin->transform().setLocalPosition({0, 1, 0});

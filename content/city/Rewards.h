@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/engine/GameObject.h"
+#include "content/city/CityBuilders.h"
 
 namespace content {
 
 // The city's rewarded pick-up: a floating coin by the player's start that, walked into, offers
-// the video bonuses on `hud`.
-void RewardBonuses(engine::GameObject* city, engine::GameObject* hud, engine::GameObject* player);
+// the video bonuses on the HUD.
+void RewardBonuses(City& city);
 
 }  // namespace content

@@ -215,9 +215,10 @@ GameObject* CarTemplate(std::string_view name) {
   return slot.get();
 }
 
-void VehicleManagers() {
-  GameObject::Create("MOTX_SceneManager")->AddComponent<vehicle::SceneManager>();
+vehicle::SceneManager* VehicleManagers() {
+  auto* registry = GameObject::Create("MOTX_SceneManager")->AddComponent<vehicle::SceneManager>();
   GameObject::Create("MOTX_InputManager")->AddComponent<input::InputManager>();
+  return registry;
 }
 
 void BuildTestGround() {

@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/math/Vector.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/SceneRegistry.h"
 
 namespace content {
 
@@ -41,7 +42,7 @@ struct CarReadout {
 
 // The per-scene managers of the vehicle package: who the player drives and the gear selector.
 // Every scene with driveable cars makes them.
-void VehicleManagers();
+vehicle::SceneManager* VehicleManagers();
 
 // Spawns the named car on the test ground as the player's car, engine running, facing +z
 // turned by `headingDegrees`. Null (with a log line) for an unknown name.

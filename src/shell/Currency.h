@@ -21,7 +21,8 @@ class VL_API {
   static std::vector<std::string> GetUnlockedPaints();
   static std::vector<std::string> GetUnlockedWheels();
 
-  static inline engine::Event OnPlayerCoinsChanged;  // of the delegate type onPlayerCoinsChanged
+  using onPlayerCoinsChanged = engine::Event;  // parameterless: subscribers re-read the balance
+  static inline onPlayerCoinsChanged OnPlayerCoinsChanged;
 };
 
 // The shared save facade: a second balance, gems and profile values.

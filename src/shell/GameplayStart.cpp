@@ -1,12 +1,21 @@
 #include "shell/GameplayStart.h"
 
+#include <string>
+
+#include "platform/engine/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/PreferenceStore.h"
 #include "shell/Currency.h"
 
 namespace {
 
+// A choice out of range (a tampered or older save) keeps the first character rather than none.
 void keepOnly(const std::vector<engine::Ref<engine::GameObject>>& players, int chosen) {
+  if (chosen < 0 || chosen >= static_cast<int>(players.size())) {
+    engine::Debug::LogWarning("no character " + std::to_string(chosen) + " among " +
+                              std::to_string(players.size()) + "; playing the first");
+    chosen = 0;
+  }
   for (std::size_t i = 0; i < players.size(); ++i) {
     if (!players[i]) continue;
     if (static_cast<int>(i) == chosen) {

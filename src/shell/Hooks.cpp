@@ -17,7 +17,9 @@ void Handler::ShowRewardedAdsBoth(RewardUserDelegate reward) {
 }
 
 void Handler::ShowRewardVideo() {
-  ShowRewardedAdsBoth([this] { GiveReward(); });
+  ShowRewardedAdsBoth([self = engine::Ref<Handler>(this)] {
+    if (self) self->GiveReward();
+  });
 }
 void Handler::GiveReward() { engine::Debug::Log("RewardGiven"); }
 

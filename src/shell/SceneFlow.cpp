@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/store/PreferenceStore.h"
 #include "shell/Hooks.h"
 
@@ -106,7 +107,17 @@ void fakeLoadingScreen::OnLate() {
   hooks::TimerNudge();
 }
 
-void fakeLoadingScreen::OnFull() { engine::SceneManager::LoadScene(Prefs::GetString("fakeScene")); }
+// The target is read when the bar is full, so a change while it fills counts. A target that is
+// not a scene (a tampered save, or none written) would leave the player on this screen for good.
+void fakeLoadingScreen::OnFull() {
+  std::string target = Prefs::GetString("fakeScene");
+  if (!engine::SceneManager::IsRegistered(target)) {
+    engine::Debug::LogError("the loading screen has no scene called '" + target +
+                            "' to open; opening MainMenu");
+    target = ToString(Scenes::MainMenu);
+  }
+  engine::SceneManager::LoadScene(target);
+}
 
 // ---- LoadScene ----
 

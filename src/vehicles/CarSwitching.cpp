@@ -1,13 +1,8 @@
 #include "vehicles/CarSwitching.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "gameplay/GameControllers.h"
 #include "gameplay/WaterFailure.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/SceneRegistry.h"
@@ -16,7 +11,6 @@
 using engine::GameObject;
 using engine::Sequence;
 using engine::WaitForSeconds;
-using math::Vector3;
 using store::Prefs;
 
 namespace {
@@ -25,12 +19,6 @@ constexpr const char* kCollectable = "Collectable";
 
 void show(const engine::Ref<GameObject>& object, bool shown) {
   if (object) object->SetActive(shown);
-}
-
-vehicle::VehicleCamera* vehicleCamera() {
-  GameManager* manager = GameManager::instance.get();
-  if (!manager || !manager->motxCamera) return nullptr;
-  return manager->motxCamera->GetComponent<vehicle::VehicleCamera>();
 }
 
 void switchToSet(std::size_t index) {
@@ -46,28 +34,34 @@ UIElements* uiElements() {
 
 }  // namespace
 
+vehicle::VehicleCamera* PlayerCarCamera() {
+  GameManager* manager = GameManager::instance.get();
+  if (!manager || !manager->motxCamera) return nullptr;
+  return manager->motxCamera->GetComponent<vehicle::VehicleCamera>();
+}
+
 // ---- coroutineManager ----
 
 void coroutineManager::getIn(const std::string& controllerName) {
-  StartCoroutine(DelayedIn(controllerName));
+  StartCoroutine(DelayedIn(controllerName, ++latest_));
 }
 
 void coroutineManager::getOut(const std::string& controllerName) {
-  StartCoroutine(DelayedOut(controllerName));
+  StartCoroutine(DelayedOut(controllerName, ++latest_));
 }
 
-Sequence coroutineManager::DelayedIn(std::string controllerName) {
+Sequence coroutineManager::DelayedIn(std::string controllerName, int ticket) {
   co_await WaitForSeconds{0.8f};
-  if (controllerName != kCollectable) co_return;
+  if (ticket != latest_ || controllerName != kCollectable) co_return;
   if (UIElements* ui = uiElements()) {
     show(ui->carEnterBtn, false);
     show(ui->carExitBtn, true);
   }
 }
 
-Sequence coroutineManager::DelayedOut(std::string controllerName) {
+Sequence coroutineManager::DelayedOut(std::string controllerName, int ticket) {
   co_await WaitForSeconds{0.7f};
-  if (controllerName != kCollectable) co_return;
+  if (ticket != latest_ || controllerName != kCollectable) co_return;
   if (UIElements* ui = uiElements()) {
     show(ui->carEnterBtn, false);
     show(ui->carExitBtn, false);
@@ -99,6 +93,7 @@ void controllerDetection::OnTriggerExit(physics::Collider& other) {
 }
 
 void controllerDetection::getInBtn() {
+  if (obj1) return;
   hooks::WithHandler("showWaitInterstitial", [](Handler& h) {
     Prefs::SetInt("adShowMore", 5);
     h.showWaitInterstitial();
@@ -129,12 +124,15 @@ void controllerDetection::getInBtn() {
 // Everything that follows the player's car now follows the copy, in this order. Receivers that
 // this scene lacks are skipped.
 void controllerDetection::handOver(vehicle::CarController& copy) {
-  if (vehicle::VehicleCamera* camera = vehicleCamera()) camera->cameraTarget = &copy;
+  if (vehicle::VehicleCamera* camera = PlayerCarCamera()) camera->cameraTarget = &copy;
   if (vehicle::SceneManager* registry = vehicle::SceneManager::Instance()) {
     registry->activePlayerVehicle = &copy;
   } else {
     engine::Debug::LogError("no vehicle scene manager takes the car just got into");
   }
+  if (gameManager* hub = gameManager::instance.get()) hub->playerCar = &copy.gameObject();
+  // The dashboard's option controls follow the car they set.
+  vehicle::VehicleEvents::OnVehicleChanged();
 }
 
 void controllerDetection::getOutBtn() {
@@ -160,80 +158,6 @@ void controllerDetection::getOut() {
   switchToSet(0);
   if (coroutineManager::instance) coroutineManager::instance->getOut(kCollectable);
   hooks::LogEvent("PLAYER_HAS_EXITED_THE_VEHICLE");
-}
-
-// ---- companions ----
-
-void MOTXCaemraFar::OnEnable() {
-  if (vehicle::VehicleCamera* camera = vehicleCamera()) {
-    camera->TPSDistance = distanceToVehicale;
-    camera->TPSHeight = heightToVehicale;
-  }
-}
-
-void MOTXCaemraFar::OnDisable() {
-  if (vehicle::VehicleCamera* camera = vehicleCamera()) {
-    camera->TPSDistance = 5.8f;
-    camera->TPSHeight = 1.4f;
-  }
-}
-
-void BodyActivate::Start() {
-  bool high = engine::Application::systemMemorySize() > 4096;
-  show(bodyHigh, high);
-  show(bodyLow, !high);
-}
-
-void playerLook::Update() {
-  if (!playerObject && getPlayer && getPlayer->obj1) playerObject = getPlayer->obj1.get();
-  if (!playerObject) return;
-  Vector3 delta = playerObject->transform().position() - transform().position();
-  if (delta.magnitude() > distanceThreshold) return;
-  if (delta.sqrMagnitude() <= stoppingDistance * stoppingDistance) {
-    distance1 = true;
-    return;
-  }
-  float yaw = math::Quaternion::LookRotation({delta.x, 0, delta.z}).eulerAngles().y;
-  transform().setRotation(math::Quaternion::Euler(0, yaw, 0));
-  distance1 = false;
-}
-
-bool AddRig::IsTargetTag(const std::string& tag) const {
-  return std::find(targetTags.begin(), targetTags.end(), tag) != targetTags.end();
-}
-
-void AddRig::OnCollisionEnter(physics::Collision& collision) {
-  if (collision.gameObject) hit(*collision.gameObject);
-}
-
-void AddRig::OnTriggerEnter(physics::Collider& other) { hit(other.gameObject()); }
-
-void AddRig::hit(GameObject& other) {
-  auto* body = other.GetComponent<physics::Rigidbody>();
-  if (!IsTargetTag(other.tag) || !body) return;
-  vehicle::SceneManager* registry = vehicle::SceneManager::Instance();
-  if (registry && registry->activePlayerCamera) {
-    if (auto* shake = registry->activePlayerCamera->GetComponent<vehicle::CameraShake>()) {
-      shake->InduceStress(0.007f);
-    }
-  }
-  Vector3 delta = other.transform().position() - transform().position();
-  Vector3 direction = delta.magnitude() <= 1e-5f ? Vector3::zero() : delta.normalized();
-  body->AddForce(direction * hitForce, physics::ForceMode::Impulse);
-  engine::Destroy(&other, DestryTimer);
-}
-
-void checkActive::Update() {
-  if (!countStart) return;
-  count -= engine::Time::deltaTime();
-  if (count <= 0) engine::Destroy(&gameObject());
-}
-
-void enableFalse::OnEnable() { StartCoroutine(HideLater()); }
-
-Sequence enableFalse::HideLater() {
-  co_await WaitForSeconds{2};
-  gameObject().SetActive(false);
 }
 
 void fadeHandler::deactiverFading() {

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "gameplay/Collaborators.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/SceneRegistry.h"
 
-// Getting into a parked car and out again, and the small components around the player and cars.
+// Getting into a parked car and out again.
 
 // The marker of a car: where the driver stands after getting out, and the driveable template.
 class carEngineEnable : public engine::Component, public CarExitPoint {
@@ -19,7 +19,11 @@ class carEngineEnable : public engine::Component, public CarExitPoint {
   engine::GameObject* exitPoint() const override { return playerPosition.get(); }
 };
 
-// Runs the delayed button swaps after getting in and out; one per scene.
+// The vehicle camera the scene's GameManager names; null without one.
+vehicle::VehicleCamera* PlayerCarCamera();
+
+// Runs the delayed button swaps after getting in and out; one per scene. Only the latest swap
+// runs: getting back in while the exit swap waits must not put the player on foot afterwards.
 class coroutineManager : public engine::Component {
  public:
   static inline engine::Ref<coroutineManager> instance;
@@ -29,8 +33,10 @@ class coroutineManager : public engine::Component {
   void getOut(const std::string& controllerName);
 
  private:
-  engine::Sequence DelayedIn(std::string controllerName);
-  engine::Sequence DelayedOut(std::string controllerName);
+  engine::Sequence DelayedIn(std::string controllerName, int ticket);
+  engine::Sequence DelayedOut(std::string controllerName, int ticket);
+
+  int latest_ = 0;  // the ticket of the swap last started
 };
 
 // On the walking character: shows the enter button near a parked car, swaps the parked car for
@@ -44,6 +50,8 @@ class controllerDetection : public engine::Component, public CarSwitcher {
   void OnTriggerEnter(physics::Collider& other) override;
   void OnTriggerExit(physics::Collider& other) override;
 
+  // Does nothing while a copy is already driven (or about to be left): a second press must not
+  // make a second car.
   void getInBtn();
   void getOutBtn() override;
   void getOut();
@@ -51,70 +59,6 @@ class controllerDetection : public engine::Component, public CarSwitcher {
  private:
   engine::GameObject* markerOf(const engine::GameObject& entryTrigger) const;
   void handOver(vehicle::CarController& copy);
-};
-
-// While enabled, the vehicle camera keeps its distance and height for this car.
-class MOTXCaemraFar : public engine::Component {
- public:
-  float distanceToVehicale = 5.8f;
-  float heightToVehicale = 1.4f;
-
-  void OnEnable() override;
-  void OnDisable() override;
-};
-
-// The detailed body only on devices with more than 4 GB of memory.
-class BodyActivate : public engine::Component {
- public:
-  engine::Ref<engine::GameObject> bodyHigh;
-  engine::Ref<engine::GameObject> bodyLow;
-
-  void Start() override;
-};
-
-// Turns on the spot to face the player's car while it is near.
-class playerLook : public engine::Component {
- public:
-  engine::Ref<engine::GameObject> playerObject;
-  float stoppingDistance = 0;
-  bool distance1 = false;
-  float distanceThreshold = 0;
-  engine::Ref<controllerDetection> getPlayer;
-
-  void Update() override;
-};
-
-// Knocks tagged bodies away on contact and removes them a little later.
-class AddRig : public engine::Component {
- public:
-  std::vector<std::string> targetTags;
-  float hitForce = 0;
-  float DestryTimer = 0;
-
-  bool IsTargetTag(const std::string& tag) const;
-  void OnCollisionEnter(physics::Collision& collision) override;
-  void OnTriggerEnter(physics::Collider& other) override;
-
- private:
-  void hit(engine::GameObject& other);
-};
-
-// Destroys its object once `count` seconds have run out after `countStart` is raised.
-class checkActive : public engine::Component {
- public:
-  bool countStart = false;
-  float count = 0;
-
-  void Update() override;
-};
-
-// Hides its object 2 s after each time it is shown.
-class enableFalse : public engine::Component {
- public:
-  void OnEnable() override;
-
- private:
-  engine::Sequence HideLater();
 };
 
 // The end of the entry fade: bound in the scene.

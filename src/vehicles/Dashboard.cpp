@@ -37,8 +37,9 @@ void setFill(const engine::Ref<ui::Image>& gauge, float fill) {
   if (gauge) gauge->fillAmount = fill;
 }
 
+// Read-outs are refreshed every frame but change rarely: write only a new text.
 void setText(const engine::Ref<ui::Text>& label, std::string text) {
-  if (label) label->text = std::move(text);
+  if (label && label->text != text) label->text = std::move(text);
 }
 
 // Only a change of state is applied, so a panel shown or hidden by hand stays so.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "content/Content.h"
+#include "gameplay/GameControllers.h"
+#include "gameplay/WaterFailure.h"
 #include "platform/character/Character.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/UI.h"
@@ -107,8 +109,43 @@ TEST_F(CityDriveTest, DrivingIntoTheWaterFailsTheLevel) {
   touch("Gas", true);
   runFor(40);
   EXPECT_TRUE(shown("FailedPanel"));
-  // The driver, put out at the car's side in the water, fails again as each fall does.
-  EXPECT_GE(analytics::Analytics::count("EnterWater_Failed"), 1);
+  // Once for the car, and once for the driver put out at its side in the water: each fall of
+  // the walking character fails anew.
+  EXPECT_EQ(analytics::Analytics::count("EnterWater_Failed"), 2);
+}
+
+int vehicleChanges = 0;
+void countVehicleChange() { ++vehicleChanges; }
+
+TEST_F(CityDriveTest, GettingInHandsTheCarToEveryoneWhoReadsIt) {
+  vehicleChanges = 0;
+  vehicle::VehicleEvents::OnVehicleChanged.add<&countVehicleChange>();
+  GameObject* parked = GameObject::Find("ParkedHatchback");
+  ASSERT_TRUE(walkTo(*parked, 3, 20));
+  step();
+  ui::FindButton("EnterCar")->Click();
+  runFor(1);
+  vehicle::VehicleEvents::OnVehicleChanged.remove<&countVehicleChange>();
+  auto* registry = vehicle::SceneManager::Instance();
+  auto* car = registry->activePlayerVehicle.get();
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(vehicleChanges, 1);
+  ASSERT_TRUE(gameManager::instance);
+  EXPECT_EQ(gameManager::instance->playerCar.get(), &car->gameObject());
+  EXPECT_EQ(gameManager::instance->dashboardButtons.size(), 6u);
+  ASSERT_TRUE(registry->activePlayerCamera);
+  EXPECT_EQ(registry->activePlayerCamera->cameraTarget.get(), car);
+  // A sinking car goes quiet: its water marker knows its engine sound.
+  auto* marker = car->GetComponent<waterEffect>();
+  ASSERT_NE(marker, nullptr);
+  ASSERT_TRUE(marker->_CarAudio);
+  EXPECT_EQ(marker->_CarAudio->GetComponentInParent<vehicle::CarController>(), car);
+
+  float calm = registry->activePlayerCamera->TPSMaximumFOV;
+  touch("Gas", true);
+  touch("Boost", true);
+  runFor(0.5f);
+  EXPECT_GT(registry->activePlayerCamera->TPSMaximumFOV, calm);
 }
 
 }  // namespace

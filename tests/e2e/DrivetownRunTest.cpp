@@ -76,6 +76,25 @@ class DrivetownRunTest : public ::testing::Test {
   fs::path dir;
 };
 
+// Lines of `output` that contain `text`.
+int linesWith(const std::string& output, const std::string& text) {
+  int n = 0;
+  for (std::size_t at = output.find(text); at != std::string::npos;
+       at = output.find(text, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TEST_F(DrivetownRunTest, ImpatientPressesOnTheCarSwitchKeepOneCarAndOneDriver) {
+  RunResult r = run("--script '" DRIVETOWN_CONTENT_DIR "/scenarios/car-switching.txt'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // The double tap gets in once; getting back in during the exit counts as a second time.
+  EXPECT_EQ(linesWith(r.output, "analytics PLAYER_HAS_ENTERED_THE_VEHICLE"), 2) << r.output;
+  // The car, and the driver put out in the water.
+  EXPECT_EQ(linesWith(r.output, "analytics EnterWater_Failed"), 2) << r.output;
+}
+
 TEST_F(DrivetownRunTest, TourPlaysToTheCountdownAndTheSaveCarriesOver) {
   RunResult first = run("");
   ASSERT_EQ(first.exitCode, 0) << first.output;

@@ -83,6 +83,27 @@ TEST_F(CurrencyTest, ProfileDefaults) {
   EXPECT_FALSE(PreferenceManager::GetAdsStatus());
 }
 
+// Saves from earlier versions are read by these exact keys.
+TEST_F(CurrencyTest, SaveDataReadsAndWritesItsOwnStoreKeys) {
+  struct Case {
+    const char* key;
+    void (HX_SaveData::*set)(int);
+    int (HX_SaveData::*get)() const;
+  };
+  HX_SaveData& save = HX_SaveData::Instance();
+  for (Case c : {Case{"Level", &HX_SaveData::setLevel, &HX_SaveData::Level},
+                 Case{"gems", &HX_SaveData::setGems, &HX_SaveData::Gems},
+                 Case{"removeads", &HX_SaveData::setCheckAd, &HX_SaveData::checkAd},
+                 Case{"coins", &HX_SaveData::setCoins, &HX_SaveData::Coins},
+                 Case{"selectedPlayer", &HX_SaveData::setFinalPlayer, &HX_SaveData::finalPlayer},
+                 Case{"playMode", &HX_SaveData::setModeID, &HX_SaveData::ModeID}}) {
+    (save.*c.set)(7);
+    EXPECT_EQ(Prefs::GetInt(c.key), 7) << c.key;
+    Prefs::SetInt(c.key, 9);
+    EXPECT_EQ((save.*c.get)(), 9) << c.key;
+  }
+}
+
 TEST_F(CurrencyTest, UnlockedListsFollowPresenceInOrder) {
   EXPECT_TRUE(VL_API::GetUnlockedPaints().empty());
   Prefs::SetInt("OwnedColor7", 0);

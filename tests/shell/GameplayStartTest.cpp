@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "shell/GameplayStart.h"
 #include "support/ShellFixture.h"
@@ -12,25 +13,38 @@ namespace {
 
 class GameplayStartTest : public testing_support::ShellFixture {};
 
+// Every other character body goes; a stored choice out of range keeps the first one.
 template <class Chooser>
 void checkChoice() {
-  Prefs::SetInt("selectedPlayer", 2);
-  std::vector<Ref<GameObject>> characters;
-  {
-    engine::Batch batch;
-    auto* chooser = GameObject::Create("chooser")->AddComponent<Chooser>();
-    for (int i = 0; i < 3; ++i) {
-      GameObject* c = GameObject::Create("character" + std::to_string(i));
-      c->SetActive(false);
-      characters.emplace_back(c);
+  struct Case {
+    int stored;
+    int kept;
+  };
+  for (Case c : {Case{2, 2}, Case{0, 0}, Case{3, 0}, Case{-1, 0}, Case{1000, 0}}) {
+    engine::Debug::clearHistory();
+    Prefs::SetInt("selectedPlayer", c.stored);
+    std::vector<Ref<GameObject>> characters;
+    {
+      engine::Batch batch;
+      auto* chooser = GameObject::Create("chooser")->AddComponent<Chooser>();
+      for (int i = 0; i < 3; ++i) {
+        GameObject* character = GameObject::Create("character" + std::to_string(i));
+        character->SetActive(false);
+        characters.emplace_back(character);
+      }
+      chooser->players = characters;
     }
-    chooser->players = characters;
+    engine::Engine::get().Step();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(static_cast<bool>(characters[i]), i == c.kept) << c.stored << " " << i;
+    }
+    ASSERT_TRUE(characters[c.kept]);
+    EXPECT_TRUE(characters[c.kept]->activeSelf());
+    EXPECT_EQ(engine::Debug::contains("no character"), c.stored != c.kept) << c.stored;
+    engine::Destroy(GameObject::Find("chooser"));
+    engine::Destroy(characters[c.kept].get());
+    engine::Engine::get().Step();
   }
-  engine::Engine::get().Step();
-  EXPECT_FALSE(characters[0]);
-  EXPECT_FALSE(characters[1]);
-  ASSERT_TRUE(characters[2]);
-  EXPECT_TRUE(characters[2]->activeSelf());
 }
 
 TEST_F(GameplayStartTest, PlayersKeepsTheChosenCharacter) { checkChoice<Players>(); }

@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "support/ShellFixture.h"
 
@@ -46,17 +53,29 @@ TEST_F(HooksTest, RewardedWithoutHandlerNeverPays) {
 
 TEST_F(HooksTest, RewardedAlternatesVideoAndInterstitial) {
   RecordingHandler* handler = addHandler();
-  int paid = 0;
-  for (int i = 0; i < 3; ++i) hooks::ShowRewarded([&] { ++paid; });
+  std::vector<int> paid(3, 0);
+  for (int i = 0; i < 3; ++i) {
+    hooks::ShowRewarded([&paid, i] { ++paid[i]; });
+    handler->pay();
+  }
   EXPECT_EQ(handler->calls,
             (std::vector<std::string>{"ShowRewardedVideo", "ShowRewardedInterstitialAd",
                                       "ShowRewardedVideo"}));
-  handler->pay();
-  handler->pay();
-  EXPECT_EQ(paid, 1);  // only the last pending reward is kept
+  EXPECT_EQ(paid, (std::vector<int>{1, 1, 1}));  // each request pays its own reward once
   handler->ShowRewardVideo();
   handler->pay();
   EXPECT_TRUE(engine::Debug::contains("RewardGiven"));
+}
+
+// The SDK may pay after the advert manager is gone; the late reward must find nothing to call.
+TEST_F(HooksTest, ARewardPaidAfterTheHandlerIsGoneDoesNothing) {
+  RecordingHandler* handler = addHandler();
+  handler->ShowRewardVideo();
+  Handler::RewardUserDelegate reward = std::exchange(handler->pendingReward, nullptr);
+  engine::Destroy(&handler->gameObject());
+  step();
+  reward();
+  EXPECT_FALSE(engine::Debug::contains("RewardGiven"));
 }
 
 TEST_F(HooksTest, ClickFollowsMySound) {
@@ -89,6 +108,29 @@ TEST_F(HooksTest, AnalyticsKeepsEventsWithTheirParameter) {
   EXPECT_FALSE(events[0].parameter);
   EXPECT_EQ(*events[1].parameter, "mission_index");
   EXPECT_EQ(events[1].value, 3);
+}
+
+// One JSON object a line: the event, its game time, and its one parameter when it has one.
+TEST_F(HooksTest, AnalyticsFileHoldsOneJsonObjectPerEvent) {
+  std::filesystem::path file = std::filesystem::temp_directory_path() /
+                               ("drivetown-analytics-" + std::to_string(::getpid()) + ".jsonl");
+  std::filesystem::remove(file);
+  analytics::Analytics::setLogFile(file);
+  hooks::LogEvent("ENTER_IN_MAIN_MENU");
+  runFor(1.5f);
+  hooks::LogEvent("MissionNumberStart", "mission_index", 3);
+  analytics::Analytics::setLogFile(std::nullopt);
+
+  std::ifstream in(file);
+  std::vector<nlohmann::json> lines;
+  for (std::string text; std::getline(in, text);) lines.push_back(nlohmann::json::parse(text));
+  std::filesystem::remove(file);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], (nlohmann::json{{"event", "ENTER_IN_MAIN_MENU"}, {"time", 0.0}}));
+  EXPECT_EQ(lines[1]["event"], "MissionNumberStart");
+  EXPECT_NEAR(lines[1]["time"].get<double>(), 1.5, 0.02);
+  EXPECT_EQ(lines[1]["params"], (nlohmann::json{{"mission_index", 3}}));
+  EXPECT_EQ(lines[1].size(), 3u);
 }
 
 TEST_F(HooksTest, TraceReportsSkippedAdvertCalls) {

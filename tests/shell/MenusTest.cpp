@@ -133,6 +133,16 @@ TEST_F(MenusTest, SpinPanelSwapsWithTheMenuAndRequestsAnInterstitialOnClose) {
   EXPECT_EQ(Prefs::GetInt("loadInterstitialAD"), 5);
 }
 
+TEST_F(MenusTest, ClosingTheSpinPanelNudgesTheAdvertTimer) {
+  auto* timer = GameObject::Create("timer")->AddComponent<TimerScriptAD>();
+  timer->myFloat = 12;
+  auto* actions = GameObject::Create("actions")->AddComponent<mainMenu>();
+  actions->SpinAndWinEnable();
+  EXPECT_FLOAT_EQ(timer->myFloat, 12);
+  actions->SpinAndWinDisable();
+  EXPECT_FLOAT_EQ(timer->myFloat, 22);
+}
+
 // ---- mode selection ----
 
 class ModeSelectionTest : public MenusTest {
@@ -185,6 +195,49 @@ TEST_F(ModeSelectionTest, UnlockedModeThreeHandsTheSceneToTheInSceneLoader) {
   EXPECT_EQ(LoadScene::SceneName, "Gameplay_2");
   EXPECT_EQ(HX_SaveData::Instance().CurrentLevel, 0);
   EXPECT_EQ(Prefs::GetInt("Mode"), 2);
+}
+
+// Only the stored value 2 unlocks a mode; any other value keeps it locked.
+TEST_F(ModeSelectionTest, LockedModesOpenOnlyForTheStoredValueTwo) {
+  struct Case {
+    int mode;
+    const char* key;
+    int stored;
+    bool plays;
+  };
+  for (Case c : {Case{3, "UnlockMode3", 0, false}, Case{3, "UnlockMode3", 1, false},
+                 Case{3, "UnlockMode3", 2, true}, Case{4, "UnlockMode4", 1, false},
+                 Case{4, "UnlockMode4", 5, false}, Case{4, "UnlockMode4", 2, true}}) {
+    std::string label = std::string(c.key) + "=" + std::to_string(c.stored);
+    Prefs::DeleteKey("Mode");
+    LoadScene::SceneName.clear();
+    select->ModeSelection->SetActive(true);
+    Prefs::SetInt(c.key, c.stored);
+    select->checkMode();
+    if (c.mode == 3) {
+      EXPECT_EQ(select->mode3Locked->activeSelf(), !c.plays) << label;
+    }
+    select->playMode(c.mode);
+    EXPECT_EQ(Prefs::HasKey("Mode"), c.plays) << label;
+    EXPECT_EQ(!LoadScene::SceneName.empty(), c.plays) << label;
+    EXPECT_EQ(select->ModeSelection->activeSelf(), !c.plays) << label;
+  }
+}
+
+TEST_F(ModeSelectionTest, BackGoesToTheCharacterSelectionThroughTheLoadingScene) {
+  SceneManager::Register("CharacterSelection", [] {});
+  select->BackBtn();
+  EXPECT_EQ(clicks(), 1);
+  EXPECT_EQ(Prefs::GetString("fakeScene"), "CharacterSelection");
+  step();
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "FakeLoading");
+}
+
+TEST_F(ModeSelectionTest, EveryModePressPlaysTheMenuButtonSound) {
+  auto* services =
+      GameObject::Create("services")->AddComponent<testing_support::RecordingServices>();
+  for (int mode : {1, 3, 7}) select->playMode(mode);
+  EXPECT_EQ(services->calls, (std::vector<std::string>(3, "PlayMainButtonSound")));
 }
 
 TEST_F(ModeSelectionTest, UnlockModeFourOnlyWritesTheKey) {

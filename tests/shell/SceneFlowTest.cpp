@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Log.h"
 #include "shell/SceneFlow.h"
 #include "support/ShellFixture.h"
 
@@ -54,6 +55,50 @@ TEST_F(SceneFlowTest, SplashFillsInTenSecondsThenOpensItsNextScene) {
   EXPECT_EQ(handler->count("LoadInterstitialAd"), 1);
 }
 
+TEST_F(SceneFlowTest, SplashLoadsTheAppOpenAdvertOnceNearlyFull) {
+  auto* services =
+      GameObject::Create("services")->AddComponent<testing_support::RecordingServices>();
+  splash();
+  runFor(8.4f);
+  EXPECT_TRUE(services->calls.empty());
+  runFor(1);  // still before the next scene
+  EXPECT_EQ(services->calls, (std::vector<std::string>{"LoadAppOpenAd"}));
+}
+
+TEST_F(SceneFlowTest, LoadingScreenStartsTheSoundtrack) {
+  auto* services =
+      GameObject::Create("services")->AddComponent<testing_support::RecordingServices>();
+  auto* music = GameObject::Create("music")->AddComponent<audio::AudioSource>();
+  music->setEnabled(false);
+  services->soundtrack = music;
+  Prefs::SetString("fakeScene", "Target");
+  loading();
+  step();
+  EXPECT_EQ(services->calls, (std::vector<std::string>{"SoundtrackSource"}));
+  EXPECT_TRUE(music->enabled());
+  EXPECT_TRUE(music->isPlaying());
+}
+
+// The timed advert's countdown gains 10 s when it is at most 13 s, once per nudge.
+TEST_F(SceneFlowTest, LoadingScreenNudgesTheAdvertTimerOnceNearlyFull) {
+  struct Case {
+    float before, after;
+  };
+  for (Case c : {Case{13, 23}, Case{10, 20}, Case{14, 14}}) {
+    auto* timer = GameObject::Create("timer")->AddComponent<TimerScriptAD>();
+    timer->myFloat = c.before;
+    Prefs::SetString("fakeScene", "Target");
+    fakeLoadingScreen* screen = loading();
+    runFor(5.5f);
+    EXPECT_FLOAT_EQ(timer->myFloat, c.before) << c.before;
+    runFor(0.3f);
+    EXPECT_FLOAT_EQ(timer->myFloat, c.after) << c.before;
+    engine::Destroy(&timer->gameObject());
+    engine::Destroy(&screen->gameObject());
+    step();
+  }
+}
+
 TEST_F(SceneFlowTest, BarsStandStillAtTimeScaleZero) {
   splash();
   step();
@@ -96,14 +141,30 @@ TEST_F(SceneFlowTest, LoadingScreenWithoutRequestShowsNeither) {
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "Target");
 }
 
-TEST_F(SceneFlowTest, UnknownFakeSceneIsLoggedAndTheLoadingSceneStays) {
-  SceneManager::LoadScene("FakeLoading");
-  step();
-  Prefs::SetString("fakeScene", "NoSuchScene");
-  loading();
-  runFor(8);
-  EXPECT_EQ(SceneManager::GetActiveScene().name(), "FakeLoading");
-  EXPECT_TRUE(engine::Debug::contains("NoSuchScene"));
+// The target is the one stored when the bar is full; one that is no scene goes to the menu.
+TEST_F(SceneFlowTest, LoadingScreenOpensTheTargetStoredWhenFull) {
+  struct Case {
+    const char* atStart;
+    const char* midway;  // written while the bar fills; null for no change
+    const char* opens;
+    bool logged;
+  };
+  for (Case c :
+       {Case{"Target", "PlayerSelection", "PlayerSelection", false},
+        Case{"Target", nullptr, "Target", false}, Case{"NoSuchScene", nullptr, "MainMenu", true},
+        Case{"", nullptr, "MainMenu", true}, Case{"Target", "Gone", "MainMenu", true}}) {
+    SceneManager::LoadScene("FakeLoading");
+    step();
+    engine::Debug::clearHistory();
+    Prefs::SetString("fakeScene", c.atStart);
+    loading();
+    runFor(3);
+    if (c.midway) Prefs::SetString("fakeScene", c.midway);
+    runFor(5);
+    std::string label = std::string(c.atStart) + " then " + (c.midway ? c.midway : "-");
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), c.opens) << label;
+    EXPECT_EQ(engine::Debug::contains("the loading screen has no scene"), c.logged) << label;
+  }
 }
 
 TEST_F(SceneFlowTest, InSceneLoaderFillsThenWaitsForContinue) {

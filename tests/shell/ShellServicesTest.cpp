@@ -43,7 +43,9 @@ TEST_F(ShellServicesTest, AMissingSettingsAssetIsReportedOncePerPlay) {
     engine::Engine::get().Reset();
     VL_Settings::Instance();
     VL_Settings::Instance();
-    EXPECT_EQ(engine::Debug::history().size(), 1u) << "play " << play;
+    ASSERT_EQ(engine::Debug::history().size(), 1u) << "play " << play;
+    EXPECT_NE(engine::Debug::history()[0].text.find("\"VL_Settings\" is missing"),
+              std::string::npos);
   }
 }
 

@@ -64,6 +64,23 @@ class RecordingHandler : public Handler {
   void note(const char* call) { calls.emplace_back(call); }
 };
 
+// The splash's, loading screen's and menu's optional services, recording each call.
+class RecordingServices : public engine::Component,
+                          public AppOpenAdService,
+                          public MenuSoundService,
+                          public SoundtrackService {
+ public:
+  std::vector<std::string> calls;
+  engine::Ref<audio::AudioSource> soundtrack;
+
+  void LoadAppOpenAd() override { calls.emplace_back("LoadAppOpenAd"); }
+  void PlayMainButtonSound() override { calls.emplace_back("PlayMainButtonSound"); }
+  audio::AudioSource* SoundtrackSource() override {
+    calls.emplace_back("SoundtrackSource");
+    return soundtrack.get();
+  }
+};
+
 // A clean engine (an empty in-memory store among its fresh services) with shell helpers.
 class ShellFixture : public EngineFixture {
  protected:

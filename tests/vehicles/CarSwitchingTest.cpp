@@ -8,6 +8,7 @@
 #include "platform/vehicle/SceneRegistry.h"
 #include "support/ShellFixture.h"
 #include "vehicles/CarSwitching.h"
+#include "vehicles/PlayerLook.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -119,6 +120,61 @@ TEST_F(CarSwitchingTest, GettingInSwapsTheParkedCarForADriveableCopyAtTheTrigger
   EXPECT_TRUE(shown(manager->uiElements.carExitBtn));
 }
 
+// A get-in while a copy is driven, or about to be left, must not make a second car.
+struct GetInAgain {
+  const char* when;
+  bool leaving;  // the exit button was pressed and the car is not yet left
+  float after;
+};
+
+class GetInAgainTest : public CarSwitchingTest, public testing::WithParamInterface<GetInAgain> {};
+
+TEST_P(GetInAgainTest, DoesNothing) {
+  testing_support::RecordingHandler* handler = addHandler();
+  step();
+  approach();
+  detection->getInBtn();
+  Ref<GameObject> copy = detection->obj1;
+  if (GetParam().leaving) detection->getOutBtn();
+  runFor(GetParam().after);
+  auto cars = [] { return engine::FindObjectsOfType<vehicle::CarController>().size(); };
+  std::size_t before = cars();
+  detection->getInBtn();
+  step();
+  EXPECT_EQ(detection->obj1.get(), copy.get());
+  EXPECT_EQ(cars(), before);
+  EXPECT_EQ(analytics::Analytics::count("PLAYER_HAS_ENTERED_THE_VEHICLE"), 1);
+  EXPECT_EQ(handler->count("showWaitInterstitial"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhileDriving, GetInAgainTest,
+                         testing::Values(GetInAgain{"DuringTheEntrySwap", false, 0.1f},
+                                         GetInAgain{"AfterIt", false, 1.0f},
+                                         GetInAgain{"WhileLeaving", true, 0.5f}),
+                         [](const auto& info) { return std::string(info.param.when); });
+
+// getOut leaves the driver inside the parked car's entry trigger, so the enter button is back
+// at once; getting in then must not be undone by the exit swap still waiting.
+TEST_F(CarSwitchingTest, GettingBackInDuringTheExitSwapKeepsThePlayerInTheCar) {
+  step();
+  approach();
+  detection->getInBtn();
+  runFor(1);
+  detection->getOutBtn();
+  runFor(1.05f);  // left; the exit swap waits 0.7 s more
+  ASSERT_FALSE(detection->obj1);
+  approach();
+  detection->getInBtn();
+  ASSERT_TRUE(detection->obj1);
+  runFor(1);
+  EXPECT_TRUE(detection->obj1);
+  EXPECT_FALSE(shown(parked));
+  EXPECT_TRUE(shown(manager->allControllers[1].Controller));
+  EXPECT_FALSE(shown(manager->allControllers[0].Controller));
+  EXPECT_TRUE(shown(manager->uiElements.carExitBtn));
+  EXPECT_FALSE(shown(manager->uiElements.carEnterBtn));
+}
+
 TEST_F(CarSwitchingTest, GettingOutPutsTheParkedCarWhereTheCopyStoodAndTheDriverBeside) {
   step();
   approach();
@@ -146,6 +202,82 @@ TEST_F(CarSwitchingTest, GettingOutPutsTheParkedCarWhereTheCopyStoodAndTheDriver
   EXPECT_TRUE(shown(manager->uiElements.carExitBtn));
   runFor(0.75f);
   EXPECT_FALSE(shown(manager->uiElements.carExitBtn));
+}
+
+// The exit swap waits 0.7 s from getOut itself, however the player came to leave.
+TEST_F(CarSwitchingTest, ExitSwapIsTimedFromGetOut) {
+  step();
+  approach();
+  detection->getInBtn();
+  runFor(1);
+  detection->getOut();
+  EXPECT_TRUE(shown(manager->allControllers[0].Controller));
+  runFor(0.65f);
+  EXPECT_TRUE(shown(manager->uiElements.carExitBtn));
+  runFor(0.1f);
+  EXPECT_FALSE(shown(manager->uiElements.carExitBtn));
+  EXPECT_FALSE(shown(manager->uiElements.carEnterBtn));
+}
+
+// Each switch asks the advert handler and nudges the timed advert, each in its own way.
+struct AdvertPacing {
+  const char* action;
+  void (controllerDetection::*press)();
+  std::vector<std::string> calls;
+  int adShowMore, loadInterstitialAD;  // -1: not written
+};
+
+class AdvertPacingTest : public CarSwitchingTest,
+                         public testing::WithParamInterface<AdvertPacing> {};
+
+TEST_P(AdvertPacingTest, AsksTheHandlerAndNudgesTheTimer) {
+  const AdvertPacing& c = GetParam();
+  testing_support::RecordingHandler* handler = addHandler();
+  auto* timer = GameObject::Create("timer")->AddComponent<TimerScriptAD>();
+  step();
+  approach();
+  if (c.press != &controllerDetection::getInBtn) {
+    detection->getInBtn();
+    runFor(1);
+  }
+  Prefs::DeleteAll();
+  handler->calls.clear();
+  timer->myFloat = 12;
+  (detection.get()->*c.press)();
+  EXPECT_EQ(handler->calls, c.calls);
+  EXPECT_EQ(Prefs::GetInt("adShowMore", -1), c.adShowMore);
+  EXPECT_EQ(Prefs::GetInt("loadInterstitialAD", -1), c.loadInterstitialAD);
+  EXPECT_FLOAT_EQ(timer->myFloat, c.calls.empty() ? 12 : 22);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, AdvertPacingTest,
+    testing::Values(
+        AdvertPacing{"GetIn", &controllerDetection::getInBtn, {"showWaitInterstitial"}, 5, 5},
+        AdvertPacing{"AskToLeave", &controllerDetection::getOutBtn, {}, 5, -1},
+        AdvertPacing{"Leave", &controllerDetection::getOut, {"showWaitInterstitial"}, -1, 5}),
+    [](const auto& info) { return std::string(info.param.action); });
+
+TEST_F(CarSwitchingTest, PlayerLookTurnsToEachNewCopy) {
+  auto* looker = GameObject::Create("npc")->AddComponent<playerLook>();
+  looker->getPlayer = detection.get();
+  looker->distanceThreshold = 100;
+  step();
+  EXPECT_FALSE(looker->playerObject);
+  approach();
+  detection->getInBtn();
+  step();
+  Ref<GameObject> first = detection->obj1;
+  EXPECT_EQ(looker->playerObject.get(), first.get());
+  detection->getOutBtn();
+  runFor(1.1f);
+  EXPECT_FALSE(looker->playerObject);
+  approach();
+  detection->getInBtn();
+  step();
+  ASSERT_TRUE(detection->obj1);
+  EXPECT_NE(detection->obj1.get(), first.get());
+  EXPECT_EQ(looker->playerObject.get(), detection->obj1.get());
 }
 
 TEST_F(CarSwitchingTest, SecondExitPressFindsNoCarAndOnlyLogsAndSwitchesAgain) {
@@ -197,99 +329,6 @@ TEST_F(CarSwitchingTest, WaterOnTheEntryTriggerMakesTheDriverGetOut) {
   entry->GetComponent<controllerCollision>()->OnTriggerEnter(*waterVolume);
   runFor(1.1f);
   EXPECT_EQ(analytics::Analytics::count("PLAYER_HAS_EXITED_THE_VEHICLE"), 1);
-}
-
-// ---- companions ----
-
-class CompanionsTest : public testing_support::ShellFixture {};
-
-TEST_F(CompanionsTest, BodyDetailFollowsDeviceMemory) {
-  struct Case {
-    int megabytes;
-    bool high;
-  };
-  for (Case c : {Case{4096, false}, Case{4097, true}, Case{2048, false}}) {
-    engine::Application::setSystemMemorySize(c.megabytes);
-    BodyActivate* body;
-    {
-      engine::Batch batch;
-      body = GameObject::Create("body")->AddComponent<BodyActivate>();
-      body->bodyHigh = GameObject::Create("high");
-      body->bodyLow = GameObject::Create("low");
-    }
-    step();
-    EXPECT_EQ(body->bodyHigh->activeSelf(), c.high) << c.megabytes;
-    EXPECT_EQ(body->bodyLow->activeSelf(), !c.high) << c.megabytes;
-  }
-  engine::Application::setSystemMemorySize(4096);
-}
-
-TEST_F(CompanionsTest, PlayerLookTurnsOnlyBetweenStoppingDistanceAndThreshold) {
-  auto* looker = GameObject::Create("npc")->AddComponent<playerLook>();
-  looker->stoppingDistance = 2;
-  looker->distanceThreshold = 20;
-  looker->transform().setEulerAngles({0, 45, 0});
-  GameObject* player = GameObject::Create("player");
-  looker->playerObject = player;
-  struct Case {
-    Vector3 at;
-    float yaw;
-    bool close;
-  };
-  for (Case c : {Case{{0, 5, 30}, 45, false}, Case{{1, 0, 1}, 45, true},
-                 Case{{0, 3, -10}, 180, false}, Case{{-5, 0, 0}, 270, false}}) {
-    player->transform().setPosition(c.at);
-    step();
-    EXPECT_NEAR(looker->transform().eulerAngles().y, c.yaw, 1e-2) << c.at.x << "," << c.at.z;
-    EXPECT_NEAR(looker->transform().eulerAngles().x, 0, 1e-3);
-    EXPECT_EQ(looker->distance1, c.close);
-  }
-}
-
-TEST_F(CompanionsTest, CountdownAndSelfHiding) {
-  auto* timed = GameObject::Create("timed")->AddComponent<checkActive>();
-  timed->count = 1;
-  Ref<GameObject> timedObject = &timed->gameObject();
-  runFor(2);
-  EXPECT_TRUE(timedObject);  // not counting until raised
-  timed->countStart = true;
-  runFor(0.9f);
-  EXPECT_TRUE(timedObject);
-  runFor(0.2f);
-  EXPECT_FALSE(timedObject);
-
-  GameObject* popup = GameObject::Create("popup");
-  popup->AddComponent<enableFalse>();
-  runFor(1.9f);
-  EXPECT_TRUE(popup->activeSelf());
-  runFor(0.2f);
-  EXPECT_FALSE(popup->activeSelf());
-}
-
-TEST_F(CompanionsTest, AddRigKnocksTaggedBodiesAwayAndRemovesThem) {
-  auto* rig = GameObject::Create("bumper")->AddComponent<AddRig>();
-  rig->targetTags = {"Human"};
-  rig->hitForce = 10;
-  rig->DestryTimer = 1;
-  GameObject* human = GameObject::Create("walker");
-  human->tag = "Human";
-  human->transform().setPosition({0, 0, 3});
-  auto* body = human->AddComponent<physics::Rigidbody>();
-  body->useGravity = false;
-  human->AddComponent<physics::CapsuleCollider>();
-  Ref<GameObject> ref = human;
-  GameObject* crate = GameObject::Create("crate");
-  crate->AddComponent<physics::Rigidbody>();
-  Ref<GameObject> crateRef = crate;
-  rig->OnTriggerEnter(*crate->AddComponent<physics::BoxCollider>());
-  rig->OnTriggerEnter(*human->GetComponent<physics::CapsuleCollider>());
-  step();
-  EXPECT_GT(body->velocity().z, 1);
-  runFor(1.1f);
-  EXPECT_FALSE(ref);
-  EXPECT_TRUE(crateRef);
-  EXPECT_TRUE(rig->IsTargetTag("Human"));
-  EXPECT_FALSE(rig->IsTargetTag("Enemy"));
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ struct Engine::State {
   std::vector<Component*> lists[kCallbackKinds];
   bool listDirty[kCallbackKinds] = {};
   std::vector<Component*> pendingStarts;
-  std::vector<Object*> destroyQueue;
+  // Each with its life, read when queued: a scene teardown may free it before the flush.
+  std::vector<std::pair<Object*, std::shared_ptr<LifeToken>>> destroyQueue;
   registry::Table registry;
   // Sibling lists that lost objects in this flush, with the object owning each (null for a
   // scene's roots or the templates).
@@ -280,17 +281,15 @@ struct Engine::State {
     std::erase_if(delayedDestroys, [&](const DelayedDestroy& d) {
       if (!d.life->alive) return true;
       if (d.due > time) return false;
-      destroyQueue.push_back(d.object);
+      destroyQueue.emplace_back(d.object, d.life);
       return true;
     });
     while (!destroyQueue.empty()) {
-      std::vector<std::shared_ptr<LifeToken>> lives;
       auto queue = std::move(destroyQueue);
       destroyQueue.clear();
-      for (Object* o : queue) lives.push_back(o->lifeToken());
       // A child may already be gone with its parent: check each one's life first.
-      for (std::size_t i = 0; i < queue.size(); ++i) {
-        if (lives[i]->alive) destroyNow(queue[i]);
+      for (auto& [object, life] : queue) {
+        if (life->alive) destroyNow(object);
       }
       removeEnded();
     }
@@ -479,7 +478,7 @@ struct Engine::State {
     if (auto* c = dynamic_cast<Component*>(object)) queued = &c->destroyQueued_;
     if (!queued || *queued) return;
     *queued = true;
-    destroyQueue.push_back(object);
+    destroyQueue.emplace_back(object, object->lifeToken());
   }
 
   void keepAcrossLoads(GameObject* object) {
@@ -669,7 +668,10 @@ void WaitUntil::await_suspend(std::coroutine_handle<> h) const {
   r.until = condition;
 }
 
+// The awaiting sequence is not resumed: it would carry on as if the step it waited for had done
+// its work.
 void Sequence::promise_type::unhandled_exception() {
+  continuation = {};
   Debug::LogError("a timed sequence threw an exception and was stopped");
   if (currentSequence) currentSequence->stopped = true;
 }

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+#include "platform/engine/Object.h"
 
 namespace engine {
 
 // A parameterless event. The subscriber list is an immutable vector swapped atomically, so a
 // handler may join or leave while the event is being raised; the raise in progress still calls
-// the list it started with.
+// the list it started with. A subscriber that is an engine object is skipped once destroyed, so
+// a forgotten `remove` cannot call into freed memory.
 //
 //   static inline Event OnChanged;
 //   OnChanged.add<&Label::refresh>(this);  ...  OnChanged.remove<&Label::refresh>(this);
@@ -44,7 +48,9 @@ class Event {
   void operator()() const {
     std::shared_ptr<const List> snapshot = list_.load();
     if (!snapshot) return;
-    for (const Subscriber& s : *snapshot) s.call(s.target);
+    for (const Subscriber& s : *snapshot) {
+      if (!s.life || s.life->alive) s.call(s.target);
+    }
   }
 
   std::size_t subscriberCount() const {
@@ -57,17 +63,28 @@ class Event {
   struct Subscriber {
     void* target;
     void (*call)(void*);
-    bool operator==(const Subscriber&) const = default;
+    std::shared_ptr<LifeToken> life;  // the target's, when it is an engine object
+    bool operator==(const Subscriber& o) const { return target == o.target && call == o.call; }
   };
   using List = std::vector<Subscriber>;
 
   template <auto Method, class T>
   static Subscriber subscriber(T* target) {
-    return {target, [](void* p) { (static_cast<T*>(p)->*Method)(); }};
+    return {target, [](void* p) { (static_cast<T*>(p)->*Method)(); }, lifeOf(target)};
   }
   template <auto Function>
   static Subscriber subscriber() {
-    return {nullptr, [](void*) { Function(); }};
+    return {nullptr, [](void*) { Function(); }, nullptr};
+  }
+  template <class T>
+  static std::shared_ptr<LifeToken> lifeOf(T* target) {
+    const Object* object = nullptr;
+    if constexpr (std::is_base_of_v<Object, T>) {
+      object = target;
+    } else if constexpr (std::is_polymorphic_v<T>) {
+      object = dynamic_cast<const Object*>(target);
+    }
+    return object ? object->lifeToken() : nullptr;
   }
 
   template <class Edit>

@@ -10,7 +10,7 @@ namespace {
 struct LogState {
   bool enabled = true;
   std::function<void(const LogLine&)> sink;
-  std::vector<LogLine> history;
+  std::deque<LogLine> history;  // oldest first; the oldest drops off the front
   std::size_t written = 0;
 };
 
@@ -37,7 +37,7 @@ void write(LogLevel level, std::string_view text) {
       std::cerr << kPrefix[static_cast<int>(level)] << line.text << '\n';
     }
   }
-  if (s.history.size() >= Debug::kHistoryLimit) s.history.erase(s.history.begin());
+  if (s.history.size() >= Debug::kHistoryLimit) s.history.pop_front();
   s.history.push_back(std::move(line));
   s.written++;
 }
@@ -50,7 +50,7 @@ void Debug::LogError(std::string_view text) { write(LogLevel::Error, text); }
 bool Debug::logEnabled() { return state().enabled; }
 void Debug::setLogEnabled(bool enabled) { state().enabled = enabled; }
 void Debug::setSink(std::function<void(const LogLine&)> sink) { state().sink = std::move(sink); }
-const std::vector<LogLine>& Debug::history() { return state().history; }
+const std::deque<LogLine>& Debug::history() { return state().history; }
 void Debug::clearHistory() { state().history.clear(); }
 std::size_t Debug::written() { return state().written; }
 

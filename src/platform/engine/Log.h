@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -31,7 +31,7 @@ class Debug {
   // Where enabled lines go; stderr when unset.
   static void setSink(std::function<void(const LogLine&)> sink);
 
-  static const std::vector<LogLine>& history();
+  static const std::deque<LogLine>& history();
   // Lines logged since the start, kept or not: a reader can tell what is new.
   static std::size_t written();
   static bool contains(std::string_view fragment);

@@ -241,6 +241,15 @@ void World::assignColliders() {
   }
 }
 
+// The layer as the collision filter reads it; a bad one is reported each time it is handed over.
+int World::filterLayer(const engine::GameObject& object) {
+  if (!engine::IsLayer(object.layer)) {
+    engine::Debug::LogError("Physics: layer " + std::to_string(object.layer) + " of '" +
+                            object.name + "' is outside 0-31; it collides as layer 0");
+  }
+  return engine::UsableLayer(object.layer);
+}
+
 void World::applyFilter(btCollisionObject& object, int layer) {
   object.setUserIndex(layer);
   if (object.getBroadphaseHandle() && object.getWorldArrayIndex() >= 0) {
@@ -274,7 +283,7 @@ void World::syncStandalone(Standalone& s) {
     s.object->setActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     s.object->setUserPointer(&s);
     s.object->setUserIndex2(kStandaloneTag);
-    s.object->setUserIndex(layer);
+    s.object->setUserIndex(filterLayer(c.gameObject()));
     s.object->setWorldTransform(poseOf(t, c.center()));
     s.layer = layer;
     s.home = home;
@@ -285,7 +294,7 @@ void World::syncStandalone(Standalone& s) {
   }
   if (s.layer != layer) {
     s.layer = layer;
-    applyFilter(*s.object, s.layer);
+    applyFilter(*s.object, filterLayer(c.gameObject()));
   }
   btTransform pose = poseOf(t, c.center());
   if (!(pose.getOrigin() == s.object->getWorldTransform().getOrigin()) ||
@@ -329,7 +338,7 @@ void World::rebuildBody(Body& b) {
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserPointer(&b);
   b.body->setUserIndex2(kBodyTag);
-  b.body->setUserIndex(rb.gameObject().layer);
+  b.body->setUserIndex(filterLayer(rb.gameObject()));
   b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   if (rb.isKinematic) {
     b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -371,7 +380,7 @@ void World::syncBody(Body& b) {
   updateMass(b);
   if (b.layer != rb.gameObject().layer) {
     b.layer = rb.gameObject().layer;
-    applyFilter(*b.body, b.layer);
+    applyFilter(*b.body, filterLayer(rb.gameObject()));
   }
   b.builtGravity = rb.useGravity;
   b.body->setGravity(rb.useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
@@ -454,10 +463,11 @@ void World::setLayerCollision(int a, int b, bool collide) {
   set(a, b);
   set(b, a);
   for (auto& [c, s] : standalone_) {
-    if (s->object && s->home == world_.get()) applyFilter(*s->object, s->layer);
+    if (s->object && s->home == world_.get())
+      applyFilter(*s->object, engine::UsableLayer(s->layer));
   }
   for (auto& [rb, b] : bodies_) {
-    if (b->body) applyFilter(*b->body, b->layer);
+    if (b->body) applyFilter(*b->body, engine::UsableLayer(b->layer));
   }
 }
 
@@ -760,7 +770,8 @@ namespace physics {
 namespace {
 
 bool accepts(const Collider* c, const World::RayQuery& q) {
-  return c && (q.layerMask >> c->gameObject().layer & 1u) && (q.hitTriggers || !c->isTrigger());
+  return c && (q.layerMask & engine::LayerMask::Bit(c->gameObject().layer)) &&
+         (q.hitTriggers || !c->isTrigger());
 }
 
 struct RayCallback : btCollisionWorld::RayResultCallback {

@@ -65,7 +65,9 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   void setGravity(Vector3 g);
   bool queriesHitTriggers = true;
   void setLayerCollision(int a, int b, bool collide);
-  bool layersCollide(int a, int b) const { return (matrix_[a] >> b) & 1u; }
+  bool layersCollide(int a, int b) const {
+    return (matrix_[engine::UsableLayer(a)] >> engine::UsableLayer(b)) & 1u;
+  }
 
   // Owner of a Bullet object: a standalone collider or a body (and a compound child index).
   Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
@@ -173,6 +175,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   void forgetPairsOf(const Collider& c);
   void restorePairsOf(const Collider& c);
   void applyFilter(btCollisionObject& object, int layer);
+  static int filterLayer(const engine::GameObject& object);
   Body* bodyOf(const Rigidbody& rb);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -63,26 +63,29 @@ const std::vector<engine::Ref<Axle>>& MOTX_MainComponent::HandbrakedAxles() {
   return axlesWith(&Axle::isHandbrake, _handbrakedAxles);
 }
 
-// The axle whose left wheel sits furthest forward (or back); ties go to the later axle.
-Axle* MOTX_MainComponent::endAxle(bool front, engine::Ref<Axle>& cache) {
+// The axle whose left wheel sits furthest forward (or back); ties go to the later axle. Looked up
+// afresh each call, without allocating, since the wheels may be moved.
+Axle* MOTX_MainComponent::endAxle(bool front) {
   Axles* manager = AxleManager();
   if (!manager || manager->axles.size() < 2) return nullptr;
-  std::vector<float> z;
-  z.reserve(manager->axles.size());
-  for (const engine::Ref<Axle>& axle : manager->axles) {
+  auto zOf = [](const engine::Ref<Axle>& axle) {
     WheelCollider* left = axle ? axle->leftWheelCollider.get() : nullptr;
-    z.push_back(left ? left->transform().localPosition().z : 0.0f);
-  }
+    return left ? left->transform().localPosition().z : 0.0f;
+  };
   std::size_t best = 0;
-  for (std::size_t i = 1; i < z.size(); ++i) {
-    if (front ? z[i] >= z[best] : z[i] <= z[best]) best = i;
+  float bestZ = zOf(manager->axles[0]);
+  for (std::size_t i = 1; i < manager->axles.size(); ++i) {
+    float z = zOf(manager->axles[i]);
+    if (front ? z >= bestZ : z <= bestZ) {
+      best = i;
+      bestZ = z;
+    }
   }
-  cache = manager->axles[best];
-  return cache.get();
+  return manager->axles[best].get();
 }
 
-Axle* MOTX_MainComponent::FrontAxle() { return endAxle(true, _axleFront); }
-Axle* MOTX_MainComponent::RearAxle() { return endAxle(false, _axleRear); }
+Axle* MOTX_MainComponent::FrontAxle() { return endAxle(true); }
+Axle* MOTX_MainComponent::RearAxle() { return endAxle(false); }
 
 const std::vector<engine::Ref<WheelCollider>>& MOTX_MainComponent::AllWheelColliders() {
   if (_allWheelColliders.empty()) {

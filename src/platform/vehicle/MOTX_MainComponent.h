@@ -30,8 +30,6 @@ class MOTX_MainComponent : public engine::Component {
   engine::Ref<vehicle::Gearbox> _gearbox;
   engine::Ref<vehicle::Differential> _differential;
   engine::Ref<Axles> _axles;
-  engine::Ref<Axle> _axleFront;
-  engine::Ref<Axle> _axleRear;
   std::vector<engine::Ref<Axle>> _poweredAxles;
   std::vector<engine::Ref<Axle>> _brakedAxles;
   std::vector<engine::Ref<Axle>> _steeredAxles;
@@ -108,7 +106,7 @@ class MOTX_MainComponent : public engine::Component {
   }
   const std::vector<engine::Ref<Axle>>& axlesWith(bool Axle::*flag,
                                                   std::vector<engine::Ref<Axle>>& kept);
-  Axle* endAxle(bool front, engine::Ref<Axle>& cache);
+  Axle* endAxle(bool front);
 };
 
 }  // namespace vehicle

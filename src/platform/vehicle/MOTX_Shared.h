@@ -56,17 +56,7 @@ struct MOTX_Inputs {
   float nosInput = 0;
   math::Vector2 mouseInput;
 
-  MOTX_Inputs() = default;
-  MOTX_Inputs(float throttle, float brake, float steer, float handbrake, float clutch, float nos,
-              math::Vector2 mouse)
-      : throttleInput(throttle),
-        brakeInput(brake),
-        steerInput(steer),
-        handbrakeInput(handbrake),
-        clutchInput(clutch),
-        nosInput(nos),
-        mouseInput(mouse) {}
-  void Clear() { *this = MOTX_Inputs(); }
+  void Clear() { *this = MOTX_Inputs{}; }
 };
 
 }  // namespace vehicle

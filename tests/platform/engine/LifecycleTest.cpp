@@ -123,6 +123,20 @@ TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndEmptiesReferences) {
             (std::vector<std::string>{"p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
 }
 
+// The reset tears the scene down first; the pending destroys must not reach the freed objects.
+TEST_F(LifecycleTest, ResetRightAfterADestroyEndsEachObjectOnce) {
+  auto* o = GameObject::Create("o");
+  GameObject::Create("child", o)->AddComponent<Probe>();
+  auto* other = GameObject::Create("other");
+  step();
+  calls.clear();
+  Destroy(GameObject::Find("child"));
+  Destroy(other);
+  Destroy(o, 0);
+  Engine::get().Reset();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "p.OnDestroy"), 1);
+}
+
 TEST_F(LifecycleTest, ObjectsDestroyedTogetherEndOnceAndTheRestKeepTheirOrder) {
   struct Case {
     const char* what;

@@ -212,6 +212,39 @@ TEST_F(ObjectsTest, EventsJoinLeaveAndChangeDuringRaise) {
   EXPECT_EQ(e.subscriberCount(), 1u);
 }
 
+struct HitCounter : Component {
+  static inline int hits = 0;
+  void Hit() { ++hits; }
+};
+
+// A component destroyed without leaving is skipped rather than called through a dangling pointer.
+TEST_F(ObjectsTest, EventSkipsADestroyedSubscriberThatNeverLeft) {
+  Event e;
+  HitCounter::hits = 0;
+  auto* gone = GameObject::Create("gone")->AddComponent<HitCounter>();
+  auto* kept = GameObject::Create("kept")->AddComponent<HitCounter>();
+  e.add<&HitCounter::Hit>(gone);
+  e.add<&HitCounter::Hit>(kept);
+  Destroy(&gone->gameObject());
+  step();
+  e();
+  EXPECT_EQ(HitCounter::hits, 1);
+}
+
+TEST_F(ObjectsTest, SetParentRefusesACycle) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* child = GameObject::Create("child", root);
+  GameObject* grandchild = GameObject::Create("grandchild", child);
+  for (GameObject* below : {child, grandchild, root}) {
+    Debug::clearHistory();
+    root->transform().SetParent(&below->transform());
+    EXPECT_EQ(root->transform().parent(), nullptr) << below->name;
+    EXPECT_TRUE(Debug::contains("can't become a child of its own descendant")) << below->name;
+  }
+  EXPECT_EQ(grandchild->transform().parent(), &child->transform());
+  EXPECT_EQ(child->transform().parent(), &root->transform());
+}
+
 // ---- scenes ----
 
 struct Marker : Component {

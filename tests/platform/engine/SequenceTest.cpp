@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,39 @@ struct Runner : Component {
     co_await Inner();
     log.push_back("outer");
   }
+  Sequence Throws() {
+    co_await NextFrame{};
+    log.push_back("before");
+    throw std::runtime_error("broken");
+  }
+  Sequence CallsThrows() {
+    co_await Throws();
+    log.push_back("after inner");
+  }
+  Sequence Ticks() {
+    for (;;) {
+      co_await NextFrame{};
+      log.push_back("tick");
+    }
+  }
 };
 
 Runner* makeRunner() { return GameObject::Create("runner")->AddComponent<Runner>(); }
+
+// A throw stops its sequence, and the one awaiting it, with a log line; the rest keep running.
+TEST_F(SequenceTest, AThrowingSequenceStopsAloneAndIsLogged) {
+  Runner* r = makeRunner();
+  Runner* other = makeRunner();
+  r->StartCoroutine(r->CallsThrows());
+  other->StartCoroutine(other->Ticks());
+  step(3);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"before"}));
+  EXPECT_TRUE(Debug::contains("a timed sequence threw an exception and was stopped"));
+  EXPECT_GE(other->log.size(), 2u);
+  r->StartCoroutine(r->Outer());
+  step(2);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"before", "inner", "outer"}));
+}
 
 TEST_F(SequenceTest, RunsToFirstWaitAtOnceThenFollowsScaledAndRealTime) {
   Runner* r = makeRunner();

@@ -96,6 +96,30 @@ TEST_F(PhysicsTest, IgnoredLayersPassThroughEachOther) {
   EXPECT_GT(rb->transform().position().z, 10.0f);
 }
 
+// Masks are 32 bits wide: a layer outside 0-31 collides, and is found, as Default, and says so.
+TEST_F(PhysicsTest, OutOfRangeLayersCountAsDefaultAndAreReported) {
+  for (int bad : {32, -1, 1000}) {
+    Debug::clearHistory();
+    auto* wall = box("wall", {0, 0, 3}, {10, 10, 1});
+    wall->layer = bad;
+    Rigidbody* rb = ball({0, 0, 0}, {0, 0, 12});
+    rb->gameObject().layer = bad;
+    runFor(1.0f);
+    EXPECT_LT(rb->transform().position().z, 3.0f) << bad;
+    EXPECT_TRUE(Physics::Raycast({0, 6, 3}, {0, -1, 0}, 10.0f, LayerMask::Bit(0),
+                                 QueryTriggerInteraction::Ignore))
+        << bad;
+    EXPECT_FALSE(Physics::Raycast({0, 6, 3}, {0, -1, 0}, 10.0f, ~LayerMask::Bit(0),
+                                  QueryTriggerInteraction::Ignore))
+        << bad;
+    EXPECT_TRUE(Debug::contains("layer " + std::to_string(bad) + " of 'wall' is outside")) << bad;
+    EXPECT_EQ(LayerMask::Bit(bad), LayerMask::Bit(0));
+    Destroy(wall);
+    Destroy(&rb->gameObject());
+    step();
+  }
+}
+
 TEST_F(PhysicsTest, RaycastHonoursLayerMaskAndTriggers) {
   box("near trigger", {0, 0, 2}, {2, 2, 0.2f}, true);
   auto* middle = box("middle", {0, 0, 4}, {2, 2, 0.2f});

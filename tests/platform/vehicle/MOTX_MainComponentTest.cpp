@@ -155,11 +155,18 @@ TEST_F(MOTX_MainComponentTest, AncestorSearchStartsAtTheParent) {
 }
 
 TEST(MOTX_InputsTest, ClearZeroesEveryInput) {
-  MOTX_Inputs in(1, 0.5f, -1, 1, 0.2f, 1, {3, 4});
-  EXPECT_EQ(in.steerInput, -1);
+  MOTX_Inputs in{.throttleInput = 1,
+                 .brakeInput = 0.5f,
+                 .steerInput = -1,
+                 .handbrakeInput = 1,
+                 .clutchInput = 0.2f,
+                 .nosInput = 1,
+                 .mouseInput = {3, 4}};
   in.Clear();
-  EXPECT_EQ(in.throttleInput + in.brakeInput + in.steerInput + in.nosInput, 0);
-  EXPECT_EQ(in.mouseInput, (math::Vector2{0, 0}));
+  for (float value : {in.throttleInput, in.brakeInput, in.steerInput, in.handbrakeInput,
+                      in.clutchInput, in.nosInput, in.mouseInput.x, in.mouseInput.y}) {
+    EXPECT_EQ(value, 0);
+  }
 }
 
 }  // namespace

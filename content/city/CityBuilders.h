@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/vehicle/SceneRegistry.h"
+
+class controllerDetection;
+class DashboardButton;
+class GameManager;
+
+// The city is put together by one builder per subsystem, called in order by `BuildCity`. Each
+// builder reads what the earlier ones made from `City` and records what later ones need.
+namespace content {
+
+struct City {
+  vehicle::SceneManager* vehicles = nullptr;  // who the player drives, with which camera
+  engine::GameObject* root = nullptr;         // streets, buildings and parked cars
+  engine::GameObject* hud = nullptr;          // the always-shown canvas
+  engine::GameObject* panels = nullptr;       // the pop-up canvas
+  engine::GameObject* failedPanel = nullptr;
+  engine::GameObject* footControls = nullptr;
+  engine::GameObject* footCamera = nullptr;
+  engine::GameObject* player = nullptr;
+  controllerDetection* detection = nullptr;
+  engine::GameObject* carControls = nullptr;
+  engine::GameObject* carCamera = nullptr;
+  std::vector<DashboardButton*> dashboardButtons;  // the touch controls, released together
+};
+
+// A hidden pop-up panel with its title.
+engine::GameObject* Panel(engine::GameObject* canvas, const std::string& name,
+                          const std::string& title);
+
+void CityRoots(City& city);
+void Streets(City& city);
+void ParkedCars(City& city);
+void WaterPool(City& city);
+void WalkingPlayer(City& city);
+void Dashboard(City& city);
+void GameplayControllers(City& city);
+
+}  // namespace content

@@ -1,0 +1,75 @@
+#include "vehicles/Dashboard.h"
+#include "content/Builders.h"
+#include "content/city/CityBuilders.h"
+#include "platform/input/MobileInputs.h"
+#include "platform/vehicle/SceneRegistry.h"
+#include "platform/vehicle/Settings.h"
+#include "vehicles/TouchControls.h"
+
+using engine::GameObject;
+
+namespace content {
+namespace {
+
+// Cars in this scene are driven by the touch controls while it is open.
+class TouchDriving : public engine::Component {
+ public:
+  void OnEnable() override { vehicle::Settings::Instance()->mobileController = true; }
+  void OnDisable() override { vehicle::Settings::Instance()->mobileController = false; }
+};
+
+MOTX_UIController* TouchControl(City& city, GameObject* parent, const char* name) {
+  GameObject* o = Node(name, parent);
+  o->AddComponent<ui::Button>();
+  auto* control = o->AddComponent<MOTX_UIController>();
+  city.dashboardButtons.push_back(control);
+  return control;
+}
+
+}  // namespace
+
+// The in-car controls, hidden until the player gets in: the dashboard read-outs, the reset
+// button, the six touch controls, and the car camera.
+void Dashboard(City& city) {
+  GameObject* carControls = Canvas("CarControls");
+  GameObject* panel = Node("Dashboard", carControls);
+  auto* dashboard = panel->AddComponent<MOTX_UIManager>();
+  dashboard->dashboard = panel;
+  dashboard->speedText = AddLabel(panel, "SpeedText", "0");
+  dashboard->RPMText = AddLabel(panel, "RPMText", "0");
+  dashboard->gearText = AddLabel(panel, "GearText", "N");
+  dashboard->NOS = AddBar(panel, "BoostGauge");
+  dashboard->gas = AddBar(panel, "FuelGauge");
+  dashboard->speedometer.fillBar = AddBar(panel, "RevBar");
+  dashboard->speedometer.needle = Node("RevNeedle", panel);
+  dashboard->resetButton = Node("Reset", panel)->AddComponent<ui::Button>();
+  dashboard->resetCounterText = AddLabel(&dashboard->resetButton->gameObject(), "ResetCounter", "");
+
+  GameObject* touch = Node("TouchControls", carControls);
+  dashboard->mobileControllers = touch;
+  auto* inputs = touch->AddComponent<input::MobileInputs>();
+  inputs->gasButton = TouchControl(city, touch, "Gas");
+  inputs->brakeButton = TouchControl(city, touch, "Brake");
+  inputs->leftButton = TouchControl(city, touch, "Left");
+  inputs->rightButton = TouchControl(city, touch, "Right");
+  inputs->handbrakeButton = TouchControl(city, touch, "Handbrake");
+  MOTX_UIController* boost = TouchControl(city, touch, "Boost");
+  boost->isNos = true;
+  boost->nosFiller = dashboard;
+  boost->count = 3;
+  boost->Counter = AddLabel(&boost->gameObject(), "BoostCharges", "3");
+  inputs->nosButton = boost;
+  inputs->windEffect = Node("WindEffect", carControls);
+  inputs->windEffect->SetActive(false);
+  carControls->AddComponent<TouchDriving>();
+
+  GameObject* carCamera = Node("MOTX_Camera");
+  // The boost widens the registered camera's view.
+  city.vehicles->activePlayerCamera = carCamera->AddComponent<vehicle::VehicleCamera>();
+  carControls->SetActive(false);
+  carCamera->SetActive(false);
+  city.carControls = carControls;
+  city.carCamera = carCamera;
+}
+
+}  // namespace content

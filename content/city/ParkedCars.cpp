@@ -1,0 +1,87 @@
+#include <string>
+
+#include "content/Builders.h"
+#include "content/city/CityBuilders.h"
+#include "content/vehicles/VehicleContent.h"
+#include "gameplay/WaterFailure.h"
+#include "platform/physics/Collider.h"
+#include "platform/vehicle/CarParts.h"
+#include "vehicles/CarSwitching.h"
+
+using engine::GameObject;
+using math::Quaternion;
+using math::Vector3;
+
+namespace content {
+namespace {
+
+// The copy the player drives: the car template on the player-car layer, with its marker, its
+// exit point on the driver's side and the water trigger that throws the driver out.
+GameObject* DriveableTemplate(const char* carName) {
+  GameObject* original = CarTemplate(carName);
+  if (!original) return nullptr;
+  GameObject* car = engine::CopyAsTemplate(*original, std::string("Drive") + carName);
+  car->layer = waterEffect::kPlayerCarLayer;
+  // Triggers meet the car's own object, where the marker is, so the body box sits there too.
+  engine::Transform* body = car->transform().Find("Body");
+  auto* box = car->AddComponent<physics::BoxCollider>();
+  if (auto* shell = body ? body->gameObject().GetComponent<physics::BoxCollider>() : nullptr) {
+    box->setSize(shell->size());
+    box->setCenter(body->localPosition());
+    shell->setEnabled(false);
+  }
+  auto* marker = car->AddComponent<waterEffect>();
+  marker->_CarController = car->GetComponent<vehicle::CarController>();
+  marker->_CarAudio = car->GetComponentInChildren<vehicle::Audio>(true);  // silenced when it sinks
+  GameObject* exitMarker = Node("CarMarker", car);
+  GameObject* exitPoint = Node("ExitPoint", car);
+  exitPoint->transform().setLocalPosition({-2.2f, 0, 0.5f});
+  exitMarker->AddComponent<carEngineEnable>()->playerPosition = exitPoint;
+  GameObject* waterTrigger = Node("WaterTrigger", car);
+  waterTrigger->transform().setLocalPosition({0, 0.3f, 0});
+  auto* volume = waterTrigger->AddComponent<physics::BoxCollider>();
+  volume->setTrigger(true);
+  volume->setSize({1.5f, 0.4f, 3});
+  waterTrigger->AddComponent<controllerCollision>();
+  return car;
+}
+
+// A parked car as the car switch expects it: its root, an entry trigger and the marker with
+// the exit point and the driveable template.
+void ParkedCar(const char* carName, Vector3 at, float heading, GameObject* parent) {
+  GameObject* root = Node(std::string("Parked") + carName, parent);
+  root->transform().setPosition(at);
+  root->transform().setRotation(Quaternion::Euler(0, heading, 0));
+  GameObject* body = Node("Body", root);
+  body->transform().setLocalPosition({0, 0.8f, 0});
+  body->AddComponent<physics::BoxCollider>()->setSize({1.8f, 1.2f, 4.2f});
+
+  GameObject* marker = Node("Marker", root);
+  auto* engineMarker = marker->AddComponent<carEngineEnable>();
+  GameObject* exitPoint = Node("ExitPoint", marker);
+  exitPoint->transform().setLocalPosition({-2.2f, 0, 0.5f});
+  engineMarker->playerPosition = exitPoint;
+  if (GameObject* drive = DriveableTemplate(carName)) {
+    engineMarker->motxCarEngine = drive->GetComponent<vehicle::CarController>();
+  }
+  marker->SetActive(false);
+
+  GameObject* entry = Node("EntryTrigger", root);
+  entry->tag = "Collectable";
+  entry->transform().setLocalPosition({0, 0.5f, 0});
+  auto* volume = entry->AddComponent<physics::BoxCollider>();
+  volume->setTrigger(true);
+  volume->setSize({6, 2, 6.5f});
+  entry->AddComponent<controllerCollision>()->carEngineEnabled = marker;
+}
+
+}  // namespace
+
+void ParkedCars(City& city) {
+  // Each on a lane of its own, so any of them can drive off straight ahead.
+  ParkedCar("Hatchback", {-8, 0, 0}, 0, city.root);
+  ParkedCar("Van", {3, 0, -35}, 0, city.root);
+  ParkedCar("SportsCar", {10, 0, 20}, 180, city.root);
+}
+
+}  // namespace content
