@@ -39,7 +39,8 @@ TEST_F(HooksTest, NudgeOnlyWhenTheTimedAdvertIsClose) {
 
 TEST_F(HooksTest, RewardedWithoutHandlerNeverPays) {
   int paid = 0;
-  hooks::ShowRewarded([&] { ++paid; });
+  hooks::ShowRewarded({*engine::GameObject::Create("receiver")->AddComponent<engine::Component>(),
+                       [&] { ++paid; }});
   step(10);
   EXPECT_EQ(paid, 0);
 }
@@ -47,7 +48,8 @@ TEST_F(HooksTest, RewardedWithoutHandlerNeverPays) {
 TEST_F(HooksTest, RewardedAlternatesVideoAndInterstitial) {
   RecordingHandler* handler = addHandler();
   int paid = 0;
-  for (int i = 0; i < 3; ++i) hooks::ShowRewarded([&] { ++paid; });
+  auto* receiver = engine::GameObject::Create("receiver")->AddComponent<engine::Component>();
+  for (int i = 0; i < 3; ++i) hooks::ShowRewarded({*receiver, [&] { ++paid; }});
   EXPECT_EQ(handler->calls,
             (std::vector<std::string>{"ShowRewardedVideo", "ShowRewardedInterstitialAd",
                                       "ShowRewardedVideo"}));
