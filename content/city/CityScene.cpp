@@ -5,6 +5,7 @@
 
 #include "content/Builders.h"
 #include "content/ShellScenes.h"
+#include "content/ads/AdsContent.h"
 #include "content/city/Rewards.h"
 #include "content/vehicles/VehicleContent.h"
 #include "gameplay/GameControllers.h"
@@ -270,6 +271,7 @@ void BuildCity() {
 
   AddCountdown(hud, player);
   RewardBonuses(city, hud, player);
+  BuildCityAdverts(panels, ui.pausePanel.get());
 }
 
 }  // namespace content

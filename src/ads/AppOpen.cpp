@@ -22,6 +22,7 @@ void AppOpenAdController::LoadAppOpenAd() {
   if (appOpenAd) appOpenAd->Destroy();
   appOpenAd = nullptr;
   engine::Debug::Log("Loading the app open ad.");
+  hooks::Trace("advert load app-open");
   ads_sdk::FullScreenAd::Load(ads_sdk::Format::AppOpen, _adUnitId, {},
                               [poster = poster_, this](auto ad, auto error) {
                                 poster.post([this, ad, error] { onLoaded(ad, error); });

@@ -62,6 +62,8 @@ class BigBannerController : public engine::Component {
 
   void Awake() override;
   void OnEnable() override { ShowMediumBannerAd(); }
+  // A screen that closes takes its medium banner with it.
+  void OnDisable() override { HideMediumBannerAd(); }
   void ShowMediumBannerAd();
   void HideMediumBannerAd();
 

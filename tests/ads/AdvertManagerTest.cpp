@@ -171,6 +171,7 @@ TEST_F(AdvertManagerTest, TheWaitPanelShowsTheInterstitialOnlyWhenReallyHidden) 
 
 TEST_F(AdvertManagerTest, TheReloaderLoadsOnceAfterTwoRequests) {
   AdmobAdsManager* m = start(kQuick);
+  content::BuildMenuAdverts();
   auto* reloader = engine::Find<loadInter>();
   ASSERT_TRUE(reloader);
   Prefs::SetInt("loadInterstitialAD", 5);
