@@ -2,6 +2,7 @@
 
 #include "content/Builders.h"
 #include "content/ShellScenes.h"
+#include "content/ads/AdsContent.h"
 #include "content/city/CityBuilders.h"
 #include "content/city/Rewards.h"
 #include "content/vehicles/VehicleContent.h"
@@ -36,6 +37,7 @@ void BuildCity() {
   Dashboard(city);
   GameplayControllers(city);
   RewardBonuses(city);
+  BuildCityAdverts(city.panels, city.pausePanel);
 }
 
 }  // namespace content
