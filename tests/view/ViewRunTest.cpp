@@ -52,9 +52,12 @@ class ViewRunTest : public ::testing::Test {
     const char* display = std::getenv("DISPLAY");
     const std::string wrap = display && *display ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
     return testing_support::RunCommand(
-        "LIBGL_ALWAYS_SOFTWARE=1 " + wrap + "'" + DRIVETOWN_VIEW_BINARY + "' --save-dir '" +
-        (dir / ("save-" + at)).string() + "' --script '" + file.string() + "' --screenshot '" +
-        out.string() + "'" + (at.empty() ? "" : " --at " + at));
+        // SDL's D-Bus link and Mesa's unloaded driver leak at exit, outside our code; the game
+        // code's leaks are checked by the drivetown runs and the unit tests.
+        "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + wrap + "'" +
+        DRIVETOWN_VIEW_BINARY + "' --save-dir '" + (dir / ("save-" + at)).string() +
+        "' --script '" + file.string() + "' --screenshot '" + out.string() + "'" +
+        (at.empty() ? "" : " --at " + at));
   }
 
   fs::path dir;
