@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Drivetown on a Debian machine.
-#   ./build.sh play [drivetown options]   build the game and play it (the tour by default)
+#   ./build.sh play [drivetown options]   build the game and play it (the tour by default); a
+#                                         picture of the run goes to build/<preset>/last-run.png
+#   ./build.sh view [drivetown-view options]   build the game's window and play in it
 #   ./build.sh test                       build everything and run every test
 # PRESET=asan|tsan|release picks another build (default: the debug build).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config libsqlite3-dev nlohmann-json3-dev libbullet-dev
-          libgtest-dev libgmock-dev libbenchmark-dev clang-format)
+          libgtest-dev libgmock-dev libbenchmark-dev clang-format libstb-dev
+          # the window, and a virtual display with Mesa's software renderer for its tests
+          libsdl2-dev libepoxy-dev libimgui-dev libgl1-mesa-dri xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -30,14 +34,18 @@ cmake --preset "$preset" >/dev/null
 case "$what" in
   play)
     cmake --build --preset "$preset" --target drivetown
-    exec "./build/$preset/app/drivetown" "$@"
+    exec "./build/$preset/app/drivetown" --picture "build/$preset/last-run.png" "$@"
+    ;;
+  view)
+    cmake --build --preset "$preset" --target drivetown-view
+    exec "./build/$preset/app/view/drivetown-view" "$@"
     ;;
   test)
     cmake --build --preset "$preset"
     ctest --preset "$preset" -j "$(nproc)"
     ;;
   *)
-    echo "usage: ./build.sh play [options] | ./build.sh test" >&2
+    echo "usage: ./build.sh play [options] | ./build.sh view [options] | ./build.sh test" >&2
     exit 2
     ;;
 esac

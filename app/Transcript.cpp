@@ -31,6 +31,7 @@ void Transcript::say(const std::string& line) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "[%8.2fs] ", engine::Time::realtimeSinceStartup());
   out_ << stamp << line << '\n';
+  for (Follower* f : followers_) f->line(line);
 }
 
 void Transcript::observe() {
@@ -40,6 +41,7 @@ void Transcript::observe() {
   observeBars();
   observeVolume();
   observeLog();
+  for (Follower* f : followers_) f->frame();
 }
 
 // The engine log as the game wrote it, whether or not its output was switched off.

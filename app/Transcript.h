@@ -4,11 +4,23 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 // The readable report of a run: what the player would notice, stamped with simulated time.
 class Transcript {
  public:
   explicit Transcript(std::ostream& out, bool showLog) : out_(out), showLog_(showLog) {}
+
+  // Hears every line the transcript says and every frame it looks at, to draw or record the run.
+  class Follower {
+   public:
+    virtual void line(const std::string& /*text*/) {}
+    virtual void frame() {}
+
+   protected:
+    ~Follower() = default;
+  };
+  void follow(Follower& follower) { followers_.push_back(&follower); }
 
   // Hooks itself to analytics and the advert trace.
   void attach();
@@ -40,4 +52,5 @@ class Transcript {
   float volume_ = -1;
   bool showLog_;
   std::size_t logSeen_ = 0;
+  std::vector<Follower*> followers_;
 };

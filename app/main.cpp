@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -13,23 +11,17 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "Session.h"
 #include "Transcript.h"
 #include "content/Content.h"
 #include "content/ads/AdsSteps.h"
 #include "content/vehicles/CarSheet.h"
 #include "platform/ads/AdSdk.h"
-#include "platform/analytics/Analytics.h"
 #include "platform/engine/Clock.h"
-#include "platform/engine/Engine.h"
-#include "platform/store/PreferenceStore.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kUsageError = 2;
-constexpr int kSaveError = 3;
-constexpr int kSaveIncomplete = 4;
 
 struct Options {
   std::optional<fs::path> script;
@@ -41,6 +33,7 @@ struct Options {
   bool help = false;
   ads_sdk::Profile ads;
   std::optional<std::string> carSheet;  // empty: every car
+  std::optional<fs::path> picture;
 };
 
 // One row per option: it parses the option and prints its help. `apply` gets the option's value
@@ -110,6 +103,14 @@ const std::vector<Option>& optionTable() {
          o.carSheet = v;
          return std::string();
        }},
+      {"--picture", "OUT.png",
+       "after the run, draw it: a map of the city with the route\n"
+       "coloured by speed and where things happened, and a chart\n"
+       "of speed, balance and adverts over time",
+       [](Options& o, const char* v) {
+         o.picture = v;
+         return std::string();
+       }},
       {"--help", nullptr, "show this text",
        [](Options& o, const char*) {
          o.help = true;
@@ -147,7 +148,7 @@ void printHelp() {
             << "\nExit codes: 0 played to the end, 1 an expectation failed, 2 a bad command line\n"
                "or scenario line, 3 the save folder cannot be used (missing, not writable, or in\n"
                "use by another game), 4 some changes could not be written to the save (a full\n"
-               "disk, say); this wins over 0 and 1.\n";
+               "disk, say); this wins over 0 and 1. 5 the picture could not be written.\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -177,42 +178,6 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   return true;
 }
 
-fs::path defaultSaveDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return fs::path(xdg) / "drivetown";
-  if (const char* home = std::getenv("HOME"); home && *home) {
-    return fs::path(home) / ".local" / "share" / "drivetown";
-  }
-  return fs::current_path() / "drivetown-save";
-}
-
-// A regular file of at most Scenario::kMaxBytes: a directory, a device or a pipe is refused
-// before it is read, and a file that grows while read is cut short and refused by the parser.
-bool readScenario(const Options& options, Scenario& scenario, std::string& error) {
-  if (!options.script) return scenario.Parse(content::kTourScript, "tour", error);
-  const fs::path& file = *options.script;
-  std::error_code ec;
-  const fs::file_status status = fs::status(file, ec);
-  if (ec || !fs::exists(status)) {
-    error = "cannot read scenario " + file.string() + ": no such file";
-    return false;
-  }
-  if (!fs::is_regular_file(status)) {
-    error = "cannot read scenario " + file.string() + ": " +
-            (fs::is_directory(status) ? "it is a folder" : "it is not a regular file");
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read scenario " + file.string();
-    return false;
-  }
-  std::string text(Scenario::kMaxBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return scenario.Parse(text, file.string(), error);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,7 +187,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!parseOptions(argc, argv, options, error)) {
     std::cerr << "drivetown: " << error << " (see --help)\n";
-    return kUsageError;
+    return Session::kUsageError;
   }
   if (options.help) {
     printHelp();
@@ -230,40 +195,18 @@ int main(int argc, char** argv) {
   }
   if (options.carSheet) return content::RunCarSheet(std::cout, *options.carSheet);
   Scenario scenario;
-  if (!readScenario(options, scenario, error)) {
+  if (!ReadScenario(options.script, scenario, error)) {
     std::cerr << "drivetown: " << error << '\n';
-    return kUsageError;
+    return Session::kUsageError;
   }
 
-  if (options.clock) engine::Clock::set(*options.clock);
-  fs::path saveDir = options.saveDir.value_or(defaultSaveDir());
-  std::optional<store::PreferenceStore> prefs;
-  try {
-    prefs.emplace(saveDir);
-  } catch (const store::StoreError& e) {
-    std::cerr << "drivetown: cannot use the save folder " << saveDir << ": " << e.what() << '\n';
-    return kSaveError;
-  }
-  store::Prefs::Install(&*prefs);
-  analytics::Analytics::setLogFile(saveDir / "analytics.jsonl");
-  if (options.memory > 0) engine::Application::setSystemMemorySize(options.memory);
-
-  Transcript transcript(std::cout, options.showLog);
-  transcript.attach();
-  transcript.say("save folder " + saveDir.string());
-  ads_sdk::Sdks::configure(options.ads);
-  engine::SceneManager::LoadScene("Splash");
-  Scenario::Result result = scenario.Run(transcript, options.realtime);
-  transcript.say(result == Scenario::kPassed ? "done" : "stopped");
-  transcript.detach();
-
-  engine::Engine::get().Reset();
-  prefs->Save();
-  store::Prefs::Install(nullptr);
-  // The log may be off by now, so the loss is said here, whatever it said during play.
-  if (const std::string unsaved = prefs->Unsaved(); !unsaved.empty()) {
-    std::cerr << "drivetown: the save is incomplete: " << unsaved << '\n';
-    return kSaveIncomplete;
-  }
-  return result;
+  Session session;
+  session.saveDir = options.saveDir.value_or(DefaultSaveDir());
+  session.realtime = options.realtime;
+  session.showLog = options.showLog;
+  session.memory = options.memory;
+  session.clock = options.clock;
+  session.ads = options.ads;
+  session.picture = options.picture;
+  return session.Play(scenario);
 }

@@ -1,0 +1,241 @@
+#include "Window.h"
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#include <chrono>
+#include <iostream>
+#include <stdexcept>
+#include <vector>
+
+#include "Ui.h"
+#include "platform/character/Character.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/UI.h"
+
+namespace view {
+namespace {
+
+// A held key is a finger on one of the dashboard's touch controls, as on a phone.
+const char* touchControlFor(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_w:
+    case SDLK_UP:
+      return "Gas";
+    case SDLK_s:
+    case SDLK_DOWN:
+      return "Brake";
+    case SDLK_a:
+    case SDLK_LEFT:
+      return "Left";
+    case SDLK_d:
+    case SDLK_RIGHT:
+      return "Right";
+    case SDLK_SPACE:
+      return "Handbrake";
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return "Boost";
+    default:
+      return nullptr;
+  }
+}
+
+// The first of the buttons that is shown gets the click.
+void clickFirstShown(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (ui::Button* b = ui::FindButton(name); b && b->Click()) return;
+  }
+}
+
+}  // namespace
+
+Window::Window(int width, int height, bool live) : live_(live) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  window_ = SDL_CreateWindow("Drivetown", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  if (window_) context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    const std::string why = SDL_GetError();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+    throw std::runtime_error("cannot open an OpenGL 3.3 window: " + why);
+  }
+  // The game paces itself against the real clock; waiting for the screen would slow it twice.
+  SDL_GL_SetSwapInterval(0);
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;
+  ImGui_ImplSDL2_InitForOpenGL(window_, context_);
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  world_ = std::make_unique<WorldRenderer>();
+  fpsSince_ = SDL_GetTicks64();
+}
+
+Window::~Window() {
+  world_.reset();
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+  SDL_GL_DeleteContext(context_);
+  SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void Window::ShootAt(std::filesystem::path file, std::optional<double> seconds) {
+  shooting_ = true;
+  shotFile_ = std::move(file);
+  shotAt_ = seconds;
+}
+
+void Window::frame() {
+  if (live_) {
+    handleEvents();
+    draw();
+    SDL_GL_SwapWindow(window_);
+    return;
+  }
+  if (shot_ || !shotAt_ || engine::Time::realtimeSinceStartup() + 1e-4 < *shotAt_) return;
+  draw();
+  if (!shoot(shotError_)) std::cerr << "drivetown-view: " << shotError_ << '\n';
+  engine::Application::Quit();
+}
+
+bool Window::Finish(std::string& error) {
+  if (shooting_ && !shot_) {
+    draw();
+    shoot(shotError_);
+  }
+  error = shotError_;
+  return error.empty();
+}
+
+double Window::averageDrawMilliseconds() const {
+  return frames_ ? drawSeconds_ * 1000 / static_cast<double>(frames_) : 0;
+}
+
+void Window::handleEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    switch (e.type) {
+      case SDL_QUIT:
+        engine::Application::Quit();
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (!e.key.repeat) handleKey(e.key.keysym.sym, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_FINGERDOWN: {
+        const bool finger = e.type == SDL_FINGERDOWN;
+        const float x = finger ? e.tfinger.x : static_cast<float>(e.button.x) / w;
+        const float y = finger ? e.tfinger.y : static_cast<float>(e.button.y) / h;
+        Press(LayOut(), x * kScreenWidth, y * kScreenHeight);
+        break;
+      }
+      case SDL_MOUSEBUTTONUP:
+      case SDL_FINGERUP:
+        Release();
+        break;
+      default:
+        break;
+    }
+  }
+  // On foot the keys walk: forward and right, shift to run.
+  if (auto* input = engine::Find<character::CharacterInput>()) {
+    input->move = {static_cast<float>(right_) - static_cast<float>(left_),
+                   static_cast<float>(up_) - static_cast<float>(down_)};
+    input->run = run_;
+  }
+}
+
+void Window::handleKey(SDL_Keycode key, bool down) {
+  if (key == SDLK_w || key == SDLK_UP) up_ = down;
+  if (key == SDLK_s || key == SDLK_DOWN) down_ = down;
+  if (key == SDLK_a || key == SDLK_LEFT) left_ = down;
+  if (key == SDLK_d || key == SDLK_RIGHT) right_ = down;
+  if (key == SDLK_LSHIFT || key == SDLK_RSHIFT) run_ = down;
+  if (const char* control = touchControlFor(key)) {
+    if (engine::GameObject* o = engine::GameObject::Find(control)) {
+      if (down) {
+        ui::PointerDown(*o);
+      } else {
+        ui::PointerUp(*o);
+      }
+    }
+  }
+  if (!down) return;
+  if (key == SDLK_e) clickFirstShown({"EnterCar", "ExitCar"});
+  if (key == SDLK_ESCAPE) clickFirstShown({"Pause", "Resume"});
+}
+
+void Window::draw() {
+  const auto start = std::chrono::steady_clock::now();
+  int w = 1, h = 1;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  world_->Draw(w, h);
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  DrawUi(LayOut(), static_cast<float>(w), static_cast<float>(h));
+  if (live_) {
+    const std::string fps = std::to_string(static_cast<int>(fps_ + 0.5f)) + " fps";
+    ImGui::GetForegroundDrawList()->AddText(ImVec2(static_cast<float>(w) - 70, 8), 0xFF00FFFF,
+                                            fps.c_str());
+  }
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  glFinish();
+  drawSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ++frames_;
+  ++fpsFrames_;
+  const Uint64 now = SDL_GetTicks64();
+  if (now - fpsSince_ >= 1000) {
+    fps_ = static_cast<float>(fpsFrames_) * 1000.0f / static_cast<float>(now - fpsSince_);
+    fpsSince_ = now;
+    fpsFrames_ = 0;
+  }
+}
+
+// The frame just drawn, top row first, and the rect of every button on it.
+bool Window::shoot(std::string& error) {
+  shot_ = true;
+  int w = 1, h = 1;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  std::vector<unsigned char> flipped(rgb.size());
+  const std::size_t row = static_cast<std::size_t>(w) * 3;
+  for (int y = 0; y < h; ++y) {
+    std::copy_n(&rgb[(h - 1 - y) * row], row, &flipped[y * row]);
+  }
+  if (!stbi_write_png(shotFile_.c_str(), w, h, 3, flipped.data(), static_cast<int>(row))) {
+    error = "cannot write the screenshot " + shotFile_.string();
+    return false;
+  }
+  std::cout << "screenshot " << shotFile_.string() << " at " << engine::Time::realtimeSinceStartup()
+            << " s, " << w << "x" << h << '\n';
+  for (const Placed& p : LayOut()) {
+    if (!p.object->GetComponent<ui::Button>()) continue;
+    std::cout << "screenshot button " << p.object->name << " at " << p.x * w / kScreenWidth << ' '
+              << p.y * h / kScreenHeight << ' ' << p.width * w / kScreenWidth << ' '
+              << p.height * h / kScreenHeight << '\n';
+  }
+  return true;
+}
+
+}  // namespace view

@@ -1,0 +1,293 @@
+#include "World.h"
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "platform/character/Character.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/SceneRegistry.h"
+
+using math::Color;
+using math::Quaternion;
+using math::Vector3;
+
+namespace view {
+namespace {
+
+// Column-major 4×4, as OpenGL takes it.
+struct Mat4 {
+  std::array<float, 16> m{};
+  float& at(int row, int col) { return m[col * 4 + row]; }
+  float at(int row, int col) const { return m[col * 4 + row]; }
+  Mat4 operator*(const Mat4& o) const {
+    Mat4 r;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        for (int k = 0; k < 4; ++k) r.at(i, j) += at(i, k) * o.at(k, j);
+    return r;
+  }
+};
+
+// Position, rotation and then size: a unit shape placed in the world.
+Mat4 place(Vector3 at, Quaternion q, Vector3 size) {
+  const std::array<Vector3, 3> axes = {q * Vector3{size.x, 0, 0}, q * Vector3{0, size.y, 0},
+                                       q * Vector3{0, 0, size.z}};
+  Mat4 r;
+  for (int c = 0; c < 3; ++c) {
+    r.at(0, c) = axes[c].x;
+    r.at(1, c) = axes[c].y;
+    r.at(2, c) = axes[c].z;
+  }
+  r.at(0, 3) = at.x;
+  r.at(1, 3) = at.y;
+  r.at(2, 3) = at.z;
+  r.at(3, 3) = 1;
+  return r;
+}
+
+// The world seen from `eye` looking along `q`'s forward (+z ahead, +y up, +x right), then a
+// perspective with depth running from -1 at `near` to 1 at `far`.
+Mat4 viewProjection(Vector3 eye, Quaternion q, float fovDegrees, float aspect) {
+  constexpr float near = 0.3f, far = 1500;
+  const std::array<Vector3, 3> rows = {q * Vector3::right(), q * Vector3::up(),
+                                       q * Vector3::forward()};
+  Mat4 v;
+  for (int r = 0; r < 3; ++r) {
+    v.at(r, 0) = rows[r].x;
+    v.at(r, 1) = rows[r].y;
+    v.at(r, 2) = rows[r].z;
+    v.at(r, 3) = -(rows[r].x * eye.x + rows[r].y * eye.y + rows[r].z * eye.z);
+  }
+  v.at(3, 3) = 1;
+  const float f = 1 / std::tan(fovDegrees * 0.5f * math::kDeg2Rad);
+  Mat4 p;
+  p.at(0, 0) = f / aspect;
+  p.at(1, 1) = f;
+  p.at(2, 2) = (far + near) / (far - near);
+  p.at(2, 3) = -2 * far * near / (far - near);
+  p.at(3, 2) = 1;
+  return p * v;
+}
+
+struct Eye {
+  Vector3 at;
+  Quaternion rotation;
+  float fov = 60;
+};
+
+// The game's camera that is on: a camera component, else the car's chase camera or the
+// follow camera on foot; with none, a view over the middle of the scene.
+Eye activeEye() {
+  if (auto* c = engine::Find<render::Camera>()) {
+    return {c->transform().position(), c->transform().rotation(), c->fieldOfView};
+  }
+  if (auto* c = engine::Find<vehicle::VehicleCamera>()) {
+    return {c->transform().position(), c->transform().rotation(), 60};
+  }
+  if (auto* c = engine::Find<character::ThirdPersonCamera>()) {
+    return {c->transform().position(), c->transform().rotation(), 60};
+  }
+  return {{0, 40, -60}, Quaternion::Euler(30, 0, 0), 60};
+}
+
+Color materialColour(const engine::GameObject& o) {
+  for (const engine::Transform* t = &o.transform(); t; t = t->parent()) {
+    if (auto* r = t->gameObject().GetComponent<render::Renderer>(); r && r->material) {
+      return r->material->color;
+    }
+  }
+  return {-1, 0, 0, 0};
+}
+
+// What a collider is drawn in: its material's colour, else one for what it is.
+Color colourOf(const physics::Collider& c) {
+  if (Color m = materialColour(c.gameObject()); m.r >= 0) return m;
+  if (c.CompareTag("Water")) return {0.15f, 0.35f, 0.8f, 1};
+  if (c.isTrigger()) return {0.95f, 0.8f, 0.2f, 1};
+  if (c.GetComponentInParent<character::WalkingCharacter>()) return {0.95f, 0.55f, 0.2f, 1};
+  if (c.GetComponentInParent<vehicle::CarController>()) return {0.8f, 0.1f, 0.1f, 1};
+  const Vector3 at = c.transform().TransformPoint(c.center());
+  if (at.y < 0) return {0.35f, 0.35f, 0.38f, 1};  // the street surface
+  return {0.75f, 0.68f, 0.58f, 1};
+}
+
+std::vector<float> cubeVertices() {
+  std::vector<float> v;  // position, normal
+  for (int axis = 0; axis < 3; ++axis) {
+    for (float side : {-1.0f, 1.0f}) {
+      const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+      const std::array<std::array<float, 2>, 6> corners = {
+          {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}}};
+      for (auto [a, b] : corners) {
+        std::array<float, 3> p{}, n{};
+        p[axis] = side * 0.5f;
+        p[u] = a * 0.5f;
+        p[w] = b * 0.5f;
+        n[axis] = side;
+        v.insert(v.end(), {p[0], p[1], p[2], n[0], n[1], n[2]});
+      }
+    }
+  }
+  return v;
+}
+
+constexpr float kPi = 3.14159265f;
+
+// A ball of diameter 1; a capsule is one stretched along its axis.
+std::vector<float> ballVertices() {
+  constexpr int kRings = 10, kSegments = 16;
+  auto point = [](int ring, int segment) {
+    const float theta = kPi * ring / kRings, phi = 2 * kPi * segment / kSegments;
+    return Vector3{std::sin(theta) * std::cos(phi), std::cos(theta),
+                   std::sin(theta) * std::sin(phi)};
+  };
+  std::vector<float> v;
+  for (int r = 0; r < kRings; ++r) {
+    for (int s = 0; s < kSegments; ++s) {
+      for (auto [dr, ds] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}}) {
+        const Vector3 n = point(r + dr, s + ds);
+        v.insert(v.end(), {n.x * 0.5f, n.y * 0.5f, n.z * 0.5f, n.x, n.y, n.z});
+      }
+    }
+  }
+  return v;
+}
+
+unsigned compile(GLenum kind, const char* source) {
+  const unsigned shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  return shader;
+}
+
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+uniform mat4 mvp;
+uniform mat4 model;
+out vec3 worldNormal;
+void main() {
+  worldNormal = mat3(model) * normal;
+  gl_Position = mvp * vec4(position, 1.0);
+})";
+
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec3 worldNormal;
+uniform vec4 colour;
+out vec4 pixel;
+void main() {
+  vec3 sun = normalize(vec3(0.4, 1.0, -0.3));
+  float light = 0.45 + 0.55 * max(dot(normalize(worldNormal), sun), 0.0);
+  pixel = vec4(colour.rgb * light, 1.0);
+})";
+
+}  // namespace
+
+WorldRenderer::WorldRenderer() {
+  program_ = glCreateProgram();
+  const unsigned vs = compile(GL_VERTEX_SHADER, kVertexShader);
+  const unsigned fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  mvp_ = glGetUniformLocation(program_, "mvp");
+  model_ = glGetUniformLocation(program_, "model");
+  colour_ = glGetUniformLocation(program_, "colour");
+  for (auto [mesh, vertices] : {std::pair{&cube_, cubeVertices()}, {&ball_, ballVertices()}}) {
+    glGenVertexArrays(1, &mesh->vao);
+    glGenBuffers(1, &mesh->vbo);
+    glBindVertexArray(mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    mesh->vertices = static_cast<int>(vertices.size() / 6);
+  }
+  glBindVertexArray(0);
+}
+
+WorldRenderer::~WorldRenderer() {
+  for (Mesh* mesh : {&cube_, &ball_}) {
+    glDeleteBuffers(1, &mesh->vbo);
+    glDeleteVertexArrays(1, &mesh->vao);
+  }
+  glDeleteProgram(program_);
+}
+
+void WorldRenderer::Draw(int width, int height) {
+  glViewport(0, 0, width, height);
+  glClearColor(0.55f, 0.72f, 0.9f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(program_);
+  const Eye eye = activeEye();
+  const Mat4 camera = viewProjection(eye.at, eye.rotation, eye.fov,
+                                     static_cast<float>(width) / std::max(height, 1));
+  auto draw = [&](const Mesh& mesh, const Mat4& model, Color c) {
+    const Mat4 mvp = camera * model;
+    glUniformMatrix4fv(mvp_, 1, GL_FALSE, mvp.m.data());
+    glUniformMatrix4fv(model_, 1, GL_FALSE, model.m.data());
+    glUniform4f(colour_, c.r, c.g, c.b, 1);
+    glBindVertexArray(mesh.vao);
+    glDrawArrays(GL_TRIANGLES, 0, mesh.vertices);
+  };
+
+  for (physics::Collider* c : engine::All<physics::Collider>()) {
+    const engine::Transform& t = c->transform();
+    const physics::ShapeSpec& shape = c->shape();
+    const Vector3 scale = t.lossyScale();
+    const Vector3 at = t.TransformPoint(c->center());
+    // Entry and pick-up volumes show as a mark on the ground, not as a box in the way.
+    const bool spot = c->isTrigger() && !c->CompareTag("Water");
+    Vector3 size;
+    switch (shape.kind) {
+      case physics::ShapeSpec::Kind::Box:
+        size = {shape.size.x * scale.x, shape.size.y * scale.y, shape.size.z * scale.z};
+        if (spot) {
+          draw(cube_, place({at.x, 0.03f, at.z}, t.rotation(), {size.x, 0.05f, size.z}),
+               colourOf(*c));
+        } else {
+          draw(cube_, place(at, t.rotation(), size), colourOf(*c));
+        }
+        break;
+      case physics::ShapeSpec::Kind::Sphere:
+        size = Vector3::one() * (2 * shape.size.x * scale.x);
+        draw(ball_, place(at, t.rotation(), size), colourOf(*c));
+        break;
+      case physics::ShapeSpec::Kind::Capsule: {
+        const float d = 2 * shape.size.x * scale.x;
+        size = {d, d, d};
+        (shape.axis == 0 ? size.x : shape.axis == 1 ? size.y : size.z) = shape.size.y * scale.y;
+        draw(ball_, place(at, t.rotation(), size), colourOf(*c));
+        break;
+      }
+    }
+  }
+  // Wheels: dark tyres at each wheel's centre, turned by its steering angle.
+  for (physics::WheelCollider* w : engine::All<physics::WheelCollider>()) {
+    const engine::Transform& t = w->transform();
+    const Quaternion turned = t.rotation() * Quaternion::Euler(0, w->steerAngle, 0);
+    const float d = 2 * w->radius;
+    draw(cube_, place(t.TransformPoint(w->center), turned, {0.3f, d, d}), {0.1f, 0.1f, 0.1f, 1});
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+}  // namespace view
