@@ -7,13 +7,15 @@
 
 namespace engine {
 
-// A parameterless event. The subscriber list is an immutable vector swapped atomically, so a
-// handler may join or leave while the event is being raised; the raise in progress still calls
-// the list it started with.
+// An event, parameterless or carrying what happened to whom. The subscriber list is an immutable
+// vector swapped atomically, so a handler may join or leave while the event is being raised; the
+// raise in progress still calls the list it started with.
 //
 //   static inline Event OnChanged;
 //   OnChanged.add<&Label::refresh>(this);  ...  OnChanged.remove<&Label::refresh>(this);
-class Event {
+//   static inline EventOf<Car&> OnCrashed;  ...  OnCrashed(car);
+template <class... Args>
+class EventOf {
  public:
   template <auto Method, class T>
   void add(T* target) {
@@ -41,10 +43,10 @@ class Event {
     });
   }
 
-  void operator()() const {
+  void operator()(Args... args) const {
     std::shared_ptr<const List> snapshot = list_.load();
     if (!snapshot) return;
-    for (const Subscriber& s : *snapshot) s.call(s.target);
+    for (const Subscriber& s : *snapshot) s.call(s.target, args...);
   }
 
   std::size_t subscriberCount() const {
@@ -56,18 +58,18 @@ class Event {
  private:
   struct Subscriber {
     void* target;
-    void (*call)(void*);
+    void (*call)(void*, Args...);
     bool operator==(const Subscriber&) const = default;
   };
   using List = std::vector<Subscriber>;
 
   template <auto Method, class T>
   static Subscriber subscriber(T* target) {
-    return {target, [](void* p) { (static_cast<T*>(p)->*Method)(); }};
+    return {target, [](void* p, Args... args) { (static_cast<T*>(p)->*Method)(args...); }};
   }
   template <auto Function>
   static Subscriber subscriber() {
-    return {nullptr, [](void*) { Function(); }};
+    return {nullptr, [](void*, Args... args) { Function(args...); }};
   }
 
   template <class Edit>
@@ -83,5 +85,7 @@ class Event {
 
   std::atomic<std::shared_ptr<const List>> list_;
 };
+
+using Event = EventOf<>;
 
 }  // namespace engine
