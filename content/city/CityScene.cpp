@@ -5,6 +5,7 @@
 
 #include "content/Builders.h"
 #include "content/ShellScenes.h"
+#include "content/city/DriftAndFuel.h"
 #include "content/vehicles/VehicleContent.h"
 #include "gameplay/GameControllers.h"
 #include "gameplay/WaterFailure.h"
@@ -268,6 +269,7 @@ void BuildCity() {
   AddButton(failed, "Restart", Call(hub, &gameManager::restart));
 
   AddCountdown(hud, player);
+  BuildDriftAndFuel(city);
 }
 
 }  // namespace content

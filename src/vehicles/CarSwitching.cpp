@@ -12,6 +12,9 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "shell/Hooks.h"
+#include "vehicles/DriftScoring.h"
+#include "vehicles/FuelAndDamage.h"
+#include "vehicles/RaceManager.h"
 
 using engine::GameObject;
 using engine::Sequence;
@@ -135,6 +138,15 @@ void controllerDetection::handOver(vehicle::CarController& copy) {
   } else {
     engine::Debug::LogError("no vehicle scene manager takes the car just got into");
   }
+  if (VL_UICanvasManager* hud = VL_UICanvasManager::Instance()) {
+    hud->player = copy.GetComponent<VL_PlayerManager>();
+  }
+  // The race pays the drifts of the car the player actually drives.
+  if (VL_GameplayManager* race = VL_GameplayManager::Instance()) race->currentPlayerCar = &copy;
+  if (DamageSystem* damage = engine::Find<DamageSystem>()) {
+    damage->SetCarDamageSystem(copy.GetComponent<DamgerOnMyCar>());
+  }
+  if (FuelSystem* fuel = engine::Find<FuelSystem>()) fuel->fuelTank = copy.GetComponent<FuelTank>();
 }
 
 void controllerDetection::getOutBtn() {

@@ -67,7 +67,11 @@ void VL_PlayerManager::Awake() {
   engine::GameObject* bumper = engine::GameObject::Create("Drift Assister", &gameObject());
   bumper->layer = std::max(engine::LayerMask::NameToLayer("VL_DriftAssister"), 0);
   bumper->transform().setLocalPosition({0, 0.2f, 2.5f});
-  bumper->AddComponent<physics::BoxCollider>()->setSize({2, 0.5f, 0.5f});
+  // A trigger rather than a solid part of the body, which would drag along the road at this
+  // height; its layer decides what it meets.
+  auto* box = bumper->AddComponent<physics::BoxCollider>();
+  box->setTrigger(true);
+  box->setSize({2, 0.5f, 0.5f});
 }
 
 void VL_PlayerManager::OnEnable() {

@@ -34,9 +34,14 @@ void VL_GameplayManager::Start() {
 // A stored index the catalogue does not have (an older save, a removed car) falls back to the
 // first car rather than reading past the list.
 void VL_GameplayManager::spawnPlayer() {
+  if (!spawnSelectedCar) return;
+  if (spawnPoints.empty() || !spawnPoints[0]) {
+    engine::Debug::LogError("the race manager has no start to spawn the car at");
+    return;
+  }
   VL_PlayerCars* catalogue = VL_PlayerCars::instance();
-  if (!catalogue || catalogue->playerCars.empty() || spawnPoints.empty() || !spawnPoints[0]) {
-    engine::Debug::LogError("the race manager has no car catalogue or start to spawn the car at");
+  if (!catalogue || catalogue->playerCars.empty()) {
+    engine::Debug::LogError("the race manager has no car catalogue to spawn the car from");
     return;
   }
   auto index = static_cast<std::size_t>(selectedPlayerCarIndex);

@@ -19,6 +19,8 @@ class VL_GameplayManager : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> spawnPoints;  // the first is the start
   bool offlineMode = false;
   float currentTimer = -1;  // shown by the HUD; -1 shows no timer
+  // Off where the player walks and races in the car they get into (the car switch hands it over).
+  bool spawnSelectedCar = true;
 
   static inline engine::EventOf<VL_PlayerManager&> OnPlayerSpawned;
   static inline engine::EventOf<VL_PlayerManager&> OnRaceFinished;
