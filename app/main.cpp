@@ -136,6 +136,8 @@ bool readScenario(const Options& options, Scenario& scenario, std::string& error
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First, so --help and the scenario parser know the steps that the content registers.
+  content::RegisterGameContent();
   Options options;
   std::string error;
   if (!parseOptions(argc, argv, options, error)) {
@@ -164,7 +166,6 @@ int main(int argc, char** argv) {
   Transcript transcript(std::cout, options.showLog);
   transcript.attach();
   transcript.say("save folder " + saveDir.string());
-  content::RegisterGameContent();
   engine::SceneManager::LoadScene("Splash");
   Scenario::Result result = scenario.Run(transcript, options.realtime);
   transcript.say(result == Scenario::kPassed ? "done" : "stopped");

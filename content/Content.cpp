@@ -2,6 +2,7 @@
 
 #include "content/ShellScenes.h"
 #include "content/city/CityScene.h"
+#include "content/city/DriftAndFuel.h"
 #include "content/vehicles/VehicleContent.h"
 #include "platform/store/Resources.h"
 #include "shell/SettingsAssets.h"
@@ -25,6 +26,7 @@ void RegisterGameContent() {
   RegisterShellScenes(BuildCity);
   RegisterVehicleContent();
   FillCarCatalogue();
+  steps::Register(DriftAndFuelSteps());
 }
 
 }  // namespace content

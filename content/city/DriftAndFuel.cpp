@@ -116,12 +116,12 @@ void OutOfBounds(GameObject* city) {
 }
 
 void GasStation(GameObject* city) {
-  Trigger("GasStation", {-8, 1, 80}, {8, 3, 10}, city)
+  Trigger("GasStation", {-8, 1, 20}, {8, 3, 10}, city)
       ->AddComponent<MOTX_GasStation>()
       ->refillSpeed = 5;
-  for (float z : {74.0f, 78.0f, 82.0f, 86.0f}) {
+  for (float z : {14.0f, 18.0f, 22.0f, 26.0f}) {
     GameObject* cone = Node("Cone", city);
-    cone->transform().setPosition({-14, 0.4f, z});
+    cone->transform().setPosition({-13, 0.4f, z});
     cone->AddComponent<physics::BoxCollider>()->setSize({0.4f, 0.8f, 0.4f});
     cone->AddComponent<physics::Rigidbody>()->mass = 5;
     cone->AddComponent<VL_Prop>();

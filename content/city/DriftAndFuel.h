@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "content/steps/Steps.h"
 #include "platform/engine/GameObject.h"
 
 namespace content {
@@ -12,5 +15,8 @@ void EquipDriveable(engine::GameObject& carTemplate);
 // The city's drift HUD, race manager, fuel and damage panels, gas station, props and
 // out-of-bounds catch; every driveable car in the city and the showroom's cars are equipped.
 void BuildDriftAndFuel(engine::GameObject* city);
+
+// The scenario steps that drive and check drifts, fuel and health.
+std::vector<steps::Step> DriftAndFuelSteps();
 
 }  // namespace content
