@@ -56,8 +56,9 @@ void FuelTank::RefillFuel(float amount) {
   if (fuelSystem) fuelSystem->isFill = true;
 }
 
+// Like the damage gauge, the fuel gauge shows the car the player drives and no other.
 void FuelTank::updateGauge() {
-  if (fuelSystem) setFill(fuelSystem->fuelGauge.get(), fuelFillAmount / kFull);
+  if (fuelSystem && fuelSystem->fuelTank.get() == this) fuelSystem->UpdateFuelGauge();
 }
 
 // Each write is durable when the store returns, so the level survives a killed game.

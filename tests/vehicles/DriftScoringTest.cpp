@@ -58,7 +58,7 @@ TEST_F(DriftScoringTest, TheMultiplierStepsOnlyAtItsThresholds) {
   struct Case {
     float points;
     int step;
-  } cases[] = {{0, 1},    {999, 1},   {1000, 2},  {2500, 0},   {3001, 3},   {4999, 0}, {5000, 4},
+  } cases[] = {{0, 1},    {999, 1},   {1000, 2},  {2500, 0},   {3001, 3},  {4999, 0}, {5000, 4},
                {9999, 0}, {10000, 5}, {19999, 0}, {20000, 10}, {25000, 0}, {30000, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(VL_PlayerManager::MultiplierStep(c.points), c.step) << c.points;
@@ -172,6 +172,31 @@ TEST_F(DriftScoringTest, TheScorerAddsItsBumper) {
   EXPECT_EQ(bumper->localPosition(), (math::Vector3{0, 0.2f, 2.5f}));
   EXPECT_EQ(bumper->gameObject().GetComponent<physics::BoxCollider>()->size(),
             (math::Vector3{2, 0.5f, 0.5f}));
+}
+
+TEST_F(DriftScoringTest, TheScorerSettlesTheCarOnTheGroundAndLiftsItsTyreForces) {
+  GameObject* ground = GameObject::Create("Ground");
+  ground->transform().setPosition({0, -0.5f, 0});
+  ground->AddComponent<physics::BoxCollider>()->setSize({50, 1, 50});
+  GameObject* root;
+  physics::WheelCollider* physicsWheel;
+  {
+    Batch batch;
+    root = GameObject::Create("Car");
+    root->transform().setPosition({3, 5, 4});
+    GameObject* wheel = GameObject::Create("Wheel", root);
+    wheel->transform().setLocalPosition({0.8f, 0.5f, 1.2f});
+    physicsWheel = wheel->AddComponent<physics::WheelCollider>();
+    physicsWheel->radius = 0.3f;
+    physicsWheel->suspensionDistance = 0.2f;
+    wheel->AddComponent<vehicle::WheelCollider>();
+    root->AddComponent<vehicle::CarController>()->setEnabled(false);
+    root->AddComponent<VL_PlayerManager>();
+  }
+  // Ground height + the wheel's height on the car + its radius + half its suspension travel.
+  EXPECT_NEAR(root->transform().position().y, 0 + 0.5f + 0.3f + 0.1f, 1e-4);
+  EXPECT_EQ(root->transform().position().x, 3);
+  EXPECT_FLOAT_EQ(physicsWheel->forceAppPointDistance, 0.1f);
 }
 
 TEST_F(DriftScoringTest, TheTimerLabelReadsMinutesSecondsAndHundredths) {

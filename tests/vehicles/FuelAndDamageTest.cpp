@@ -198,6 +198,23 @@ TEST_F(FuelAndDamageTest, ADamageUpdateLiftsTheFuelSlowDown) {
   EXPECT_EQ(Time::timeScale(), 1);
 }
 
+TEST_F(FuelAndDamageTest, OnlyTheDrivenCarMovesTheFuelGauge) {
+  Panels panels = makePanels();
+  Prefs::SetFloat("Driven_Fuel", 80);
+  Car driven = makeCar("Driven");
+  panels.fuel->fuelTank = driven.fuel;
+  Car other = makeCar("Other");
+  step();
+  EXPECT_FLOAT_EQ(panels.fuel->fuelGauge->fillAmount, 0.8f);
+  other.controller->speed = 50;
+  runFor(1);
+  EXPECT_FLOAT_EQ(panels.fuel->fuelGauge->fillAmount, 0.8f);
+  EXPECT_LT(other.fuel->fuelFillAmount, 100);
+  driven.controller->speed = 50;
+  runFor(1);
+  EXPECT_LT(panels.fuel->fuelGauge->fillAmount, 0.8f);
+}
+
 TEST_F(FuelAndDamageTest, OnlyTheDrivenCarMovesTheDamageGauge) {
   Panels panels = makePanels();
   Car driven = makeCar("Driven");
