@@ -6,6 +6,7 @@
 #include "content/steps/Steps.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Registry.h"
+#include "platform/physics/Collider.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "vehicles/DriftScoring.h"
@@ -111,6 +112,23 @@ vehicle::MOTX_FuelTank* drivenTank(std::string& failure) {
   return nullptr;
 }
 
+// The collision a hard side impact delivers, sent to every component of the driven car.
+bool hitCar(Play&, const Args& a, std::string& failure) {
+  vehicle::CarController* car = drivenCar();
+  if (!car) {
+    failure = "the player drives no car";
+    return false;
+  }
+  physics::Collision collision;
+  math::Vector3 side = car->transform().right();
+  collision.relativeVelocity = side * -static_cast<float>(a.number(0));
+  collision.contacts.push_back({car->transform().position() + side, side * -1.0f, 0});
+  for (engine::Component* c : car->gameObject().GetComponents<engine::Component>()) {
+    c->OnCollisionEnter(collision);
+  }
+  return true;
+}
+
 bool waitUntilBanked(Play& play, const Args& a, std::string& failure) {
   VL_PlayerManager* scorer = drivenScorer();
   if (!scorer) {
@@ -149,6 +167,10 @@ std::vector<steps::Step> DriftAndFuelSteps() {
        {{"SECONDS", Kind::Seconds}},
        "run until the driven car banks a drift, failing after SECONDS",
        waitUntilBanked},
+      {"hit-car",
+       {{"SPEED", Kind::Number}},
+       "hit the driven car from the side at SPEED m/s, as a collision would",
+       hitCar},
       {"expect-fuel",
        {{"CAR", Kind::Text}, {"LEVEL", Kind::Number}, {"WITHIN", Kind::Number, true}},
        "the fuel level (0 to 100) of car id CAR, live or stored, is LEVEL (within 0.05)",

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/store/PreferenceStore.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,7 +53,13 @@ TEST_F(DriftRunTest, ADriftIsBankedAndTheFinishedRacePaysItsCoins) {
   }
   // The award shown is what the banked drift paid, and it comes after the drift was banked.
   EXPECT_LT(at("Drift banked"), at("Race finished"));
-  EXPECT_EQ(out.find("RaceAward: \"0 $\""), std::string::npos) << out;
+  std::size_t award = at("RaceAward: \"");
+  ASSERT_NE(award, std::string::npos);
+  int coins = std::stoi(out.substr(award + 12));
+  EXPECT_GT(coins, 0) << out;
+  store::PreferenceStore saved(save);
+  EXPECT_EQ(saved.GetInt("Currency"), 10000 + coins);
+  EXPECT_LT(saved.GetFloat("Hatchback_Fuel"), 100);
 }
 
 }  // namespace
