@@ -3,6 +3,7 @@
 #include "content/Builders.h"
 #include "content/ShellScenes.h"
 #include "content/city/CityBuilders.h"
+#include "content/city/DriftAndFuel.h"
 #include "content/city/Rewards.h"
 #include "content/vehicles/VehicleContent.h"
 
@@ -36,6 +37,7 @@ void BuildCity() {
   Dashboard(city);
   GameplayControllers(city);
   RewardBonuses(city);
+  BuildDriftAndFuel(city);
 }
 
 }  // namespace content
