@@ -70,6 +70,8 @@ bool footprint(const physics::Collider& c, Recorder::Box& box) {
   box.minZ = centre.z - extent.z;
   box.maxZ = centre.z + extent.z;
   const bool flatGround = centre.y + extent.y < 0.05f && extent.y < 1.0f;
+  // A catch under the streets (falling out of the city) is not part of the map.
+  if (centre.y + extent.y < -1.0f) return false;
   if (c.isTrigger()) {
     box.kind = c.CompareTag("Water") ? Recorder::Box::Water : Recorder::Box::Spot;
   } else {

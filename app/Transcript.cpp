@@ -109,12 +109,16 @@ void Transcript::observeButtons() {
   buttons_ = std::move(shown);
 }
 
+// A bar is reported when it fills up, and counts as full until it has visibly drained: a fuel
+// gauge that the gas station tops up every physics step, while every frame burns a trace, dips
+// by a few millionths on frames without a step, which no player sees.
 void Transcript::observeBars() {
+  constexpr float kVisiblyDrained = 0.99f;
   for (ui::Image* bar : engine::All<ui::Image>()) {
-    bool full = bar->fillAmount >= 1.0f;
-    bool& wasFull = barsFull_[bar->gameObject().name];
-    if (full && !wasFull) say("bar " + bar->gameObject().name + " is full");
-    wasFull = full;
+    bool& full = barsFull_[bar->gameObject().name];
+    if (!full && bar->fillAmount >= 1.0f) say("bar " + bar->gameObject().name + " is full");
+    if (bar->fillAmount >= 1.0f) full = true;
+    if (bar->fillAmount < kVisiblyDrained) full = false;
   }
 }
 

@@ -1,16 +1,21 @@
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "content/Content.h"
+#include "content/city/DriftAndFuel.h"
 #include "content/vehicles/VehicleContent.h"
 #include "platform/character/Character.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/World.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/AIDriver.h"
 #include "platform/vehicle/SceneRegistry.h"
 
@@ -25,6 +30,7 @@ struct Crowd {
   int walkers = 0;
   int triggers = 0;
   bool player = false;
+  bool driftAndFuel = false;  // the traffic carries the drift scorer, fuel tank and health
 };
 
 constexpr Crowd kBusy{50, 300, 200, true};
@@ -64,8 +70,9 @@ GameObject* Route() {
 }
 
 // Cars spread along the loop's four sides, each heading for the next corner.
-void AICars(int count) {
+void AICars(int count, bool driftAndFuel) {
   GameObject* tpl = engine::CopyAsTemplate(*content::CarTemplate("Hatchback"), "TrafficCar");
+  if (driftAndFuel) content::EquipDriveable(*tpl);
   GameObject::Create("AI", tpl)->AddComponent<vehicle::AIDriver>();
   GameObject* route = Route();
   for (int i = 0; i < count; ++i) {
@@ -112,12 +119,20 @@ void Spots(int count) {
   }
 }
 
+// A save on disk, as the game has: the fuel level's writes go to SQLite, not to memory.
+store::PreferenceStore& DiskSave() {
+  static store::PreferenceStore save(std::filesystem::temp_directory_path() /
+                                     ("drivetown-city-bench-" + std::to_string(::getpid())));
+  return save;
+}
+
 void StartRun(const Crowd& crowd) {
   engine::Engine::get().Reset();
+  if (crowd.driftAndFuel) store::Prefs::Install(&DiskSave());
   content::RegisterGameContent();
   engine::SceneManager::LoadScene("Gameplay_1");
   engine::Engine::get().RunFor(7);  // the level's countdown
-  AICars(crowd.aiCars);
+  AICars(crowd.aiCars, crowd.driftAndFuel);
   Walkers(crowd.walkers);
   Spots(crowd.triggers);
   if (crowd.player) {
@@ -178,11 +193,17 @@ static void BM_City_Triggers(benchmark::State& state) {
   RunCity(state, {.triggers = kBusy.triggers});
 }
 static void BM_City_Player(benchmark::State& state) { RunCity(state, {.player = true}); }
+// The traffic with the drift scorer, fuel tank and health on every car, on a save on disk: the
+// difference to BM_City_AICars is their cost, the fuel level's store write every frame included.
+static void BM_City_AICarsDriftAndFuel(benchmark::State& state) {
+  RunCity(state, {.aiCars = kBusy.aiCars, .driftAndFuel = true});
+}
 BENCHMARK(BM_BusyCity)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_Empty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_AICars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_Walkers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_Triggers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_Player)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_City_AICarsDriftAndFuel)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include "content/ads/AdsSteps.h"
 #include "content/city/CityScene.h"
 #include "content/city/CitySteps.h"
+#include "content/city/DriftAndFuel.h"
 #include "content/engine/EngineSteps.h"
 #include "content/rewards/RewardsSteps.h"
 #include "content/shell/ShellSteps.h"
@@ -37,6 +38,7 @@ void RegisterGameContent() {
   RegisterCitySteps();
   RegisterAdsSteps();
   steps::Register(RewardSteps());
+  steps::Register(DriftAndFuelSteps());
 }
 
 }  // namespace content

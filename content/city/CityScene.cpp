@@ -4,6 +4,7 @@
 #include "content/ShellScenes.h"
 #include "content/ads/AdsContent.h"
 #include "content/city/CityBuilders.h"
+#include "content/city/DriftAndFuel.h"
 #include "content/city/Rewards.h"
 #include "content/vehicles/VehicleContent.h"
 
@@ -37,6 +38,7 @@ void BuildCity() {
   Dashboard(city);
   GameplayControllers(city);
   RewardBonuses(city);
+  BuildDriftAndFuel(city);
   BuildCityAdverts(city.panels, city.pausePanel);
 }
 

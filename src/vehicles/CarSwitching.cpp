@@ -7,6 +7,9 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "shell/Hooks.h"
+#include "vehicles/DriftScoring.h"
+#include "vehicles/FuelAndDamage.h"
+#include "vehicles/RaceManager.h"
 
 using engine::GameObject;
 using engine::Sequence;
@@ -133,6 +136,15 @@ void controllerDetection::handOver(vehicle::CarController& copy) {
   if (gameManager* hub = gameManager::instance.get()) hub->playerCar = &copy.gameObject();
   // The dashboard's option controls follow the car they set.
   vehicle::VehicleEvents::OnVehicleChanged();
+  if (VL_UICanvasManager* hud = VL_UICanvasManager::Instance()) {
+    hud->player = copy.GetComponent<VL_PlayerManager>();
+  }
+  // The race pays the drifts of the car the player actually drives.
+  if (VL_GameplayManager* race = VL_GameplayManager::Instance()) race->currentPlayerCar = &copy;
+  if (DamageSystem* damage = engine::Find<DamageSystem>()) {
+    damage->SetCarDamageSystem(copy.GetComponent<DamgerOnMyCar>());
+  }
+  if (FuelSystem* fuel = engine::Find<FuelSystem>()) fuel->fuelTank = copy.GetComponent<FuelTank>();
 }
 
 void controllerDetection::getOutBtn() {

@@ -145,9 +145,8 @@ void MOTX_UIManager::showLamps(vehicle::CarController& car) {
 void MOTX_UIManager::showGauges(vehicle::CarController& car) {
   const vehicle::OtherAddonsManager* addons = car.OtherAddonsManager();
   setFill(NOS, addons && addons->boost ? addons->boost->fillAmount : 0);
-  // The fuel tank and recorder add-ons report nothing to the dashboard yet: an empty gauge and
-  // both recorder lamps as the scene left them.
-  setFill(gas, 0);
+  setFill(gas, addons && addons->fuelTank ? addons->fuelTank->fuelTankFillAmount : 0);
+  // The recorder add-on reports nothing to the dashboard yet: both lamps as the scene left them.
 }
 
 void MOTX_UIManager::showTexts(const vehicle::CarController& car) {

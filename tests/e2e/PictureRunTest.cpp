@@ -80,8 +80,9 @@ TEST_F(PictureRunTest, TheDriveAlongOneRoadIsDrawnOnThatRoad) {
   EXPECT_LE(right - left, 8) << "the route leaves its lane";
   EXPECT_GE(bottom - top, 40) << "the route is too short for the drive";
   for (int y = top; y <= bottom; ++y) {
-    // The start of the drive carries the got-in marker; past it there is only road beside.
-    if (y > bottom - 10) continue;
+    // The start of the drive carries the got-in marker and the end of the walk up to the car;
+    // past them there is only road beside.
+    if (y > bottom - 40) continue;
     EXPECT_EQ(png.at(left - 3, y), picture::kRoad) << "row " << y;
     EXPECT_EQ(png.at(right + 3, y), picture::kRoad) << "row " << y;
   }

@@ -10,14 +10,16 @@
 
 namespace engine {
 
-// A parameterless event. The subscriber list is an immutable vector swapped atomically, so a
-// handler may join or leave while the event is being raised; the raise in progress still calls
-// the list it started with. A subscriber that is an engine object is skipped once destroyed, so
-// a forgotten `remove` cannot call into freed memory.
+// An event, parameterless or carrying what happened to whom. The subscriber list is an immutable
+// vector swapped atomically, so a handler may join or leave while the event is being raised; the
+// raise in progress still calls the list it started with. A subscriber that is an engine object
+// is skipped once destroyed, so a forgotten `remove` cannot call into freed memory.
 //
 //   static inline Event OnChanged;
 //   OnChanged.add<&Label::refresh>(this);  ...  OnChanged.remove<&Label::refresh>(this);
-class Event {
+//   static inline EventOf<Car&> OnCrashed;  ...  OnCrashed(car);
+template <class... Args>
+class EventOf {
  public:
   template <auto Method, class T>
   void add(T* target) {
@@ -45,11 +47,11 @@ class Event {
     });
   }
 
-  void operator()() const {
+  void operator()(Args... args) const {
     std::shared_ptr<const List> snapshot = list_.load();
     if (!snapshot) return;
     for (const Subscriber& s : *snapshot) {
-      if (!s.life || s.life->alive) s.call(s.target);
+      if (!s.life || s.life->alive) s.call(s.target, args...);
     }
   }
 
@@ -62,7 +64,7 @@ class Event {
  private:
   struct Subscriber {
     void* target;
-    void (*call)(void*);
+    void (*call)(void*, Args...);
     std::shared_ptr<LifeToken> life;  // the target's, when it is an engine object
     bool operator==(const Subscriber& o) const { return target == o.target && call == o.call; }
   };
@@ -70,11 +72,12 @@ class Event {
 
   template <auto Method, class T>
   static Subscriber subscriber(T* target) {
-    return {target, [](void* p) { (static_cast<T*>(p)->*Method)(); }, lifeOf(target)};
+    return {target, [](void* p, Args... args) { (static_cast<T*>(p)->*Method)(args...); },
+            lifeOf(target)};
   }
   template <auto Function>
   static Subscriber subscriber() {
-    return {nullptr, [](void*) { Function(); }, nullptr};
+    return {nullptr, [](void*, Args... args) { Function(args...); }, nullptr};
   }
   template <class T>
   static std::shared_ptr<LifeToken> lifeOf(T* target) {
@@ -100,5 +103,7 @@ class Event {
 
   std::atomic<std::shared_ptr<const List>> list_;
 };
+
+using Event = EventOf<>;
 
 }  // namespace engine

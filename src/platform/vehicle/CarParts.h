@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/vehicle/FuelTank.h"
+#include "platform/vehicle/MeshDamage.h"
 #include "platform/vehicle/VehicleComponent.h"
 
 namespace vehicle {
@@ -24,7 +26,6 @@ class InputReceiver : public VehicleComponent {};
 
 class Audio : public VehicleComponent {};
 class Particles : public VehicleComponent {};
-class Damage : public VehicleComponent {};
 
 class Lights : public VehicleComponent {
  public:
@@ -78,7 +79,7 @@ class Boost : public VehicleComponent {
 class OtherAddonsManager : public VehicleComponent {
  public:
   engine::Ref<Boost> boost;
-  engine::Ref<VehicleComponent> fuelTank;
+  engine::Ref<MOTX_FuelTank> fuelTank;
   engine::Ref<VehicleComponent> recorder;
   engine::Ref<VehicleComponent> wheelBlur;
 };
