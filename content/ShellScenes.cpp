@@ -135,6 +135,7 @@ void BuildMainMenu() {
   actions->ui = root;
   actions->Camera = camera;
   actions->Spin_AndWin = wheel;
+  BuildMenuAdverts();
 }
 
 void BuildFakeLoading() {

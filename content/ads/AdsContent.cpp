@@ -1,9 +1,12 @@
 #include "content/ads/AdsContent.h"
 
 #include "ads/AdmobAdsManager.h"
+#include "ads/AppOpen.h"
 #include "ads/Pacing.h"
+#include "ads/Rating.h"
 #include "content/Builders.h"
 #include "platform/ads/AdSdk.h"
+#include "platform/engine/Time.h"
 #include "services/Consent.h"
 
 namespace content {
@@ -28,13 +31,42 @@ ADMobID Units(const std::string& prefix) {
   return id;
 }
 
+// The star-rating dialog, kept across scenes with its manager; a good rating opens the store's
+// review.
+void RatingPrompt(engine::GameObject* root) {
+  auto* manager = root->AddComponent<rateUsManager>();
+  engine::GameObject* dialog = Canvas("RateUsDialog");
+  dialog->transform().SetParent(&root->transform());
+  AddLabel(dialog, "RateUsText", "Enjoying Drivetown?");
+  auto* review = dialog->AddComponent<ReviewHandling>();
+  review->ReviewPannel = dialog;
+  review->Hand = Node("RateUsHand", dialog);
+  for (int star = 1; star <= 5; ++star) {
+    const std::string name = "Star" + std::to_string(star);
+    engine::GameObject* lit = Node(name + "Lit", dialog);
+    lit->SetActive(false);
+    review->AllStars.emplace_back(lit);
+    AddButton(dialog, name, [review = engine::Ref(review), star, name] {
+      if (!review) return;
+      review->starClick("RateUs_" + name);
+      review->FillStars(static_cast<float>(star) / 5);
+    });
+  }
+  // Beside the dialog, not in it: the review goes on after the dialog closes.
+  engine::GameObject* store = Node("StoreReview", root);
+  store->SetActive(false);
+  store->AddComponent<ReviewManger>();
+  review->ReviewObject = store;
+  dialog->SetActive(false);
+  manager->rateUsObject = dialog;
+}
+
 }  // namespace
 
 void BuildAdvertManager() {
   if (!ads_sdk::Sdks::get().profile().enabled) return;
   engine::GameObject* root = Node("AdvertManager");
   root->AddComponent<GDPR_Manager>();
-  root->AddComponent<loadInter>();
   engine::GameObject* wait = Canvas("AdWaitPanel");
   AddLabel(wait, "AdWaitText", "Advert coming up");
   wait->transform().SetParent(&root->transform());
@@ -44,6 +76,27 @@ void BuildAdvertManager() {
   manager->TestAdmob_ID = Units("test-");
   manager->Loading = wait;
   wait->AddComponent<loadingAD>()->aDs = manager;
+  auto* appOpen = root->AddComponent<AppOpenAdController>();
+  appOpen->_adUnitId = "drivetown-app-open";
+  appOpen->handler = manager;
+  RatingPrompt(Node("RatingPrompt"));
+}
+
+void BuildMenuAdverts() { Node("InterstitialReloader")->AddComponent<loadInter>(); }
+
+void BuildCityAdverts(engine::GameObject* panels, engine::GameObject* pausePanel) {
+  Node("InterstitialReloader")->AddComponent<loadInter>();
+  engine::GameObject* timed = Node("TimedAdPanel", panels);
+  AddLabel(timed, "TimedAdTitle", "Advert break");
+  timed->AddComponent<gameplayInter>();
+  // The timer slowed the game when it opened the panel; closing it gives the speed back.
+  AddButton(timed, "CloseTimedAd", [timed = engine::Ref(timed)] {
+    engine::Time::setTimeScale(1);
+    if (timed) timed->SetActive(false);
+  });
+  timed->SetActive(false);
+  if (auto* timer = engine::Find<TimerScriptAD>()) timer->adObject = timed;
+  pausePanel->AddComponent<BigBannerController>()->isRightAligned = true;
 }
 
 }  // namespace content

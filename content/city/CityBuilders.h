@@ -20,6 +20,7 @@ struct City {
   engine::GameObject* hud = nullptr;          // the always-shown canvas
   engine::GameObject* panels = nullptr;       // the pop-up canvas
   engine::GameObject* failedPanel = nullptr;
+  engine::GameObject* pausePanel = nullptr;
   engine::GameObject* footControls = nullptr;
   engine::GameObject* footCamera = nullptr;
   engine::GameObject* player = nullptr;

@@ -2,6 +2,7 @@
 
 #include "content/Builders.h"
 #include "content/ShellScenes.h"
+#include "content/ads/AdsContent.h"
 #include "content/city/CityBuilders.h"
 #include "content/city/DriftAndFuel.h"
 #include "content/city/Rewards.h"
@@ -38,6 +39,7 @@ void BuildCity() {
   GameplayControllers(city);
   RewardBonuses(city);
   BuildDriftAndFuel(city);
+  BuildCityAdverts(city.panels, city.pausePanel);
 }
 
 }  // namespace content

@@ -51,6 +51,7 @@ void GameplayControllers(City& city) {
   fade->SetActive(false);
   ui.fadeManager = fade;
   ui.pausePanel = Panel(city.panels, "PausePanel", "Paused");
+  city.pausePanel = ui.pausePanel.get();
   AddButton(hud, "Pause", Call(manager, &GameManager::pauseGame));
   AddButton(ui.pausePanel.get(), "Resume", Call(manager, &GameManager::resume));
   manager->IsBusted = Panel(city.panels, "BustedPanel", "Busted");

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "ads/AdmobEvents.h"
+#include "ads/AppOpen.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/store/PreferenceStore.h"
 #include "services/Consent.h"
@@ -163,16 +165,24 @@ void AdmobAdsManager::promise(RewardUserDelegate reward) {
   pendingShow_ = ++shows_;
 }
 
+// A reward whose receiver went away while the advert played is dropped, never delivered.
 void AdmobAdsManager::pay(int show) {
-  if (show != pendingShow_ || !pending_) return;
-  RewardUserDelegate reward = std::move(pending_);
-  pending_ = nullptr;
+  if (show == 0 || show != pendingShow_) return;
+  pendingShow_ = 0;
+  RewardUserDelegate reward = std::exchange(pending_, {});
+  if (!reward) {
+    trace("reward dropped");
+    return;
+  }
   ++rewardsPaid_;
   trace("reward paid");
-  reward();
+  reward.Pay();
 }
 
-void AdmobAdsManager::setShowing() { trace("full-screen show"); }
+void AdmobAdsManager::setShowing() {
+  trace("full-screen show");
+  if (auto* appOpen = engine::Find<AppOpenAdController>()) appOpen->AdShowing = true;
+}
 
 // ---- interstitials ----
 

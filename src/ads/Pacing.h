@@ -28,3 +28,45 @@ class loadInter : public engine::Component {
 
   void Update() override;
 };
+
+// On the timed advert panel: closing the panel once the countdown has run out shows the
+// interstitial straight away.
+class gameplayInter : public engine::Component {
+ public:
+  void OnDisable() override;
+};
+
+// A screen button's interstitial request.
+class requestInt : public engine::Component {
+ public:
+  void showInt() { hooks::StandardInterstitialRequest(); }
+};
+
+// On a screen that asks for an interstitial when it opens and can swap its side's small banner
+// for the medium one.
+class showInterstitial : public engine::Component {
+ public:
+  bool right = false;  // the right-hand side: small banner 2
+  bool showWaitInterstitial = true;
+
+  void OnEnable() override;
+  void ShowIntersitial() { hooks::StandardInterstitialRequest(); }
+  void ShowMedioumBannerad();
+  void HideMedioumBannerad();
+};
+
+// Shows the medium banner in place of its side's small banner while its screen is up.
+class BigBannerController : public engine::Component {
+ public:
+  bool isRightAligned = false;
+
+  void Awake() override;
+  void OnEnable() override { ShowMediumBannerAd(); }
+  // A screen that closes takes its medium banner with it.
+  void OnDisable() override { HideMediumBannerAd(); }
+  void ShowMediumBannerAd();
+  void HideMediumBannerAd();
+
+ private:
+  engine::Ref<Handler> _adHandler;
+};

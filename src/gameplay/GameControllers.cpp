@@ -236,9 +236,7 @@ void gameManager::restart() {
 
 void gameManager::watchVideo() {
   hooks::Click();
-  hooks::ShowRewarded([self = Ref<gameManager>(this)] {
-    if (self) self->rewardDone();
-  });
+  hooks::ShowRewarded({this, &gameManager::rewardDone});
   hooks::TimerNudge();
 }
 

@@ -31,9 +31,7 @@ void WriteStoredDate(const std::string& key, Seconds sinceEpoch);
 // Asks for a rewarded advert whose reward reaches `target` only if it still exists when paid.
 template <class T>
 void ShowRewardedFor(T* target, void (T::*reward)()) {
-  hooks::ShowRewarded([ref = engine::Ref<T>(target), reward] {
-    if (T* t = ref.get()) (t->*reward)();
-  });
+  hooks::ShowRewarded({target, reward});
 }
 
 }  // namespace rewards

@@ -1,10 +1,21 @@
 #include "shell/Hooks.h"
 
+#include <algorithm>
+
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 #include "platform/store/PreferenceStore.h"
 
 using store::Prefs;
+
+bool RewardUserDelegate::Pay() {
+  if (!*this) return false;
+  std::function<void()> pay = std::move(pay_);
+  pay_ = nullptr;
+  pay();
+  return true;
+}
 
 void Handler::ShowRewardedAdsBoth(RewardUserDelegate reward) {
   if (a == 1) {
@@ -16,15 +27,36 @@ void Handler::ShowRewardedAdsBoth(RewardUserDelegate reward) {
   }
 }
 
-void Handler::ShowRewardVideo() {
-  ShowRewardedAdsBoth([self = engine::Ref<Handler>(this)] {
-    if (self) self->GiveReward();
-  });
-}
+void Handler::ShowRewardVideo() { ShowRewardedAdsBoth({this, &Handler::GiveReward}); }
 void Handler::GiveReward() { engine::Debug::Log("RewardGiven"); }
 
 void TimerScriptAD::checkInterstitial() {
   if (myFloat <= 13) myFloat += 10;
+}
+
+void TimerScriptAD::Update() {
+  if (isMission) return;
+  myFloat = std::max(myFloat - engine::Time::deltaTime(), 0.0f);
+  const bool rated = Prefs::GetInt("RateUsStatus", 0) != 0;
+  if (myFloat > 0 && myFloat < 10) {
+    showAD = false;
+    if (rated && showAD_1) {
+      engine::Time::setTimeScale(0.3f);
+      if (adObject) adObject->SetActive(true);
+      showAD_1 = false;
+    }
+  } else if (myFloat <= 0) {
+    // The prompt opens once when the countdown runs out, not on every frame it stands at zero.
+    const bool timedOut = !showAD;
+    showAD = true;
+    showAD_1 = true;
+    if (timedOut && !rated) {
+      if (auto* prompt = hooks::Find<RatingPromptService>()) prompt->activeRateUs();
+    }
+  } else if (myFloat > 10) {
+    showAD = false;
+    showAD_1 = true;
+  }
 }
 
 void soundManager::Start() {
@@ -79,7 +111,7 @@ void StandardInterstitialRequest() {
 
 void RequestLoadingScreenAd() { Prefs::SetInt("adShowMore", 5); }
 
-void ShowRewarded(Handler::RewardUserDelegate reward) {
+void ShowRewarded(RewardUserDelegate reward) {
   WithHandler("ShowRewardedAdsBoth", [&](Handler& h) { h.ShowRewardedAdsBoth(std::move(reward)); });
 }
 

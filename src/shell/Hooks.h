@@ -10,12 +10,31 @@
 // Banner positions of the advertising SDK.
 enum class AdPosition { BottomLeft, BottomRight, TopRight };
 
+// A reward for watching an advert, bound to the component that receives it: it is delivered at
+// most once, and never once that component has been destroyed.
+class RewardUserDelegate {
+ public:
+  RewardUserDelegate() = default;
+  RewardUserDelegate(engine::Component& receiver, std::function<void()> pay)
+      : receiver_(&receiver), pay_(std::move(pay)) {}
+  template <class T>
+  RewardUserDelegate(T* receiver, void (T::*pay)())
+      : RewardUserDelegate(*receiver, [receiver, pay] { (receiver->*pay)(); }) {}
+
+  // Whether a payment is still owed to a living receiver.
+  explicit operator bool() const { return pay_ && receiver_; }
+  // Pays and forgets; returns false when nothing was owed.
+  bool Pay();
+
+ private:
+  engine::Ref<engine::Component> receiver_;
+  std::function<void()> pay_;
+};
+
 // The advert API. The game places one (the advert manager, kept across scenes); callers find it
 // at the moment of the call and skip when there is none.
 class Handler : public engine::Component {
  public:
-  using RewardUserDelegate = std::function<void()>;
-
   virtual bool IsInterstitialAdReady() = 0;
   virtual void ShowInterstitialAd() = 0;
   virtual void showWaitInterstitial() = 0;
@@ -50,8 +69,12 @@ class Handler : public engine::Component {
 // The gameplay interstitial timer: the members screens use. At most one per gameplay scene.
 class TimerScriptAD : public engine::Component {
  public:
-  float myFloat = 45;  // seconds of game time until the timed interstitial
+  engine::Ref<engine::GameObject> adObject;  // the timed advert panel
+  float myFloat = 45;                        // seconds of game time until the timed interstitial
+  bool showAD = false, showAD_1 = false;
   bool isMission = false;
+
+  void Update() override;
 
   // An interstitial shown by a screen pushes the timed one back when it was about to come.
   void checkInterstitial();
@@ -79,6 +102,13 @@ class AppOpenAdService {
   virtual void LoadAppOpenAd() = 0;
 };
 
+// The rating prompt, kept across scenes once the player has not rated yet.
+class RatingPromptService {
+ public:
+  virtual ~RatingPromptService() = default;
+  virtual void activeRateUs() = 0;
+};
+
 class MenuSoundService {
  public:
   virtual ~MenuSoundService() = default;
@@ -102,7 +132,7 @@ bool WithHandler(std::string_view call, const std::function<void(Handler&)>& act
 void StandardInterstitialRequest();
 void TimerNudge();
 void RequestLoadingScreenAd();
-void ShowRewarded(Handler::RewardUserDelegate reward);
+void ShowRewarded(RewardUserDelegate reward);
 void LogEvent(const std::string& name);
 void LogEvent(const std::string& name, const std::string& parameter, int value);
 void Click();

@@ -94,11 +94,7 @@ void mainMenu::SpinAndWinDisable() {
   hooks::StandardInterstitialRequest();
 }
 
-void mainMenu::doubleRewardBtn() {
-  hooks::ShowRewarded([self = engine::Ref<mainMenu>(this)] {
-    if (self) self->doubleTheReward();
-  });
-}
+void mainMenu::doubleRewardBtn() { hooks::ShowRewarded({this, &mainMenu::doubleTheReward}); }
 
 void mainMenu::doubleTheReward() { VL_API::AddCurrency(1000); }
 

@@ -97,10 +97,7 @@ void MOTX_UIController::updateBoost() {
     NosCheck = false;
     boostOff();
     if (!nosEnd) {
-      engine::Ref<MOTX_UIController> self = this;
-      hooks::ShowRewarded([self] {
-        if (self) self->ShowAd();
-      });
+      hooks::ShowRewarded({this, &MOTX_UIController::ShowAd});
     }
   }
 }

@@ -26,6 +26,11 @@ class AdvertManagerTest : public testing_support::ShellFixture {
     return m;
   }
   static int count(const std::string& prefix) { return Sdks::get().count(prefix); }
+  // A reward to a receiver of its own that lives as long as the test.
+  static RewardUserDelegate counting(int& paid) {
+    auto* receiver = engine::GameObject::Create("receiver")->AddComponent<engine::Component>();
+    return {*receiver, [&paid] { ++paid; }};
+  }
 };
 
 constexpr const char* kQuick = "fill=1,latency=0.1,show-fail=0,early-close=0,consent=not-required";
@@ -103,7 +108,7 @@ TEST_F(AdvertManagerTest, RewardsArePaidOnceWhenEachKindSays) {
     m->a = c.interstitialTurn ? 1 : 0;
     int paid = 0;
     Sdks::get().setNextWatch(c.watch);
-    m->ShowRewardedAdsBoth([&] { ++paid; });
+    m->ShowRewardedAdsBoth(counting(paid));
     runFor(20);
     EXPECT_EQ(paid, c.paid) << c.name;
     EXPECT_EQ(m->rewardsPaid(), c.paid) << c.name;
@@ -113,8 +118,8 @@ TEST_F(AdvertManagerTest, RewardsArePaidOnceWhenEachKindSays) {
 TEST_F(AdvertManagerTest, ALaterShowReplacesTheEarlierReward) {
   AdmobAdsManager* m = start(kQuick);
   int first = 0, second = 0;
-  m->ShowRewardedVideo([&] { ++first; });
-  m->ShowRewardedInterstitialAd([&] { ++second; });
+  m->ShowRewardedVideo(counting(first));
+  m->ShowRewardedInterstitialAd(counting(second));
   runFor(20);
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);
@@ -166,6 +171,7 @@ TEST_F(AdvertManagerTest, TheWaitPanelShowsTheInterstitialOnlyWhenReallyHidden) 
 
 TEST_F(AdvertManagerTest, TheReloaderLoadsOnceAfterTwoRequests) {
   AdmobAdsManager* m = start(kQuick);
+  content::BuildMenuAdverts();
   auto* reloader = engine::Find<loadInter>();
   ASSERT_TRUE(reloader);
   Prefs::SetInt("loadInterstitialAD", 5);
@@ -188,7 +194,7 @@ TEST_F(AdvertManagerTest, ChaosSessionsPayNoRewardTwiceNorToTheDestroyed) {
                             "fill,network=off",
                             "flaky,banner-throws=1"};
   std::mt19937 rng(2024);
-  int shows = 0, rewards = 0;
+  int shows = 0, rewards = 0, toDestroyed = 0;
   for (int session = 0; session < 200; ++session) {
     engine::Engine::get().Reset();
     std::string profile =
@@ -219,9 +225,10 @@ TEST_F(AdvertManagerTest, ChaosSessionsPayNoRewardTwiceNorToTheDestroyed) {
           break;
         default:
           ++shows;
-          m->ShowRewardedAdsBoth([ref = engine::Ref<Receiver>(r)] {
-            if (ref) ++ref->paid;
-          });
+          m->ShowRewardedAdsBoth({*r, [r, ref = engine::Ref<Receiver>(r), &toDestroyed] {
+                                    if (!ref) ++toDestroyed;
+                                    ++r->paid;
+                                  }});
       }
       runFor(static_cast<float>(rng() % 40) / 10.0f);
       if (rng() % 3 == 0) engine::Destroy(&r->gameObject());
@@ -235,6 +242,7 @@ TEST_F(AdvertManagerTest, ChaosSessionsPayNoRewardTwiceNorToTheDestroyed) {
     EXPECT_LE(m->rewardsPaid(), shows);
   }
   EXPECT_GT(rewards, 0);
+  EXPECT_EQ(toDestroyed, 0);
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST(AdvertRunTest, TheAdvertScenarioPlaysAndRepeatsExactly) {
   ASSERT_EQ(first.exitCode, 0) << first.output;
   for (const char* seen :
        {"advert banner small1 shown", "advert shown rewarded admob", "advert reward paid",
-        "advert banner small1 hidden", "analytics Admob_rAd_Displayed_H_Ecpm"}) {
+        "advert banner small1 hidden", "analytics Admob_rAd_Displayed_H_Ecpm",
+        "advert load app-open", "rating prompt shown", "rating given 4"}) {
     EXPECT_NE(first.output.find(seen), std::string::npos) << seen;
   }
   auto tail = [](const std::string& out) {

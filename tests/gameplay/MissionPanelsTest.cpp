@@ -17,6 +17,7 @@ class MissionPanelsTest : public testing_support::ShellFixture {
     ShellFixture::SetUp();
     ads = addHandler();
     timer = GameObject::Create("ad timer")->AddComponent<TimerScriptAD>();
+    timer->IsMission();  // held, so only the panels' nudges move it
     map = GameObject::Create("minimap");
   }
 

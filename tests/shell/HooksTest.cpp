@@ -46,7 +46,8 @@ TEST_F(HooksTest, NudgeOnlyWhenTheTimedAdvertIsClose) {
 
 TEST_F(HooksTest, RewardedWithoutHandlerNeverPays) {
   int paid = 0;
-  hooks::ShowRewarded([&] { ++paid; });
+  hooks::ShowRewarded({*engine::GameObject::Create("receiver")->AddComponent<engine::Component>(),
+                       [&] { ++paid; }});
   step(10);
   EXPECT_EQ(paid, 0);
 }
@@ -54,8 +55,9 @@ TEST_F(HooksTest, RewardedWithoutHandlerNeverPays) {
 TEST_F(HooksTest, RewardedAlternatesVideoAndInterstitial) {
   RecordingHandler* handler = addHandler();
   std::vector<int> paid(3, 0);
+  auto* receiver = engine::GameObject::Create("receiver")->AddComponent<engine::Component>();
   for (int i = 0; i < 3; ++i) {
-    hooks::ShowRewarded([&paid, i] { ++paid[i]; });
+    hooks::ShowRewarded({*receiver, [&paid, i] { ++paid[i]; }});
     handler->pay();
   }
   EXPECT_EQ(handler->calls,
@@ -71,10 +73,10 @@ TEST_F(HooksTest, RewardedAlternatesVideoAndInterstitial) {
 TEST_F(HooksTest, ARewardPaidAfterTheHandlerIsGoneDoesNothing) {
   RecordingHandler* handler = addHandler();
   handler->ShowRewardVideo();
-  Handler::RewardUserDelegate reward = std::exchange(handler->pendingReward, nullptr);
+  RewardUserDelegate reward = std::exchange(handler->pendingReward, {});
   engine::Destroy(&handler->gameObject());
   step();
-  reward();
+  reward.Pay();
   EXPECT_FALSE(engine::Debug::contains("RewardGiven"));
 }
 

@@ -86,6 +86,7 @@ TEST_F(SceneFlowTest, LoadingScreenNudgesTheAdvertTimerOnceNearlyFull) {
   };
   for (Case c : {Case{13, 23}, Case{10, 20}, Case{14, 14}}) {
     auto* timer = GameObject::Create("timer")->AddComponent<TimerScriptAD>();
+    timer->IsMission();  // held, so only the loading screen's nudge moves it
     timer->myFloat = c.before;
     Prefs::SetString("fakeScene", "Target");
     fakeLoadingScreen* screen = loading();

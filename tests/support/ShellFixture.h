@@ -56,9 +56,7 @@ class RecordingHandler : public Handler {
   }
 
   // The player watched to the end.
-  void pay() {
-    if (auto reward = std::exchange(pendingReward, nullptr)) reward();
-  }
+  void pay() { std::exchange(pendingReward, {}).Pay(); }
 
  private:
   void note(const char* call) { calls.emplace_back(call); }

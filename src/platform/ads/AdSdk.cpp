@@ -86,6 +86,8 @@ std::string setKey(const std::string& key, const std::string& value, Profile& p)
     ok = rate(value, p.earlyClose);
   } else if (key == "init-fail") {
     ok = flag(value, p.initFail);
+  } else if (key == "review-fail") {
+    ok = flag(value, p.reviewFails);
   } else if (key == "banner-throws") {
     ok = flag(value, p.bannerThrows);
   } else if (key == "network") {
@@ -142,7 +144,9 @@ const char* Profile::Help() {
          "fill[.admob|.nimbo[.FORMAT]]=RATE (FORMAT: interstitial, banner, rewarded,\n"
          "rewarded-interstitial, app-open), latency=MIN-MAX seconds, show-fail=RATE,\n"
          "early-close=RATE, init-fail=0|1, network=on|off|flaky,\n"
-         "consent=required|not-required|error, consent-answer=yes|no, banner-throws=0|1, seed=N";
+         "consent=required|not-required|error, consent-answer=yes|no, banner-throws=0|1, "
+         "review-fail=0|1,\n"
+         "seed=N";
 }
 
 // ---- SdkThread ----
@@ -206,6 +210,7 @@ void Sdks::configure(const Profile& profile) { get().start(profile); }
 void Sdks::start(const Profile& profile) {
   admob_.reset();
   nimbo_.reset();
+  review_.reset();
   profile_ = profile;
   admobDraws_.seed(profile.seed);
   nimboDraws_.seed(profile.seed * 7919u + 1);
@@ -214,6 +219,11 @@ void Sdks::start(const Profile& profile) {
   records_.clear();
   admob_ = std::make_unique<SdkThread>();
   nimbo_ = std::make_unique<SdkThread>();
+  review_ = std::make_unique<SdkThread>();
+}
+
+SdkThread& Sdks::thread(Network n) {
+  return n == Network::Admob ? *admob_ : n == Network::Nimbo ? *nimbo_ : *review_;
 }
 
 double Sdks::draw(Network n) {
@@ -266,6 +276,7 @@ void Sdks::release() {
   double t = now();
   admob_->release(t);
   nimbo_->release(t);
+  review_->release(t);
 }
 
 }  // namespace ads_sdk

@@ -18,7 +18,7 @@ class Engine;
 
 namespace ads_sdk {
 
-enum class Network { Admob, Nimbo };
+enum class Network { Admob, Nimbo, Review };
 enum class Format { Interstitial, Banner, Rewarded, RewardedInterstitial, AppOpen };
 constexpr int kFormats = 5;
 
@@ -36,6 +36,7 @@ struct Profile {
   enum class Consent { NotRequired, Required, Error } consent = Consent::Required;
   bool consentGiven = true;   // the player's answer when the form is shown
   bool bannerThrows = false;  // a banner show raises an error
+  bool reviewFails = false;   // the store's review request reports an error
   unsigned seed = 1;
 
   void setFill(double rate);
@@ -90,8 +91,8 @@ class Sdks {
   static void configure(const Profile& profile);
   const Profile& profile() const { return profile_; }
 
-  SdkThread& thread(Network n) { return n == Network::Admob ? *admob_ : *nimbo_; }
-  // The network's own random draws, made on its thread only.
+  SdkThread& thread(Network n);
+  // The advert network's own random draws, made on its thread only.
   double draw(Network n);
   double latency(Network n);
   bool fills(Network n, Format f) { return draw(n) < profile_.fill[int(n)][int(f)]; }
@@ -121,7 +122,7 @@ class Sdks {
   void start(const Profile& profile);
 
   Profile profile_;
-  std::unique_ptr<SdkThread> admob_, nimbo_;
+  std::unique_ptr<SdkThread> admob_, nimbo_, review_;
   std::mt19937 admobDraws_, nimboDraws_, mainDraws_;
   Watch nextWatch_ = Watch::Drawn;
   mutable std::mutex recordMutex_;
