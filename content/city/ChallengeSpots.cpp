@@ -23,12 +23,12 @@ class StuntResultOnFinish : public engine::Component {
   }
 };
 
-GameObject* Bar(const std::string& name, Vector3 at, GameObject* parent) {
+GameObject* Bar(const std::string& name, Vector3 at, Vector3 size, GameObject* parent) {
   GameObject* bar = Node(name, parent);
   bar->transform().setPosition(at);
   auto* volume = bar->AddComponent<physics::BoxCollider>();
   volume->setTrigger(true);
-  volume->setSize({10, 4, 1});
+  volume->setSize(size);
   return bar;
 }
 
@@ -72,11 +72,15 @@ void StuntResult(gameManager& hub, City& city) {
   });
 }
 
-// A stunt course beyond the shops: the start bar on the road ahead of the parked hatchback, the
-// course itself on an open lane east of the city with three coin bars and the finish.
+// A stunt course: the start west of the parked hatchback, away from the lanes the parked cars
+// drive off along, and the course itself on an open lane east of the city with three coin bars
+// and the finish.
+constexpr Vector3 kStart{-70, 1, 0};  // a gate across the west of the city
+constexpr Vector3 kCourseBar{10, 4, 1};
+
 void StuntCourse(gameManager& hub, phoneCallManager& call, City& city) {
   GameObject* burst = engine::CopyAsTemplate(*Node("CoinBurst"), "CoinBurst");
-  GameObject* marker = Point("StuntMarker", {-8, 0, 55}, city.root);
+  GameObject* marker = Point("StuntMarker", kStart, city.root);
   hub.allLevelIndication.emplace_back(marker);
 
   GameObject* course = Node("StuntCourse", city.root);
@@ -84,19 +88,19 @@ void StuntCourse(gameManager& hub, phoneCallManager& call, City& city) {
   spawn->transform().setRotation(Quaternion::Euler(0, 0, 0));
   int n = 0;
   for (float z : {-95.0f, -75.0f, -55.0f}) {
-    auto* coin =
-        Bar("CoinBar" + std::to_string(++n), {60, 1, z}, course)->AddComponent<triggerBar>();
+    auto* coin = Bar("CoinBar" + std::to_string(++n), {60, 1, z}, kCourseBar, course)
+                     ->AddComponent<triggerBar>();
     coin->coinGet = true;
     coin->particle = burst;
     coin->parentObject = city.hud;
   }
-  GameObject* finish = Bar("FinishBar", {60, 1, -35}, course);
+  GameObject* finish = Bar("FinishBar", {60, 1, -35}, kCourseBar, course);
   auto* end = finish->AddComponent<triggerBar>();
   end->stunt = true;
   end->LevelIndicator = marker;
   finish->AddComponent<StuntResultOnFinish>();
 
-  auto* start = Bar("StuntStart", {-8, 1, 55}, city.root)->AddComponent<triggerBar>();
+  auto* start = Bar("StuntStart", kStart, {4, 4, 160}, city.root)->AddComponent<triggerBar>();
   start->starting = true;
   start->phoneCall = &call;
   start->challengeName = "Stunt Course";
