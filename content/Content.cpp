@@ -5,6 +5,7 @@
 #include "content/city/CityScene.h"
 #include "content/city/CitySteps.h"
 #include "content/city/DriftAndFuel.h"
+#include "content/city/MissionSteps.h"
 #include "content/engine/EngineSteps.h"
 #include "content/rewards/RewardsSteps.h"
 #include "content/shell/ShellSteps.h"
@@ -39,6 +40,7 @@ void RegisterGameContent() {
   RegisterAdsSteps();
   steps::Register(RewardSteps());
   steps::Register(DriftAndFuelSteps());
+  steps::Register(MissionSteps());
 }
 
 }  // namespace content

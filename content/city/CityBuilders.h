@@ -9,6 +9,7 @@
 class controllerDetection;
 class DashboardButton;
 class GameManager;
+class gameManager;
 
 // The city is put together by one builder per subsystem, called in order by `BuildCity`. Each
 // builder reads what the earlier ones made from `City` and records what later ones need.
@@ -28,6 +29,7 @@ struct City {
   engine::GameObject* carControls = nullptr;
   engine::GameObject* carCamera = nullptr;
   std::vector<DashboardButton*> dashboardButtons;  // the touch controls, released together
+  gameManager* levelHub = nullptr;
 };
 
 // A hidden pop-up panel with its title.
@@ -41,5 +43,6 @@ void WaterPool(City& city);
 void WalkingPlayer(City& city);
 void Dashboard(City& city);
 void GameplayControllers(City& city);
+void ChallengeSpots(City& city);
 
 }  // namespace content

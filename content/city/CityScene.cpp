@@ -40,6 +40,7 @@ void BuildCity() {
   RewardBonuses(city);
   BuildDriftAndFuel(city);
   BuildCityAdverts(city.panels, city.pausePanel);
+  ChallengeSpots(city);
 }
 
 }  // namespace content

@@ -28,6 +28,7 @@ class FadeOut : public engine::Component {
 void GameplayControllers(City& city) {
   auto* manager = Node("GameManager")->AddComponent<GameManager>();
   auto* hub = manager->gameObject().AddComponent<gameManager>();
+  city.levelHub = hub;
   Node("Coroutines")->AddComponent<coroutineManager>();
   Node("AdTimer")->AddComponent<TimerScriptAD>();
 

@@ -83,8 +83,9 @@ TEST_F(PictureRunTest, TheDriveAlongOneRoadIsDrawnOnThatRoad) {
     // The start of the drive carries the got-in marker and the end of the walk up to the car;
     // past them there is only road beside.
     if (y > bottom - 40) continue;
-    EXPECT_EQ(png.at(left - 3, y), picture::kRoad) << "row " << y;
-    EXPECT_EQ(png.at(right + 3, y), picture::kRoad) << "row " << y;
+    // Just beside the lane: the parked sports car's entry spot is a few metres to the right.
+    EXPECT_EQ(png.at(left - 2, y), picture::kRoad) << "row " << y;
+    EXPECT_EQ(png.at(right + 2, y), picture::kRoad) << "row " << y;
   }
 }
 

@@ -1,0 +1,125 @@
+#include "gameplay/ChallengeSpots.h"
+#include "content/Builders.h"
+#include "content/city/CityBuilders.h"
+#include "gameplay/GameControllers.h"
+#include "gameplay/MissionPanels.h"
+#include "gameplay/PhoneCall.h"
+#include "gameplay/WaterFailure.h"
+#include "platform/physics/Collider.h"
+
+using engine::GameObject;
+using math::Quaternion;
+using math::Vector3;
+
+namespace content {
+namespace {
+
+// The finish of a course shows the stunt result: the level object's half of the finish.
+class StuntResultOnFinish : public engine::Component {
+ public:
+  void OnTriggerEnter(physics::Collider& other) override {
+    if (!waterEffect::IsPlayerCar(other.gameObject())) return;
+    if (gameManager* hub = gameManager::instance.get()) hub->leveCompleted(true);
+  }
+};
+
+GameObject* Bar(const std::string& name, Vector3 at, Vector3 size, GameObject* parent) {
+  GameObject* bar = Node(name, parent);
+  bar->transform().setPosition(at);
+  auto* volume = bar->AddComponent<physics::BoxCollider>();
+  volume->setTrigger(true);
+  volume->setSize(size);
+  return bar;
+}
+
+GameObject* Point(const std::string& name, Vector3 at, GameObject* parent) {
+  GameObject* point = Node(name, parent);
+  point->transform().setPosition(at);
+  return point;
+}
+
+phoneCallManager* OfferDialog(GameObject* canvas) {
+  GameObject* dialog = Node("PhoneCall", canvas);
+  auto* call = dialog->AddComponent<phoneCallManager>();
+  call->challengeName = AddLabel(dialog, "ChallengeName", "");
+  call->timerText = AddLabel(dialog, "OfferSeconds", "");
+  call->driftMode = Node("DriftIcon", dialog);
+  call->stuntMode = Node("StuntIcon", dialog);
+  AddButton(dialog, "AcceptOffer", Call(call, &phoneCallManager::missionDone));
+  AddButton(dialog, "RejectOffer", Call(call, &phoneCallManager::missionCancel));
+  dialog->SetActive(false);
+  return call;
+}
+
+void MissionLoading(gameManager& hub, City& city) {
+  GameObject* panel = Node("MissionLoading", city.panels);
+  AddLabel(panel, "MissionLoadingTitle", "Loading mission");
+  auto* loading = panel->AddComponent<missionLoadingPanel>();
+  loading->fillBar = AddBar(panel, "MissionLoadingBar");
+  loading->map = Node("Minimap", city.hud);
+  panel->SetActive(false);
+  hub._ui_Elements.missionLoading = panel;
+}
+
+void StuntResult(gameManager& hub, City& city) {
+  GameObject* panel = Panel(city.panels, "StuntResult", "Stunt complete");
+  hub._ui_Elements.stuntChallenge = panel;
+  hub._ui_Elements.Stuntcoins = AddLabel(panel, "StuntCoins", "0");
+  hub._ui_Elements.Stuntpoints = AddLabel(panel, "StuntPoints", "0");
+  AddButton(panel, "StuntDone", [&hub, panel] {
+    hub.doneComplete();
+    panel->SetActive(false);
+  });
+}
+
+// A stunt course: the start west of the parked hatchback, away from the lanes the parked cars
+// drive off along, and the course itself on an open lane east of the city with three coin bars
+// and the finish.
+constexpr Vector3 kStart{-70, 1, 0};  // a gate across the west of the city
+constexpr Vector3 kCourseBar{10, 4, 1};
+
+void StuntCourse(gameManager& hub, phoneCallManager& call, City& city) {
+  GameObject* burst = engine::CopyAsTemplate(*Node("CoinBurst"), "CoinBurst");
+  GameObject* marker = Point("StuntMarker", kStart, city.root);
+  hub.allLevelIndication.emplace_back(marker);
+
+  GameObject* course = Node("StuntCourse", city.root);
+  GameObject* spawn = Point("StuntCourseStart", {60, 0.2f, -120}, course);
+  spawn->transform().setRotation(Quaternion::Euler(0, 0, 0));
+  int n = 0;
+  for (float z : {-95.0f, -75.0f, -55.0f}) {
+    auto* coin = Bar("CoinBar" + std::to_string(++n), {60, 1, z}, kCourseBar, course)
+                     ->AddComponent<triggerBar>();
+    coin->coinGet = true;
+    coin->particle = burst;
+    coin->parentObject = city.hud;
+  }
+  GameObject* finish = Bar("FinishBar", {60, 1, -35}, kCourseBar, course);
+  auto* end = finish->AddComponent<triggerBar>();
+  end->stunt = true;
+  end->LevelIndicator = marker;
+  finish->AddComponent<StuntResultOnFinish>();
+
+  auto* start = Bar("StuntStart", kStart, {4, 4, 160}, city.root)->AddComponent<triggerBar>();
+  start->starting = true;
+  start->phoneCall = &call;
+  start->challengeName = "Stunt Course";
+  start->challengeObj = course;
+  start->spawnPoint = spawn;
+  start->LevelIndicator = marker;
+  hub._stuntLevels.allStunts.emplace_back(&start->gameObject());
+  course->SetActive(false);
+}
+
+}  // namespace
+
+void ChallengeSpots(City& city) {
+  gameManager* hub = city.levelHub;
+  if (!hub) return;
+  phoneCallManager* call = OfferDialog(city.panels);
+  MissionLoading(*hub, city);
+  StuntResult(*hub, city);
+  StuntCourse(*hub, *call, city);
+}
+
+}  // namespace content

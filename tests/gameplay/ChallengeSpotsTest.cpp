@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gameplay/ChallengeSpots.h"
+#include "gameplay/GameControllers.h"
+#include "gameplay/MissionPanels.h"
+#include "gameplay/PhoneCall.h"
+#include "gameplay/WaterFailure.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "shell/Currency.h"
+#include "support/ShellFixture.h"
+
+using engine::GameObject;
+using math::Vector3;
+using testing_support::RecordingHandler;
+
+namespace {
+
+// A city in miniature: the level hub with its loading panel, the offer dialog, a course with
+// a start bar, two coin bars and a finish, and the player's car.
+class ChallengeSpotsTest : public testing_support::ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    ads = addHandler();
+    build();
+    step();  // the hub takes its instance before its first frame
+  }
+
+  void build() {
+    engine::Batch batch;
+    hub = GameObject::Create("hub")->AddComponent<gameManager>();
+    GameObject* loading = GameObject::Create("loading");
+    loading->AddComponent<missionLoadingPanel>();
+    loading->SetActive(false);
+    hub->_ui_Elements.missionLoading = loading;
+    marker = GameObject::Create("marker");
+    hub->allLevelIndication = {marker};
+
+    GameObject* dialog = GameObject::Create("dialog");
+    call = dialog->AddComponent<phoneCallManager>();
+    call->timerText = GameObject::Create("seconds", dialog)->AddComponent<ui::Text>();
+    call->challengeName = GameObject::Create("name", dialog)->AddComponent<ui::Text>();
+    call->driftMode = GameObject::Create("drift icon", dialog);
+    call->stuntMode = GameObject::Create("stunt icon", dialog);
+    dialog->SetActive(false);
+
+    course = GameObject::Create("course");
+    burst = engine::CopyAsTemplate(*GameObject::Create("burst"), "burst");
+    screen = GameObject::Create("screen");
+    for (auto*& coin : coins) {
+      coin = GameObject::Create("coin bar", course)->AddComponent<triggerBar>();
+      coin->coinGet = true;
+      coin->particle = burst;
+      coin->parentObject = screen;
+    }
+    finish = GameObject::Create("finish", course)->AddComponent<triggerBar>();
+    finish->stunt = true;
+    finish->LevelIndicator = marker;
+    spawn = GameObject::Create("course start");
+    spawn->transform().setPosition({50, 0, -100});
+    start = GameObject::Create("start bar")->AddComponent<triggerBar>();
+    start->starting = true;
+    start->phoneCall = call;
+    start->challengeName = "Stunt Course";
+    start->challengeObj = course;
+    start->spawnPoint = spawn;
+    start->LevelIndicator = marker;
+    hub->_stuntLevels.allStunts = {&start->gameObject()};
+    course->SetActive(false);
+
+    car = GameObject::Create("car");
+    car->layer = waterEffect::kPlayerCarLayer;
+    car->AddComponent<waterEffect>();
+    body = car->AddComponent<physics::Rigidbody>();
+    body->useGravity = false;
+    carBox = car->AddComponent<physics::BoxCollider>();
+  }
+
+  void drive(triggerBar* bar) { bar->OnTriggerEnter(*carBox); }
+  std::string seconds() const { return call->timerText->text; }
+  bool ringing() const { return call->gameObject().activeSelf(); }
+
+  RecordingHandler* ads = nullptr;
+  gameManager* hub = nullptr;
+  phoneCallManager* call = nullptr;
+  GameObject* marker = nullptr;
+  GameObject* course = nullptr;
+  GameObject* burst = nullptr;
+  GameObject* screen = nullptr;
+  GameObject* spawn = nullptr;
+  triggerBar* coins[2] = {};
+  triggerBar* finish = nullptr;
+  triggerBar* start = nullptr;
+  GameObject* car = nullptr;
+  physics::Rigidbody* body = nullptr;
+  physics::BoxCollider* carBox = nullptr;
+};
+
+TEST_F(ChallengeSpotsTest, TheStartBarRingsTheOfferWithItsNameAndTheStuntIcon) {
+  drive(start);
+  ASSERT_TRUE(ringing());
+  EXPECT_EQ(call->challengeName->text, "Stunt Course");
+  EXPECT_TRUE(call->stuntMode->activeSelf());
+  EXPECT_FALSE(call->driftMode->activeSelf());
+  EXPECT_EQ(call->triggerObject.get(), &start->gameObject());
+  EXPECT_EQ(seconds(), "6 seconds");
+}
+
+// The label counts whole seconds down from the moment the dialog shows, and the offer takes
+// itself once six seconds have gone.
+TEST_F(ChallengeSpotsTest, TheOfferCountsDownAndAcceptsItselfAfterSixSeconds) {
+  drive(start);
+  struct Case {
+    float after;  // seconds since the ring
+    const char* label;
+    bool ringing;
+  };
+  float elapsed = 0;
+  for (Case c : {Case{0.5f, "5 seconds", true}, Case{1.5f, "4 seconds", true},
+                 Case{5.5f, "0 seconds", true}, Case{6.1f, "0 seconds", false}}) {
+    runFor(c.after - elapsed);
+    elapsed = c.after;
+    EXPECT_EQ(seconds(), c.label) << "after " << c.after << " s";
+    EXPECT_EQ(ringing(), c.ringing) << "after " << c.after << " s";
+  }
+  EXPECT_TRUE(call->answered());
+  EXPECT_TRUE(course->activeSelf());
+  EXPECT_FALSE(start->gameObject().activeSelf());
+}
+
+TEST_F(ChallengeSpotsTest, TakingTheOfferMovesTheCarToTheCourseStartAtRest) {
+  body->setVelocity({0, 0, 20});
+  drive(start);
+  step();
+  call->missionDone();
+  EXPECT_EQ(car->transform().position(), (Vector3{50, 0, -100}));
+  EXPECT_EQ(body->velocity(), Vector3{});
+  EXPECT_TRUE(hub->_ui_Elements.missionLoading->activeSelf());
+  EXPECT_EQ(missionLoadingPanel::instance->player.get(), car);
+  EXPECT_FALSE(marker->activeSelf());
+  EXPECT_FALSE(ringing());
+}
+
+TEST_F(ChallengeSpotsTest, DecliningAsksForAnInterstitialAndTheNextEntryRingsAgain) {
+  drive(start);
+  step();
+  call->missionCancel();
+  EXPECT_FALSE(ringing());
+  EXPECT_EQ(ads->count("showWaitInterstitial"), 1);
+  EXPECT_EQ(store::Prefs::GetInt("loadInterstitialAD"), 5);
+  EXPECT_FALSE(course->activeSelf());
+  EXPECT_TRUE(start->gameObject().activeSelf());
+  runFor(7);  // a declined offer never accepts itself
+  EXPECT_FALSE(course->activeSelf());
+
+  drive(start);
+  EXPECT_TRUE(ringing());
+  EXPECT_EQ(seconds(), "6 seconds");
+  EXPECT_FALSE(call->answered());
+}
+
+TEST_F(ChallengeSpotsTest, CoinBarsPayOnEveryPassAndTheFinishShowsTheTally) {
+  drive(start);
+  call->missionDone();
+  int before = VL_API::GetCurrency();
+  drive(coins[0]);
+  drive(coins[1]);
+  drive(coins[1]);  // a coin bar pays on every pass
+  EXPECT_EQ(VL_API::GetCurrency(), before + 3000);
+  EXPECT_EQ(hub->stuntLevelsCoins, 15);
+  EXPECT_EQ(hub->stuntLevelsPoints, 6);
+  EXPECT_EQ(screen->transform().childCount(), 3);
+
+  drive(finish);
+  EXPECT_EQ(analytics::Analytics::count("Mission_Is_Complete"), 1);
+  EXPECT_TRUE(marker->activeSelf());
+  // The start bar comes back and closes its course, and the bursts the bars made go with it.
+  EXPECT_TRUE(start->gameObject().activeSelf());
+  EXPECT_FALSE(course->activeSelf());
+  step();
+  EXPECT_EQ(screen->transform().childCount(), 0);
+}
+
+TEST_F(ChallengeSpotsTest, BarsIgnoreAnythingButThePlayersCar) {
+  struct Case {
+    const char* name;
+    int layer;
+    bool marked;
+  };
+  for (Case c : {Case{"a traffic car", 0, false}, Case{"a marked car off the layer", 0, true},
+                 Case{"an unmarked car on the layer", waterEffect::kPlayerCarLayer, false}}) {
+    GameObject* other = GameObject::Create(c.name);
+    other->layer = c.layer;
+    if (c.marked) other->AddComponent<waterEffect>();
+    auto* box = other->AddComponent<physics::BoxCollider>();
+    int before = VL_API::GetCurrency();
+    start->OnTriggerEnter(*box);
+    coins[0]->OnTriggerEnter(*box);
+    EXPECT_FALSE(ringing()) << c.name;
+    EXPECT_EQ(VL_API::GetCurrency(), before) << c.name;
+  }
+}
+
+}  // namespace
