@@ -22,7 +22,7 @@ void FillCarCatalogue() {
   auto* catalogue = store::Resources::Load<VL_PlayerCars>("VL_PlayerCars");
   catalogue->playerCars = {{CarTemplate("Hatchback"), 0},
                            {CarTemplate("SportsCar"), 25000},
-                           {CarTemplate("Van"), 12000}};
+                           {CarTemplate("Van"), 8000}};
 }
 
 }  // namespace
