@@ -6,6 +6,7 @@
 #include "content/city/CitySteps.h"
 #include "content/city/DriftAndFuel.h"
 #include "content/engine/EngineSteps.h"
+#include "content/menus/Garage.h"
 #include "content/rewards/RewardsSteps.h"
 #include "content/shell/ShellSteps.h"
 #include "content/vehicles/VehicleContent.h"
@@ -20,9 +21,8 @@ namespace {
 // The showroom's cars, in showroom order, with their prices in coins.
 void FillCarCatalogue() {
   auto* catalogue = store::Resources::Load<VL_PlayerCars>("VL_PlayerCars");
-  catalogue->playerCars = {{CarTemplate("Hatchback"), 0},
-                           {CarTemplate("SportsCar"), 25000},
-                           {CarTemplate("Van"), 8000}};
+  catalogue->playerCars = {
+      {CarTemplate("Hatchback"), 0}, {CarTemplate("SportsCar"), 25000}, {CarTemplate("Van"), 8000}};
 }
 
 }  // namespace
@@ -39,6 +39,7 @@ void RegisterGameContent() {
   RegisterAdsSteps();
   steps::Register(RewardSteps());
   steps::Register(DriftAndFuelSteps());
+  steps::Register(GarageSteps());
 }
 
 }  // namespace content

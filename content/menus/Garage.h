@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "content/steps/Steps.h"
 #include "platform/engine/GameObject.h"
 
 namespace content {
@@ -12,5 +15,8 @@ void EquipGarage(engine::GameObject& car);
 void BuildShowroom();
 // The character selection scene.
 void BuildCharacterSelection();
+
+// The garage's scenario steps.
+std::vector<steps::Step> GarageSteps();
 
 }  // namespace content

@@ -87,11 +87,6 @@ void VL_MainMenuManager::OnPlayerCurrencyChanged() { playerCoins = storedCoins()
 
 void VL_MainMenuManager::Update() {
   if (currencyText) currencyText->text = std::to_string(playerCoins);
-  if (carNameText && carCount() > 0) {
-    const GameObject* car = (*catalogue())[selectedPlayerCarIndex].car.get();
-    std::string name = car ? car->name : "";
-    carNameText->text = Owned(selectedPlayerCarIndex) ? name : name + " " + std::to_string(price());
-  }
   if (async && loadingBar) loadingBar->SetValueWithoutNotify(async->progress());
 }
 
@@ -127,6 +122,9 @@ void VL_MainMenuManager::showSelected() {
   setShown(buyCarButton.get(), !owned);
   setShown(buyCar.get(), !owned);
   setShown(selectCarButton.get(), owned);
+  const GameObject* car = (*catalogue())[selectedPlayerCarIndex].car.get();
+  std::string name = car ? car->name : "";
+  if (carNameText) carNameText->text = owned ? name : name + " " + std::to_string(price());
   for (auto& copy : instantiatedPlayerCars) {
     if (copy) copy->gameObject().SetActive(false);
   }
