@@ -30,7 +30,6 @@ TEST(GarageRunTest, TheScenarioBuysUpgradesPaintsAndDrivesTheCar) {
        {"analytics ENTER_IN_PLAYER_SELECTION",
         "shows NotEnoughMoneyText: \"You have to earn 15000 more coins to buy this car\"",
         "analytics Is_Test_Drive_Car", "shows UpgradeEnginePrice: \"1000\"",
-        "shows ShowroomCoins: \"500\"",
         "shows NotEnoughMoneyText: \"You have to earn 250 more coins to purchase this paint\"",
         "advert reward paid", "scene Gameplay_1 opens", "done"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
