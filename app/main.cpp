@@ -41,6 +41,7 @@ struct Options {
   bool help = false;
   ads_sdk::Profile ads;
   std::optional<std::string> carSheet;  // empty: every car
+  content::SheetUpgrades upgrades;
 };
 
 // One row per option: it parses the option and prints its help. `apply` gets the option's value
@@ -110,6 +111,10 @@ const std::vector<Option>& optionTable() {
          o.carSheet = v;
          return std::string();
        }},
+      {"--upgrades", "LEVELS",
+       "garage levels for --car-sheet, as engine=N,brake=N,handling=N,speed=N\n"
+       "(each 0 to 5; those not named are 0)",
+       [](Options& o, const char* v) { return content::ParseUpgrades(v, o.upgrades); }},
       {"--help", nullptr, "show this text",
        [](Options& o, const char*) {
          o.help = true;
@@ -228,7 +233,7 @@ int main(int argc, char** argv) {
     printHelp();
     return 0;
   }
-  if (options.carSheet) return content::RunCarSheet(std::cout, *options.carSheet);
+  if (options.carSheet) return content::RunCarSheet(std::cout, *options.carSheet, options.upgrades);
   Scenario scenario;
   if (!readScenario(options, scenario, error)) {
     std::cerr << "drivetown: " << error << '\n';
