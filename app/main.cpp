@@ -34,6 +34,7 @@ struct Options {
   ads_sdk::Profile ads;
   std::optional<std::string> carSheet;  // empty: every car
   std::optional<fs::path> picture;
+  content::SheetUpgrades upgrades;
 };
 
 // One row per option: it parses the option and prints its help. `apply` gets the option's value
@@ -111,6 +112,10 @@ const std::vector<Option>& optionTable() {
          o.picture = v;
          return std::string();
        }},
+      {"--upgrades", "LEVELS",
+       "garage levels for --car-sheet, as engine=N,brake=N,handling=N,speed=N\n"
+       "(each 0 to 5; those not named are 0)",
+       [](Options& o, const char* v) { return content::ParseUpgrades(v, o.upgrades); }},
       {"--help", nullptr, "show this text",
        [](Options& o, const char*) {
          o.help = true;
@@ -193,7 +198,7 @@ int main(int argc, char** argv) {
     printHelp();
     return 0;
   }
-  if (options.carSheet) return content::RunCarSheet(std::cout, *options.carSheet);
+  if (options.carSheet) return content::RunCarSheet(std::cout, *options.carSheet, options.upgrades);
   Scenario scenario;
   if (!ReadScenario(options.script, scenario, error)) {
     std::cerr << "drivetown: " << error << '\n';

@@ -7,6 +7,7 @@
 #include "content/city/DriftAndFuel.h"
 #include "content/city/MissionSteps.h"
 #include "content/engine/EngineSteps.h"
+#include "content/menus/Garage.h"
 #include "content/rewards/RewardsSteps.h"
 #include "content/shell/ShellSteps.h"
 #include "content/vehicles/VehicleContent.h"
@@ -21,9 +22,8 @@ namespace {
 // The showroom's cars, in showroom order, with their prices in coins.
 void FillCarCatalogue() {
   auto* catalogue = store::Resources::Load<VL_PlayerCars>("VL_PlayerCars");
-  catalogue->playerCars = {{CarTemplate("Hatchback"), 0},
-                           {CarTemplate("SportsCar"), 25000},
-                           {CarTemplate("Van"), 12000}};
+  catalogue->playerCars = {
+      {CarTemplate("Hatchback"), 0}, {CarTemplate("SportsCar"), 25000}, {CarTemplate("Van"), 8000}};
 }
 
 }  // namespace
@@ -41,6 +41,7 @@ void RegisterGameContent() {
   steps::Register(RewardSteps());
   steps::Register(DriftAndFuelSteps());
   steps::Register(MissionSteps());
+  steps::Register(GarageSteps());
 }
 
 }  // namespace content

@@ -1,9 +1,8 @@
 #include "content/ShellScenes.h"
 
-#include <array>
-
 #include "content/Builders.h"
 #include "content/ads/AdsContent.h"
+#include "content/menus/Garage.h"
 #include "content/menus/Rewards.h"
 #include "platform/audio/Audio.h"
 #include "platform/store/PreferenceStore.h"
@@ -22,59 +21,7 @@ using store::Prefs;
 namespace content {
 namespace {
 
-constexpr std::array<const char*, 3> kCharacters = {"Rico", "Mae", "Jonas"};
-
-// Stands in for the showroom until the garage is built: its two leaving buttons only.
-void BuildPlayerSelection() {
-  GameObject* canvas = Canvas("ShowroomCanvas");
-  AddLabel(canvas, "Title", "Showroom");
-  auto leave = [](const char* target) {
-    return [target] {
-      hooks::Click();
-      hooks::RequestLoadingScreenAd();
-      LoadThroughLoadingScene(target);
-    };
-  };
-  AddButton(canvas, "Next", leave("CharacterSelection"));
-  AddButton(canvas, "Back", leave("MainMenu"));
-}
-
-// Stands in for the character selection until the garage is built: browse, choose, go back.
-class CharacterPicker : public engine::Component {
- public:
-  Ref<ui::Text> nameLabel;
-  int shown = 0;
-
-  void Start() override { refresh(); }
-  void browse() {
-    hooks::Click();
-    shown = (shown + 1) % static_cast<int>(kCharacters.size());
-    refresh();
-  }
-  void choose() {
-    hooks::Click();
-    HX_SaveData::Instance().setFinalPlayer(shown);
-    LoadThroughLoadingScene("ModeSelection");
-  }
-  void back() {
-    hooks::Click();
-    LoadThroughLoadingScene("PlayerSelection");
-  }
-
- private:
-  void refresh() {
-    if (nameLabel) nameLabel->text = kCharacters[shown];
-  }
-};
-
-void BuildCharacterSelection() {
-  GameObject* canvas = Canvas("CharacterCanvas");
-  auto* picker = canvas->AddComponent<CharacterPicker>();
-  picker->nameLabel = AddLabel(canvas, "CharacterName", "");
-  AddButton(canvas, "NextCharacter", Call(picker, &CharacterPicker::browse));
-  AddButton(canvas, "Next", Call(picker, &CharacterPicker::choose));
-  AddButton(canvas, "Back", Call(picker, &CharacterPicker::back));
-}
+void BuildPlayerSelection() { BuildShowroom(); }
 
 void BuildSplash() {
   GameObject* sound = Node("SoundManager");

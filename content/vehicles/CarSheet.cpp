@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "content/vehicles/VehicleContent.h"
+#include "garage/Upgrades.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -30,6 +31,25 @@ void drive(float seconds, const std::function<bool()>& each) {
   }
 }
 
+// Puts the garage levels on a spawned car, as its stored levels would in the city.
+void upgrade(CarController& car, const SheetUpgrades& levels) {
+  using Class = VL_VehicleUpgrade_UpgradeManager::Class;
+  if (auto* manager = car.GetComponentInChildren<VL_VehicleUpgrade_UpgradeManager>(true)) {
+    for (auto [which, level] :
+         {std::pair{Class::Engine, levels.engine}, std::pair{Class::Brake, levels.brake},
+          std::pair{Class::Handling, levels.handling}}) {
+      if (VL_VehicleUpgrade* member = manager->Member(which)) {
+        member->setLevel(level);
+        member->UpdateStatsWithoutSave();
+      }
+    }
+  }
+  if (auto* speed = car.GetComponentInChildren<MOTX_VehicleUpgrade_Speed>(true)) {
+    speed->setLevel(levels.speed);
+    speed->UpdateStats();
+  }
+}
+
 bool finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A fresh test ground with the car on it, settled on its springs.
@@ -39,7 +59,8 @@ class Run {
     engine::Engine::get().Reset();
     BuildTestGround();
     car_ = SpawnPlayerCar(name, at);
-    drive(1, [] { return true; });
+    drive(1, [] { return true; });  // the car's own start-up applies its stored levels first
+    upgrade(*car_, sheet.upgrades);
   }
   ~Run() {
     if (!finite(car_->transform().position()) || !finite(body().velocity())) sheet_.finite = false;
@@ -172,6 +193,8 @@ void slope(std::string_view name, CarSheet& sheet) {
   BuildTestGround();
   CarController* car = SpawnPlayerCar(name, surface + pitch * Vector3::up() * 0.3f);
   car->transform().setRotation(pitch);
+  engine::Engine::get().Step(kDt);
+  upgrade(*car, sheet.upgrades);
   HoldInputs(*car, {.handbrake = 1});
   drive(3, [] { return true; });
   Vector3 from = car->transform().position();
@@ -212,8 +235,33 @@ void fall(std::string_view name, CarSheet& sheet) {
 
 std::vector<std::string> SheetCars() { return {"Hatchback", "SportsCar", "Van"}; }
 
-CarSheet RoadTest(std::string_view name) {
+std::string ParseUpgrades(const std::string& text, SheetUpgrades& out) {
+  out = {};
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(',', at);
+    std::string item = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    std::size_t eq = item.find('=');
+    std::string name = item.substr(0, eq),
+                value = eq == std::string::npos ? "" : item.substr(eq + 1);
+    int* slot = name == "engine"     ? &out.engine
+                : name == "brake"    ? &out.brake
+                : name == "handling" ? &out.handling
+                : name == "speed"    ? &out.speed
+                                     : nullptr;
+    if (!slot) return "'" + name + "' is not an upgrade (engine, brake, handling, speed)";
+    if (value.size() != 1 || value[0] < '0' || value[0] > '5') {
+      return name + " takes a level from 0 to 5, not '" + value + "'";
+    }
+    *slot = value[0] - '0';
+  }
+  return "";
+}
+
+CarSheet RoadTest(std::string_view name, const SheetUpgrades& upgrades) {
   CarSheet sheet;
+  sheet.upgrades = upgrades;
   auto cars = SheetCars();
   if (std::find(cars.begin(), cars.end(), name) == cars.end()) return sheet;
   sheet.car = name;
@@ -254,6 +302,11 @@ void PrintSheet(std::ostream& out, const std::vector<CarSheet>& sheets) {
     return [=](const CarSheet& s) { return number(s.*field, decimals); };
   };
   row("road test", [](const CarSheet& s) { return s.car; });
+  row("upgrades e/b/h/s", [](const CarSheet& s) {
+    const SheetUpgrades& u = s.upgrades;
+    return std::to_string(u.engine) + "/" + std::to_string(u.brake) + "/" +
+           std::to_string(u.handling) + "/" + std::to_string(u.speed);
+  });
   row("0-50 km/h s", fixed(&CarSheet::zeroTo50, 1));
   row("0-100 km/h s", fixed(&CarSheet::zeroTo100, 1));
   row("402 m s", fixed(&CarSheet::quarterMile, 1));
@@ -278,10 +331,10 @@ void PrintSheet(std::ostream& out, const std::vector<CarSheet>& sheets) {
   row("finite", [](const CarSheet& s) { return std::string(s.finite ? "yes" : "NaN"); });
 }
 
-int RunCarSheet(std::ostream& out, const std::string& car) {
+int RunCarSheet(std::ostream& out, const std::string& car, const SheetUpgrades& upgrades) {
   std::vector<CarSheet> sheets;
   for (const std::string& name : SheetCars()) {
-    if (car.empty() || car == name) sheets.push_back(RoadTest(name));
+    if (car.empty() || car == name) sheets.push_back(RoadTest(name, upgrades));
   }
   if (sheets.empty()) {
     out << "drivetown: no car named " << car << " (cars:";

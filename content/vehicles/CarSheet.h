@@ -7,9 +7,22 @@
 
 namespace content {
 
+// Garage levels a road test runs with, 0 (stock) to 5 each.
+struct SheetUpgrades {
+  int engine = 0;
+  int brake = 0;
+  int handling = 0;
+  int speed = 0;
+};
+
+// "engine=5,brake=2": the levels named, the others 0. Empty when the text is good, else what is
+// wrong with it.
+std::string ParseUpgrades(const std::string& text, SheetUpgrades& out);
+
 // One car's road test on the test ground, every figure from the simulation at its fixed step.
 struct CarSheet {
   std::string car;
+  SheetUpgrades upgrades;
   float zeroTo50 = -1;     // s; -1 when never reached
   float zeroTo100 = -1;    // s
   float quarterMile = -1;  // s over 402 m from rest
@@ -35,13 +48,13 @@ struct CarSheet {
 std::vector<std::string> SheetCars();
 
 // Drives `car` through every test, each on a fresh test ground. Empties `car` for an unknown name.
-CarSheet RoadTest(std::string_view car);
+CarSheet RoadTest(std::string_view car, const SheetUpgrades& upgrades = {});
 
 // One table: a row per test, a column per car.
 void PrintSheet(std::ostream& out, const std::vector<CarSheet>& sheets);
 
 // `drivetown --car-sheet [CAR]`: road-tests CAR, or every car when it is empty, and prints the
 // sheet. Returns the exit code: 0, or 2 for an unknown car.
-int RunCarSheet(std::ostream& out, const std::string& car);
+int RunCarSheet(std::ostream& out, const std::string& car, const SheetUpgrades& upgrades = {});
 
 }  // namespace content

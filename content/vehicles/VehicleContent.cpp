@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "content/menus/Garage.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/input/InputManager.h"
@@ -190,6 +191,7 @@ GameObject* buildCar(const std::string& name, const CarTuning& t) {
   auto* addons = part<vehicle::OtherAddonsManager>(car, "Addons");
   addons->boost = addons->gameObject().AddComponent<vehicle::Boost>();
   car->AddComponent<vehicle::CarController>();
+  EquipGarage(*car);
   return car;
 }
 

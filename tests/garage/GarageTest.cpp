@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "content/Content.h"
+#include "garage/Paint.h"
+#include "garage/PlayerSelection.h"
+#include "garage/Showroom.h"
+#include "garage/Upgrades.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/vehicle/SceneRegistry.h"
+#include "shell/Currency.h"
+#include "support/ShellFixture.h"
+#include "ui/Panels.h"
+
+using engine::GameObject;
+using store::Prefs;
+
+namespace {
+
+struct LevelCase {
+  float stock, maximum;
+  int level;
+  float value;
+};
+
+TEST(GarageUpgradeTest, EachLevelMovesAFifthOfTheWayAndClampsAtTheEnds) {
+  for (LevelCase c :
+       {LevelCase{300, 500, 3, 420}, LevelCase{1000, 5000, 5, 5000}, LevelCase{300, 500, 0, 300},
+        LevelCase{300, 500, 9, 500}, LevelCase{300, 500, -2, 300}}) {
+    EXPECT_FLOAT_EQ(garage::LevelValue(c.stock, c.maximum, c.level), c.value) << c.level;
+  }
+}
+
+TEST(GarageUpgradeTest, TheFinalDriveFallsTowardsItsTarget) {
+  EXPECT_NEAR(MOTX_VehicleUpgrade_Speed::Ratio(4.0f, 1.2f, 5), 3.68f, 1e-5);
+  EXPECT_NEAR(MOTX_VehicleUpgrade_Speed::Ratio(4.0f, 3.0f, 5), 2.4f, 1e-5);
+  EXPECT_NEAR(MOTX_VehicleUpgrade_Speed::Ratio(4.0f, 1.0f, 5), 4.0f, 1e-5);
+}
+
+// The showroom on the real content, with coins set by each case.
+class ShowroomTest : public testing_support::ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    content::RegisterGameContent();
+    engine::SceneManager::LoadScene("PlayerSelection");
+    step(2);
+    showroom = VL_MainMenuManager::Instance();
+    ASSERT_NE(showroom, nullptr);
+  }
+  static void setCoins(int coins) {
+    Prefs::SetInt("Currency", coins);
+    VL_API::OnPlayerCoinsChanged();
+  }
+  std::string shownName() const { return garage::CarKey(*showroom->currentCar); }
+  VL_MainMenuManager* showroom = nullptr;
+};
+
+TEST_F(ShowroomTest, BrowsingWrapsBothWaysAndOnlyTheShownCarIsThePlayers) {
+  EXPECT_EQ(shownName(), "Hatchback");
+  showroom->SelectPrevious();
+  EXPECT_EQ(shownName(), "Van");
+  showroom->SelectNext();
+  EXPECT_EQ(shownName(), "Hatchback");
+  showroom->SelectNext();
+  EXPECT_EQ(vehicle::SceneManager::Instance()->activePlayerVehicle.get(),
+            showroom->currentCar.get());
+  EXPECT_EQ(Prefs::GetInt("SelectedPlayerCarIndex", 0), 0) << "browsing alone chooses nothing";
+}
+
+TEST_F(ShowroomTest, BuyingNeedsThePriceAndSaysWhatIsMissing) {
+  showroom->SelectNext();  // the sports car, 25000
+  setCoins(24900);
+  showroom->BuyCar();
+  EXPECT_FALSE(VL_MainMenuManager::Owned(1));
+  EXPECT_EQ(VL_InfoDisplayer::Instance()->notEnoughMoneyDescText->text,
+            "You have to earn 100 more coins to buy this car");
+  setCoins(25000);
+  showroom->BuyCar();
+  EXPECT_TRUE(VL_MainMenuManager::Owned(1));
+  EXPECT_EQ(VL_API::GetCurrency(), 0);
+}
+
+TEST_F(ShowroomTest, TheUpgradeButtonRaisesTheShownCarUntilItIsFull) {
+  setCoins(100000);
+  auto* button =
+      engine::GameObject::Find("UpgradeEngine")->GetComponent<VL_UIModificationUpgrade>();
+  for (int i = 0; i < 7; ++i) button->OnClick();
+  step();
+  VL_VehicleUpgrade_UpgradeManager* upgrades = garage::ShownApplier()->UpgradeManager();
+  EXPECT_EQ(upgrades->Level(VL_VehicleUpgrade_UpgradeManager::Class::Engine), 5);
+  EXPECT_EQ(Prefs::GetInt("HatchbackEngineLevel"), 5);
+  EXPECT_EQ(VL_API::GetCurrency(), 100000 - 5 * button->upgradePrice);
+  EXPECT_EQ(button->priceLabel->text, "UPGRADED");
+}
+
+// The paint shows at the same shade after a reload as right after it was chosen.
+TEST_F(ShowroomTest, PaintLooksTheSameAfterAReload) {
+  setCoins(10000);
+  auto* red = engine::GameObject::Find("PaintRed")->GetComponent<VL_UIModificationColor>();
+  red->Upgrade();
+  auto* paint = garage::ShownApplier()->PaintManager()->Paints().front();
+  math::Color fresh = paint->material.color;
+  EXPECT_FLOAT_EQ(fresh.r, 0.75f);
+  EXPECT_FLOAT_EQ(fresh.a, 0.75f);
+  EXPECT_TRUE(Prefs::HasKey("HatchbackSelectedColorRGBA(1.000, 0.000, 0.000, 1.000)"));
+  int balance = VL_API::GetCurrency();
+  red->CheckPurchase();
+  red->Upgrade();
+  EXPECT_EQ(VL_API::GetCurrency(), balance) << "a bought colour is applied for free";
+
+  engine::SceneManager::LoadScene("PlayerSelection");
+  step(2);
+  auto* again = garage::ShownApplier()->PaintManager()->Paints().front();
+  EXPECT_FLOAT_EQ(again->material.color.r, fresh.r);
+  EXPECT_FLOAT_EQ(again->material.color.a, fresh.a);
+}
+
+struct LockCase {
+  const char* stored;  // null: never written
+  bool locked;
+};
+
+TEST_F(ShowroomTest, OnlyThePurchasedMarkUnlocksACharacter) {
+  for (LockCase c : {LockCase{nullptr, true}, LockCase{"", true}, LockCase{"purchased", true},
+                     LockCase{"Purchased", false}}) {
+    Prefs::DeleteKey(HX_PlayerSelection::UnlockKey(2));
+    if (c.stored) Prefs::SetString(HX_PlayerSelection::UnlockKey(2), c.stored);
+    engine::SceneManager::LoadScene("CharacterSelection");
+    step(2);
+    HX_PlayerSelection* picker = HX_PlayerSelection::instance.get();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->Players[2].Locked, c.locked) << (c.stored ? c.stored : "(none)");
+    EXPECT_FALSE(picker->Players[0].Locked) << "the first keeps the scene's lock";
+  }
+}
+
+TEST_F(ShowroomTest, CharacterBrowsingStopsAtTheEnds) {
+  engine::SceneManager::LoadScene("CharacterSelection");
+  step(2);
+  HX_PlayerSelection* picker = HX_PlayerSelection::instance.get();
+  picker->Previous();
+  EXPECT_EQ(picker->current, 0);
+  EXPECT_FALSE(picker->Selection_UI.PrevBtn->interactable);
+  for (int i = 0; i < 6; ++i) picker->Next();
+  EXPECT_EQ(picker->current, 3);
+  EXPECT_FALSE(picker->Selection_UI.NextBtn->interactable);
+}
+
+}  // namespace
