@@ -109,9 +109,11 @@ TEST_F(DrivetownRunTest, TourPlaysToTheCountdownAndTheSaveCarriesOver) {
   EXPECT_TRUE(fs::exists(dir / "save" / "prefs.db"));
   EXPECT_TRUE(fs::exists(dir / "save" / "analytics.jsonl"));
 
+  // The first run ends on 13500: 10500 after the menu's grant, 3000 from the stunt course's bars;
+  // the second grants 500 more.
   RunResult second = run("");
   ASSERT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_NE(second.output.find("shows CoinsLabel: \"11000\""), std::string::npos);
+  EXPECT_NE(second.output.find("shows CoinsLabel: \"14000\""), std::string::npos);
 }
 
 struct ScriptCase {
@@ -337,7 +339,11 @@ TEST_F(DrivetownRunTest, UnwritableSaveIsReportedWithExitCode4) {
 
   RunResult next = run("");
   EXPECT_EQ(next.exitCode, 0) << next.output;
-  EXPECT_NE(next.output.find("shows CoinsLabel: \"11000\""), std::string::npos) << next.output;
+  // At least the first run's 13500 came back (the capped run may have saved some of its own).
+  const std::string label = "shows CoinsLabel: \"";
+  const std::size_t at = next.output.find(label);
+  ASSERT_NE(at, std::string::npos) << next.output;
+  EXPECT_GE(std::stoi(next.output.substr(at + label.size())), 13500) << next.output;
 }
 
 TEST_F(DrivetownRunTest, AnalyticsLogKeepsOnePreviousFile) {
