@@ -1,34 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/RunCommand.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Played {
-  int exitCode;
-  std::string output;
-};
+using Played = testing_support::CommandResult;
 
 Played play(const std::string& args) {
   const fs::path dir = fs::temp_directory_path() / ("drivetown-ads-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  std::string command =
-      std::string(DRIVETOWN_BINARY) + " --save-dir " + dir.string() + " " + args + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  Played run{-1, ""};
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-  const int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  Played run = testing_support::RunCommand("'" + std::string(DRIVETOWN_BINARY) + "' --save-dir '" +
+                                           dir.string() + "' " + args);
   fs::remove_all(dir);
   return run;
 }

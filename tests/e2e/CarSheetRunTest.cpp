@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "support/RunCommand.h"
 
 namespace {
 
@@ -14,15 +14,10 @@ namespace {
 using Sheet = std::map<std::string, std::vector<std::string>>;
 
 int runSheet(const std::string& args, std::string& output) {
-  std::string command = std::string("'") + DRIVETOWN_BINARY + "' --car-sheet " + args + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  std::array<char, 4096> buffer;
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-    output.append(buffer.data(), n);
-  }
-  int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  auto result =
+      testing_support::RunCommand(std::string("'") + DRIVETOWN_BINARY + "' --car-sheet " + args);
+  output = std::move(result.output);
+  return result.exitCode;
 }
 
 // Labels are the first 24 columns; cells follow, separated by spaces.

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "platform/store/PreferenceStore.h"
+#include "support/ScriptRun.h"
 
 namespace fs = std::filesystem;
 
@@ -21,27 +20,11 @@ class DriftRunTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(save); }
 
-  std::string play(int& exitCode) const {
-    std::string command = std::string("'") + DRIVETOWN_BINARY + "' --script '" +
-                          DRIVETOWN_CONTENT_DIR + "/scenarios/drift.txt' --save-dir '" +
-                          save.string() + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 4096> buffer;
-    while (std::size_t n = pipe ? std::fread(buffer.data(), 1, buffer.size(), pipe) : 0) {
-      output.append(buffer.data(), n);
-    }
-    int status = pipe ? ::pclose(pipe) : -1;
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
-  }
-
   fs::path save;
 };
 
 TEST_F(DriftRunTest, ADriftIsBankedAndTheFinishedRacePaysItsCoins) {
-  int exitCode = -1;
-  std::string out = play(exitCode);
+  auto [exitCode, out] = testing_support::PlayScenario("drift.txt", save);
   ASSERT_EQ(exitCode, 0) << out;
   auto at = [&](const std::string& seen) { return out.find(seen); };
   for (const char* seen :

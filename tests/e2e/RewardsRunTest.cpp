@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "rewards/FortuneWheel.h"
 #include "rewards/RewardTimer.h"
 #include "shell/Currency.h"
+#include "support/ScriptRun.h"
 #include "support/ShellFixture.h"
 
 namespace fs = std::filesystem;
@@ -23,18 +22,10 @@ namespace {
 TEST(RewardsRunTest, TheScenarioPlaysTheCalendarTheWheelAndThePickup) {
   fs::path save = fs::temp_directory_path() / ("drivetown-rewards-" + std::to_string(::getpid()));
   fs::remove_all(save);
-  std::string command = std::string("'") + DRIVETOWN_BINARY + "' --save-dir '" + save.string() +
-                        "' --script '" + DRIVETOWN_CONTENT_DIR + "/scenarios/rewards.txt' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  std::array<char, 4096> buffer;
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-    out.append(buffer.data(), n);
-  int status = ::pclose(pipe);
+  auto [exitCode, out] = testing_support::PlayScenario("rewards.txt", save);
   fs::remove_all(save);
 
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  EXPECT_EQ(exitCode, 0) << out;
   for (const char* line :
        {"claims calendar day 0", "claims calendar day 1", "the wheel stops on 400",
         "shows CoinsLabel: \"10900\"", "shows WheelCoins: \"400\"", "button WatchForCoins shown",

@@ -16,8 +16,7 @@ namespace {
 TEST(StuntRunTest, TheCourseIsOfferedDrivenAndPaidFromStartBarToResult) {
   fs::path save = fs::temp_directory_path() / ("drivetown-stunt-" + std::to_string(::getpid()));
   fs::remove_all(save);
-  int exitCode = -1;
-  std::string out = testing_support::PlayScenario("stunt.txt", save, exitCode);
+  auto [exitCode, out] = testing_support::PlayScenario("stunt.txt", save);
   ASSERT_EQ(exitCode, 0) << out;
   // The road in order: the ring, the self-accept into the loading panel, its interstitial, the
   // countdown, three payments, the end of the level and the result.
