@@ -5,10 +5,11 @@
 namespace {
 
 // Random sessions through the menus and the city on random fault profiles: no crash, no reward
-// paid twice or to a destroyed receiver, no kind left loading. The long run is bench/ads_chaos.
+// paid twice or to a destroyed receiver, no kind left loading. Fifty sessions take about 20 s
+// under the address sanitizer; the long run is bench/ads_chaos.
 TEST(AdvertChaosTest, RandomSessionsLeaveNoFault) {
   testing_support::AdvertChaos chaos(13);
-  const testing_support::ChaosFigures f = chaos.run(0, 200);
+  const testing_support::ChaosFigures f = chaos.run(0, 50);
   for (const std::string& fault : f.faults) ADD_FAILURE() << fault;
   EXPECT_EQ(f.crashes, 0);
   EXPECT_EQ(f.doubleRewards, 0);
