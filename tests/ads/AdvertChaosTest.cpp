@@ -5,7 +5,7 @@
 namespace {
 
 // Random sessions through the menus and the city on random fault profiles: no crash, no reward
-// paid twice or to a destroyed receiver, no kind left loading. Fifty sessions take about 20 s
+// paid twice or to a destroyed receiver, no kind left loading. Fifty sessions take 20 to 30 s
 // under the address sanitizer; the long run is bench/ads_chaos.
 TEST(AdvertChaosTest, RandomSessionsLeaveNoFault) {
   testing_support::AdvertChaos chaos(13);
