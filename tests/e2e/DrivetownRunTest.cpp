@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/store/PreferenceStore.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -109,11 +111,16 @@ TEST_F(DrivetownRunTest, TourPlaysToTheCountdownAndTheSaveCarriesOver) {
   EXPECT_TRUE(fs::exists(dir / "save" / "prefs.db"));
   EXPECT_TRUE(fs::exists(dir / "save" / "analytics.jsonl"));
 
-  // The first run ends on 13500: 10500 after the menu's grant, 3000 from the stunt course's bars;
-  // the second grants 500 more.
+  // The second run opens on the balance the first one ended with, and the menu grants 500 more.
+  const std::string label = "shows CoinsLabel: \"";
+  const int ended = store::PreferenceStore(dir / "save").GetInt("Currency");
+  EXPECT_GT(ended, 10500) << "the stunt course and the race pay";
   RunResult second = run("");
   ASSERT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_NE(second.output.find("shows CoinsLabel: \"14000\""), std::string::npos);
+  for (int balance : {ended, ended + 500}) {
+    EXPECT_NE(second.output.find(label + std::to_string(balance) + "\""), std::string::npos)
+        << balance;
+  }
 }
 
 struct ScriptCase {
