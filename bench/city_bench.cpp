@@ -138,7 +138,7 @@ void StartRun(const Crowd& crowd) {
   if (crowd.player) {
     // Circles the open ground north of the blocks.
     auto* car = content::SpawnPlayerCar("SportsCar", {0, 0.3f, 120}, 90);
-    content::HoldInputs(*car, {.throttle = 0.5f, .steer = 0.3f});
+    content::HoldInputs(*car, {.throttleInput = 0.5f, .steerInput = 0.3f});
   }
   engine::Engine::get().StepFrames(kWarmUpFrames);
 }

@@ -43,7 +43,7 @@ void StartRun(int cars) {
   for (int i = 0; i < cars; ++i) {
     math::Vector3 at{-170.0f + 10.0f * (i % 35), 0.3f, -190.0f + 20.0f * (i / 35)};
     vehicle::CarController* car = content::SpawnPlayerCar("Hatchback", at);
-    content::HoldInputs(*car, {.throttle = 0.6f, .steer = 0.1f});
+    content::HoldInputs(*car, {.throttleInput = 0.6f, .steerInput = 0.1f});
   }
   engine::Engine::get().RunFor(1.0f);
 }
@@ -173,7 +173,7 @@ static void BM_SteadyStep(benchmark::State& state) {
   std::vector<vehicle::CarController*> cars;
   for (int i = 0; i < 3; ++i) {
     cars.push_back(content::SpawnPlayerCar("Hatchback", {-20.0f + 10 * i, 0.3f, -100}));
-    content::HoldInputs(*cars.back(), {.throttle = 0.5f, .steer = 0.05f});
+    content::HoldInputs(*cars.back(), {.throttleInput = 0.5f, .steerInput = 0.05f});
   }
   AddWalkers(30);
   {

@@ -129,7 +129,7 @@ void StartOurRun(int cars) {
   for (int i = 0; i < cars; ++i) {
     btVector3 at = laneStart(i);
     vehicle::CarController* car = content::SpawnPlayerCar("Hatchback", {at.x(), at.y(), at.z()});
-    content::HoldInputs(*car, {.throttle = 0.6f, .steer = 0.1f});
+    content::HoldInputs(*car, {.throttleInput = 0.6f, .steerInput = 0.1f});
   }
   engine::Engine::get().RunFor(1.0f);
 }

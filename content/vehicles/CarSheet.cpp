@@ -72,10 +72,11 @@ class Run {
   physics::Rigidbody& body() { return *car_->Rigid(); }
   Vector3 position() { return car_->transform().position(); }
   float kmh() { return car_->speed; }
-  void hold(const DriveInputs& inputs) { HoldInputs(*car_, inputs); }
+  void hold(const vehicle::MOTX_Inputs& inputs) { HoldInputs(*car_, inputs); }
   // Road speed held near `kmh` with the throttle, steering held.
   void cruise(float kmh, float steer) {
-    hold({.throttle = std::clamp((kmh - car_->speed) * 0.1f, 0.0f, 1.0f), .steer = steer});
+    hold(
+        {.throttleInput = std::clamp((kmh - car_->speed) * 0.1f, 0.0f, 1.0f), .steerInput = steer});
   }
   float yawRate() { return Vector3::Dot(body().angularVelocity(), Vector3::up()); }
 
@@ -88,7 +89,7 @@ void launch(std::string_view name, CarSheet& sheet) {
   Run run(name, kLaneStart, sheet);
   float start = run.position().z;
   float t = 0, lastCheck = 0, speedAtCheck = 0;
-  run.hold({.throttle = 1});
+  run.hold({.throttleInput = 1});
   drive(150, [&] {
     t += kDt;
     float kmh = run.kmh();
@@ -109,10 +110,10 @@ void launch(std::string_view name, CarSheet& sheet) {
 float stop(std::string_view name, float pedal, bool abs, CarSheet& sheet, float* lockedShare) {
   Run run(name, kLaneStart, sheet);
   run.car().Stability()->ABS = abs;
-  run.hold({.throttle = 1});
+  run.hold({.throttleInput = 1});
   drive(60, [&] { return run.kmh() < 100; });
   Vector3 from = run.position();
-  run.hold({.brake = pedal});
+  run.hold({.brakeInput = pedal});
   int wheelSteps = 0, locked = 0;
   drive(20, [&] {
     for (auto& axle : run.car().BrakedAxles()) {
@@ -166,7 +167,7 @@ void turningCircle(std::string_view name, CarSheet& sheet) {
 // The revs at the first shift up under a quarter throttle, as a share of the limiter.
 void partThrottle(std::string_view name, CarSheet& sheet) {
   Run run(name, kLaneStart, sheet);
-  run.hold({.throttle = 0.25f});
+  run.hold({.throttleInput = 0.25f});
   float rpm = 0;
   drive(60, [&] {
     if (run.car().currentGear > 0) return false;
@@ -178,7 +179,7 @@ void partThrottle(std::string_view name, CarSheet& sheet) {
 
 void reverse(std::string_view name, CarSheet& sheet) {
   Run run(name, kLaneStart + Vector3{0, 0, 1000}, sheet);
-  run.hold({.brake = 1});  // an automatic reverses on a held brake at a standstill
+  run.hold({.brakeInput = 1});  // an automatic reverses on a held brake at a standstill
   drive(40, [&] {
     if (run.car().direction == -1) sheet.reverseTop = std::max(sheet.reverseTop, run.kmh());
     return true;
@@ -195,7 +196,7 @@ void slope(std::string_view name, CarSheet& sheet) {
   car->transform().setRotation(pitch);
   engine::Engine::get().Step(kDt);
   upgrade(*car, sheet.upgrades);
-  HoldInputs(*car, {.handbrake = 1});
+  HoldInputs(*car, {.handbrakeInput = 1});
   drive(3, [] { return true; });
   Vector3 from = car->transform().position();
   drive(20, [] { return true; });

@@ -247,14 +247,8 @@ vehicle::CarController* SpawnPlayerCar(std::string_view templateName, Vector3 po
       *tpl, position, math::Quaternion::Euler(0, headingDegrees, 0), true, true, true);
 }
 
-void HoldInputs(vehicle::CarController& car, const DriveInputs& inputs) {
-  car.SetPlayerInputs({inputs.throttle,
-                       inputs.brake,
-                       inputs.steer,
-                       inputs.handbrake,
-                       inputs.clutch,
-                       inputs.boost,
-                       {}});
+void HoldInputs(vehicle::CarController& car, const vehicle::MOTX_Inputs& inputs) {
+  car.SetPlayerInputs(inputs);
 }
 
 CarReadout ReadCar(const vehicle::CarController& car) {

@@ -23,16 +23,6 @@ void BuildTestGround();
 
 // ---- for the scenario runner ----
 
-// What the driver holds; each value 0 to 1 (steer -1 left to 1 right).
-struct DriveInputs {
-  float throttle = 0;
-  float brake = 0;
-  float steer = 0;
-  float handbrake = 0;
-  float boost = 0;
-  float clutch = 0;
-};
-
 struct CarReadout {
   float speedKmh = 0;
   int gear = 0;       // 0 is first gear
@@ -49,7 +39,7 @@ vehicle::SceneManager* VehicleManagers();
 vehicle::CarController* SpawnPlayerCar(std::string_view templateName, math::Vector3 position,
                                        float headingDegrees = 0);
 // The inputs stay held until the next call.
-void HoldInputs(vehicle::CarController& car, const DriveInputs& inputs);
+void HoldInputs(vehicle::CarController& car, const vehicle::MOTX_Inputs& inputs);
 CarReadout ReadCar(const vehicle::CarController& car);
 
 }  // namespace content

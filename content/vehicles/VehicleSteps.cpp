@@ -27,7 +27,7 @@ namespace {
 // What the scenario holds of the player's car across frames.
 struct Driving {
   Ref<vehicle::CarController> spawned;  // a car the scenario put in the scene
-  DriveInputs held;
+  vehicle::MOTX_Inputs held;
   bool holding = false;  // the scenario, not the touch controls, drives the car
   Ref<GameObject> steerTarget;
   long reportedSecond = -1;
@@ -69,8 +69,8 @@ void everyFrame(Play& play) {
   vehicle::CarController* c = car();
   if (!c) return;
   if (d.holding) {
-    DriveInputs inputs = d.held;
-    if (d.steerTarget) inputs.steer = steerToward(*c, *d.steerTarget);
+    vehicle::MOTX_Inputs inputs = d.held;
+    if (d.steerTarget) inputs.steerInput = steerToward(*c, *d.steerTarget);
     HoldInputs(*c, inputs);
   }
   const long second = static_cast<long>(engine::Time::realtimeSinceStartup());
@@ -83,15 +83,15 @@ void everyFrame(Play& play) {
 }
 
 // "throttle 1 steer -0.5": each named control with its value; empty when it reads, else why not.
-std::string parseControls(const std::string& text, DriveInputs& inputs) {
+std::string parseControls(const std::string& text, vehicle::MOTX_Inputs& inputs) {
   std::istringstream in(text);
   std::string control, value;
   while (in >> control) {
-    float* slot = control == "throttle"    ? &inputs.throttle
-                  : control == "brake"     ? &inputs.brake
-                  : control == "steer"     ? &inputs.steer
-                  : control == "handbrake" ? &inputs.handbrake
-                  : control == "boost"     ? &inputs.boost
+    float* slot = control == "throttle"    ? &inputs.throttleInput
+                  : control == "brake"     ? &inputs.brakeInput
+                  : control == "steer"     ? &inputs.steerInput
+                  : control == "handbrake" ? &inputs.handbrakeInput
+                  : control == "boost"     ? &inputs.nosInput
                                            : nullptr;
     if (!slot) return "hold: unknown control '" + control + "'";
     if (!(in >> value) || !steps::Check(Kind::Number, value).empty()) {
@@ -108,7 +108,7 @@ std::string parseControls(const std::string& text, DriveInputs& inputs) {
 }
 
 std::string checkControls(const Args& a) {
-  DriveInputs ignored;
+  vehicle::MOTX_Inputs ignored;
   return parseControls(a.text(0), ignored);
 }
 
@@ -185,15 +185,15 @@ class Driver {
   explicit Driver(bool touch) : touch_(touch) {}
   ~Driver() { apply({}); }
 
-  void apply(const DriveInputs& inputs) {
+  void apply(const vehicle::MOTX_Inputs& inputs) {
     if (!touch_) {
       if (car()) HoldInputs(*car(), inputs);
       return;
     }
-    press("Gas", inputs.throttle > 0.5f);
-    press("Brake", inputs.brake > 0.5f);
-    press("Left", inputs.steer < -0.25f);
-    press("Right", inputs.steer > 0.25f);
+    press("Gas", inputs.throttleInput > 0.5f);
+    press("Brake", inputs.brakeInput > 0.5f);
+    press("Left", inputs.steerInput < -0.25f);
+    press("Right", inputs.steerInput > 0.25f);
   }
 
  private:
@@ -236,11 +236,11 @@ bool driveTo(Play& play, const Args& a, std::string& failure) {
     arrived = play.runFrames(timeout, [&] {
       if (!target || !car()) return true;
       const float d = distance();
-      DriveInputs inputs;
-      inputs.steer = steerToward(*car(), *target);
+      vehicle::MOTX_Inputs inputs;
+      inputs.steerInput = steerToward(*car(), *target);
       const float wanted = d <= kBeside ? 0 : std::min(40.0f, (d - kBeside) * 2 + 5);
       if (d <= kBeside && speed() < 1) return true;
-      (speed() > wanted + 3 ? inputs.brake : inputs.throttle) = 1;
+      (speed() > wanted + 3 ? inputs.brakeInput : inputs.throttleInput) = 1;
       driver.apply(inputs);
       return false;
     });

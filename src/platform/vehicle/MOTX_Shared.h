@@ -54,7 +54,7 @@ struct MOTX_Inputs {
   float handbrakeInput = 0;
   float clutchInput = 0;
   float nosInput = 0;
-  math::Vector2 mouseInput;
+  math::Vector2 mouseInput{};
 
   void Clear() { *this = MOTX_Inputs{}; }
 };

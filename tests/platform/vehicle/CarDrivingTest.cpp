@@ -26,7 +26,7 @@ class CarDrivingTest : public testing_support::EngineFixture {
   }
   // Seconds of full throttle until the car reaches `kmh`; -1 when it never does in `limit`.
   static float timeTo(vehicle::CarController& car, float kmh, float limit) {
-    HoldInputs(car, {.throttle = 1});
+    HoldInputs(car, {.throttleInput = 1});
     for (float t = 0; t < limit; t += 0.1f) {
       if (ReadCar(car).speedKmh >= kmh) return t;
       runFor(0.1f);
@@ -40,9 +40,9 @@ class CarDrivingTest : public testing_support::EngineFixture {
   }
   // Peak rear sideways slip in a handbrake turn from 70 km/h.
   static float handbrakeSlide(vehicle::CarController& car) {
-    HoldInputs(car, {.throttle = 1});
+    HoldInputs(car, {.throttleInput = 1});
     for (int i = 0; i < 200 && ReadCar(car).speedKmh < 70; ++i) runFor(0.1f);
-    HoldInputs(car, {.steer = 1, .handbrake = 1});
+    HoldInputs(car, {.steerInput = 1, .handbrakeInput = 1});
     float most = 0;
     for (int i = 0; i < 60; ++i) {
       step();
@@ -77,7 +77,7 @@ TEST_F(CarDrivingTest, AutomaticGearboxShiftsUpAndTheRevsFollowTheWheels) {
   vehicle::CarController* car = spawn("Hatchback");
   EXPECT_EQ(ReadCar(*car).gear, 0);
   EXPECT_NEAR(ReadCar(*car).engineRPM, 800, 50);  // idling
-  HoldInputs(*car, {.throttle = 1});
+  HoldInputs(*car, {.throttleInput = 1});
   int highest = 0;
   for (int s = 0; s < 20; ++s) {
     runFor(1.0f);
@@ -93,7 +93,7 @@ TEST_F(CarDrivingTest, AutomaticGearboxShiftsUpAndTheRevsFollowTheWheels) {
 
 TEST_F(CarDrivingTest, TopSpeedIsBounded) {
   vehicle::CarController* car = spawn("SportsCar");
-  HoldInputs(*car, {.throttle = 1});
+  HoldInputs(*car, {.throttleInput = 1});
   runFor(50);
   float top = ReadCar(*car).speedKmh;
   runFor(10);
@@ -105,7 +105,7 @@ TEST_F(CarDrivingTest, TopSpeedIsBounded) {
 TEST_F(CarDrivingTest, BrakingBringsTheCarToAStop) {
   vehicle::CarController* car = spawn("Hatchback");
   timeTo(*car, 80, 20);
-  HoldInputs(*car, {.brake = 1});
+  HoldInputs(*car, {.brakeInput = 1});
   float start = car->transform().position().z;
   float seconds = 0;
   for (; seconds < 6 && ReadCar(*car).speedKmh > 1; seconds += 0.02f) step();
@@ -118,7 +118,7 @@ TEST_F(CarDrivingTest, BrakingBringsTheCarToAStop) {
 TEST_F(CarDrivingTest, WheelsLockedByTheBrakeRollAgainOnceItIsReleased) {
   vehicle::CarController* car = spawn("Hatchback");
   timeTo(*car, 60, 20);
-  HoldInputs(*car, {.brake = 1});
+  HoldInputs(*car, {.brakeInput = 1});
   runFor(0.5f);  // long enough to lock the wheels, short of a stop
   HoldInputs(*car, {});
   runFor(1);
@@ -133,7 +133,7 @@ TEST_F(CarDrivingTest, WheelsLockedByTheBrakeRollAgainOnceItIsReleased) {
 
 TEST_F(CarDrivingTest, HeldBrakeAtAStandstillReverses) {
   vehicle::CarController* car = spawn("Hatchback");
-  HoldInputs(*car, {.brake = 1});
+  HoldInputs(*car, {.brakeInput = 1});
   runFor(3);
   EXPECT_EQ(ReadCar(*car).direction, -1);
   EXPECT_LT(car->transform().position().z, -1);
@@ -141,9 +141,9 @@ TEST_F(CarDrivingTest, HeldBrakeAtAStandstillReverses) {
 
 TEST_F(CarDrivingTest, ConstantSteeringDrivesASteadyCircle) {
   vehicle::CarController* car = spawn("Hatchback");
-  HoldInputs(*car, {.throttle = 0.3f, .steer = 0.5f});
+  HoldInputs(*car, {.throttleInput = 0.3f, .steerInput = 0.5f});
   runFor(8);
-  HoldInputs(*car, {.throttle = 0.12f, .steer = 0.5f});
+  HoldInputs(*car, {.throttleInput = 0.12f, .steerInput = 0.5f});
   runFor(5);
   // Sample the path for a while: its distance from the mean point stays nearly constant.
   std::vector<Vector3> path;
@@ -167,7 +167,7 @@ TEST_F(CarDrivingTest, ConstantSteeringDrivesASteadyCircle) {
 TEST_F(CarDrivingTest, StraightDrivingDoesNotSlide) {
   vehicle::CarController* car = spawn("SportsCar");
   float most = 0;
-  HoldInputs(*car, {.throttle = 1});
+  HoldInputs(*car, {.throttleInput = 1});
   for (int i = 0; i < 50; ++i) {
     runFor(0.1f);
     most = std::max(most, rearSlip(*car));
@@ -187,9 +187,9 @@ TEST_F(CarDrivingTest, DriftBehaviourSlidesMoreThanNormal) {
     BuildTestGround();
     vehicle::CarController* car = spawn("SportsCar");
     car->SetBehavior(behavior);
-    HoldInputs(*car, {.throttle = 1});
+    HoldInputs(*car, {.throttleInput = 1});
     runFor(4);
-    HoldInputs(*car, {.throttle = 1, .steer = 1});
+    HoldInputs(*car, {.throttleInput = 1, .steerInput = 1});
     float most = 0;
     for (int i = 0; i < 90; ++i) {
       engine::Engine::get().Step();
@@ -202,7 +202,7 @@ TEST_F(CarDrivingTest, DriftBehaviourSlidesMoreThanNormal) {
 
 TEST_F(CarDrivingTest, RampLaunchesAllWheelsOffTheGroundAndTheyLandAgain) {
   vehicle::CarController* car = spawn("SportsCar", {30, 0.3f, -20});
-  HoldInputs(*car, {.throttle = 1});
+  HoldInputs(*car, {.throttleInput = 1});
   bool flew = false, landed = false;
   for (int i = 0; i < 600 && !landed; ++i) {
     engine::Engine::get().Step();
@@ -217,7 +217,7 @@ TEST_F(CarDrivingTest, RampLaunchesAllWheelsOffTheGroundAndTheyLandAgain) {
 
 TEST_F(CarDrivingTest, WallStopsTheCar) {
   vehicle::CarController* car = spawn("Hatchback", {-30, 0.3f, 0});
-  HoldInputs(*car, {.throttle = 1});
+  HoldInputs(*car, {.throttleInput = 1});
   runFor(8);
   EXPECT_LT(car->transform().position().z, 50);
   EXPECT_LT(ReadCar(*car).speedKmh, 10);
@@ -260,7 +260,7 @@ TEST_F(CarDrivingTest, ABSKeepsTheWheelsTurningSoTheCarSteersWhileBraking) {
     vehicle::CarController* car = spawn("Hatchback");
     car->Stability()->ABS = abs;
     timeTo(*car, 90, 20);
-    HoldInputs(*car, {.brake = 1, .steer = 0.5f});
+    HoldInputs(*car, {.brakeInput = 1, .steerInput = 0.5f});
     float lockedSteps = 0;
     for (int i = 0; i < 50; ++i) {
       step();
@@ -277,7 +277,7 @@ TEST_F(CarDrivingTest, ABSKeepsTheWheelsTurningSoTheCarSteersWhileBraking) {
 
 TEST_F(CarDrivingTest, LightThrottleShiftsUpEarlyAndNeverBackDown) {
   vehicle::CarController* car = spawn("Hatchback");
-  HoldInputs(*car, {.throttle = 0.25f});
+  HoldInputs(*car, {.throttleInput = 0.25f});
   int gear = 0;
   float mostRPM = 0;
   for (int i = 0; i < 1500; ++i) {
