@@ -61,6 +61,14 @@ const MissionData* MissionManager::currentMission() const {
   return &Missions[currentMissionIndex];
 }
 
+std::string MissionManager::state() const {
+  const MissionData* mission = currentMission();
+  if (missionConcluded) return failed ? "failed" : "completed";
+  if (mission && mission->MissionObject && mission->MissionObject->activeSelf()) return "running";
+  if (GameElements.ObjectivePanel && GameElements.ObjectivePanel->activeSelf()) return "offered";
+  return "idle";
+}
+
 GameObject* MissionManager::myCar() const { return detector ? detector->obj1.get() : nullptr; }
 
 // ---- the offer ----
@@ -198,6 +206,7 @@ void MissionManager::writeCountdown() {
 void MissionManager::failMission() {
   if (missionConcluded) return;
   missionConcluded = true;
+  failed = true;
   show(GameElements.MissionFailedText, true);
   StartCoroutine(resultDialog(GameElements.MissionFailedText, GameElements.MissionFailed));
   isTimerEnabled = false;
@@ -212,6 +221,7 @@ void MissionManager::failMission() {
 void MissionManager::CompleteMission() {
   if (missionConcluded) return;
   missionConcluded = true;
+  failed = false;
   writeRewards();
   show(GameElements.MissionCompleteText, true);
   StartCoroutine(resultDialog(GameElements.MissionCompleteText, GameElements.MissionComplete));

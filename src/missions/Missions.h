@@ -80,11 +80,15 @@ class MissionManager : public engine::Component {
   void CompleteMission();
   void ActivateMission(int missionIndex);
 
+  // Offered, running, completed or failed; idle while none of these.
+  std::string state() const;
   // The car the player drives now; null on foot.
   engine::GameObject* myCar() const;
   const MissionData* currentMission() const;
 
  private:
+  bool failed = false;  // how the concluded mission ended
+
   void setUpMission(int index);
   void failMission();
   void writeCountdown();
