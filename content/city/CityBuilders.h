@@ -44,5 +44,6 @@ void WalkingPlayer(City& city);
 void Dashboard(City& city);
 void GameplayControllers(City& city);
 void ChallengeSpots(City& city);
+void Missions(City& city);
 
 }  // namespace content

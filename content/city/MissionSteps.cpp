@@ -4,6 +4,7 @@
 
 #include "gameplay/GameControllers.h"
 #include "gameplay/PhoneCall.h"
+#include "missions/Missions.h"
 #include "platform/engine/Registry.h"
 
 using steps::Args;
@@ -45,6 +46,36 @@ bool expectTally(Play&, const Args& a, std::string& failure) {
   return false;
 }
 
+MissionManager* missionManager(std::string& failure) {
+  MissionManager* missions = MissionManager::Instance.get();
+  if (!missions) failure = "the scene has no mission manager";
+  return missions;
+}
+
+bool expectMission(Play&, const Args& a, std::string& failure) {
+  MissionManager* missions = missionManager(failure);
+  if (!missions) return false;
+  const std::string state = missions->state();
+  bool indexMatches = !a.has(1) || missions->currentMissionIndex == a.integer(1);
+  if (state == a.text(0) && indexMatches) return true;
+  failure = "mission " + std::to_string(missions->currentMissionIndex) + " is " + state +
+            ", expected " + a.text(0) + (a.has(1) ? " " + a.text(1) : "");
+  return false;
+}
+
+// Lets a tester reach the countdown's end without waiting it out.
+bool setMissionTime(Play& play, const Args& a, std::string& failure) {
+  MissionManager* missions = missionManager(failure);
+  if (!missions) return false;
+  if (!missions->isTimerEnabled) {
+    failure = "no mission countdown is running";
+    return false;
+  }
+  missions->missionTime = static_cast<float>(a.number(0));
+  play.observe();
+  return true;
+}
+
 }  // namespace
 
 std::vector<steps::Step> MissionSteps() {
@@ -61,6 +92,14 @@ std::vector<steps::Step> MissionSteps() {
        {{"COINS", Kind::Integer}, {"POINTS", Kind::Integer}},
        "the stunt course tally on the level hub is COINS coins and POINTS points",
        expectTally},
+      {"expect-mission",
+       {{"STATE", Kind::Text}, {"INDEX", Kind::Integer, true}},
+       "the current mission (of that index) is idle, offered, running, completed or failed",
+       expectMission},
+      {"set-mission-time",
+       {{"SECONDS", Kind::Seconds}},
+       "the running mission countdown has that many seconds left",
+       setMissionTime},
   };
 }
 
