@@ -4,6 +4,7 @@
 
 #include "content/Builders.h"
 #include "content/vehicles/VehicleContent.h"
+#include "garage/Cosmetics.h"
 #include "garage/Paint.h"
 #include "garage/PlayerSelection.h"
 #include "garage/Showroom.h"
@@ -37,6 +38,25 @@ struct PaintOffer {
 constexpr PaintOffer kPaints[] = {{"PaintRed", {1, 0, 0, 1}, 500},
                                   {"PaintBlue", {0, 0, 1, 1}, 500},
                                   {"PaintYellow", {1, 1, 0, 1}, 750}};
+
+// Cosmetic parts by button name and item index; -1 takes the part off for free.
+struct PartOffer {
+  const char* name;
+  int index;
+  int price;
+};
+constexpr PartOffer kWheels[] = {
+    {"WheelStock", -1, 0}, {"WheelSport", 0, 1200}, {"WheelChrome", 1, 1500}};
+constexpr PartOffer kNeons[] = {{"NeonOff", -1, 0}, {"NeonRed", 0, 800}, {"NeonBlue", 2, 800}};
+constexpr PartOffer kDecals[] = {
+    {"DecalNone", -1, 0}, {"DecalFlames", 0, 400}, {"DecalStripes", 1, 400}};
+constexpr PartOffer kSpoilers[] = {
+    {"SpoilerNone", -1, 0}, {"SpoilerLow", 0, 900}, {"SpoilerWing", 1, 1400}};
+constexpr PartOffer kSirens[] = {{"SirenNone", -1, 0}, {"SirenRed", 0, 600}, {"SirenBlue", 1, 600}};
+constexpr const char* kNeonLights[] = {"Neon_Red",    "Neon_Green",  "Neon_Blue",
+                                       "Neon_Yellow", "Neon_Orange", "Neon_White"};
+constexpr const char* kDecalSlots[] = {"DecalFront", "DecalBack", "DecalLeft", "DecalRight"};
+constexpr const char* kDecalMaterials[] = {"Flames", "Stripes"};
 
 struct Character {
   const char* name;
@@ -76,11 +96,61 @@ T* ButtonWith(GameObject* parent, const std::string& name, void (Base::*click)()
   return target;
 }
 
+template <class Button, std::size_t N>
+void PartButtons(GameObject* menu, const PartOffer (&offers)[N]) {
+  for (const PartOffer& offer : offers) {
+    auto* button = ButtonWith<Button, VL_UIBuyPart>(menu, offer.name, &VL_UIBuyPart::Upgrade);
+    button->index = offer.index;
+    button->price = offer.price;
+    button->priceLabel = AddLabel(&button->gameObject(), std::string(offer.name) + "Price", "");
+  }
+}
+
+// The menu's tabs: one button and one panel per kind.
+void ModHandler(GameObject* menu, std::vector<GameObject*> panels) {
+  auto* handler = menu->AddComponent<VL_ModHandler>();
+  VL_ModHandler::Kind* kinds[] = {
+      &handler->colorClass, &handler->wheelClass,   &handler->upgradesClass, &handler->decalsClass,
+      &handler->neonsClass, &handler->spoilerClass, &handler->sirenClass};
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    GameObject* panel = panels[i];
+    VL_ModHandler::Kind* kind = kinds[i];
+    ui::Button* tab = AddButton(menu, panel->name + "Tab", [handler, panel, kind] {
+      handler->ChooseClass(panel);
+      handler->CheckButtonColors(kind->button.get());
+    });
+    tab->gameObject().AddComponent<ui::Image>();
+    kind->panel = panel;
+    kind->button = tab;
+  }
+  handler->speedUpgradeLevel = AddLabel(menu, "EngineLevel", "");
+  handler->handlingUpgradeLevel = AddLabel(menu, "HandlingLevel", "");
+  handler->brakeUpgradeLevel = AddLabel(menu, "BrakeLevel", "");
+  int slot = 0;
+  for (const char* name : kDecalSlots) {
+    AddButton(menu, std::string("Select") + name,
+              [handler, slot] { handler->SetDecalIndex(slot); });
+    ++slot;
+  }
+}
+
 void GarageMenu(GameObject* canvas) {
   GameObject* menu = Node("GarageMenu", canvas);
+  GameObject* paints = Node("Paints", menu);
+  GameObject* wheels = Node("Wheels", menu);
+  GameObject* upgrades = Node("Upgrades", menu);
+  GameObject* decals = Node("Decals", menu);
+  GameObject* neons = Node("Neons", menu);
+  GameObject* spoilers = Node("Spoilers", menu);
+  GameObject* sirens = Node("Sirens", menu);
+  PartButtons<VL_UI_Wheel>(wheels, kWheels);
+  PartButtons<VL_UI_SetDecal>(decals, kDecals);
+  PartButtons<VL_UI_Neon>(neons, kNeons);
+  PartButtons<VL_UI_Spoiler>(spoilers, kSpoilers);
+  PartButtons<VL_UI_Siren>(sirens, kSirens);
   for (const UpgradeOffer& offer : kUpgrades) {
-    auto* button =
-        ButtonWith<VL_UIModificationUpgrade>(menu, offer.name, &VL_UIModificationUpgrade::OnClick);
+    auto* button = ButtonWith<VL_UIModificationUpgrade>(upgrades, offer.name,
+                                                        &VL_UIModificationUpgrade::OnClick);
     button->upgradeClass = offer.upgradeClass;
     button->upgradePrice = offer.price;
     GameObject* image = Node(std::string(offer.name) + "PriceImage", &button->gameObject());
@@ -88,11 +158,12 @@ void GarageMenu(GameObject* canvas) {
     button->priceLabel = AddLabel(&button->gameObject(), std::string(offer.name) + "Price", "");
   }
   for (const PaintOffer& offer : kPaints) {
-    auto* button = ButtonWith<VL_UIModificationColor>(menu, offer.name, &VL_UIBuyPart::Upgrade);
+    auto* button = ButtonWith<VL_UIModificationColor>(paints, offer.name, &VL_UIBuyPart::Upgrade);
     button->color = offer.color;
     button->price = offer.price;
     button->priceLabel = AddLabel(&button->gameObject(), std::string(offer.name) + "Price", "");
   }
+  ModHandler(menu, {paints, wheels, upgrades, decals, neons, spoilers, sirens});
 }
 
 }  // namespace
@@ -108,6 +179,33 @@ void EquipGarage(GameObject& car) {
   GameObject* paint = Node("PaintManager", &car);
   paint->AddComponent<VL_PaintManager>();
   Node("Paint_1", paint)->AddComponent<VL_VehicleUpgrade_Paint>();
+  Node("WheelManager", &car)->AddComponent<VL_VehicleUpgrade_WheelManager>();
+  GameObject* neons = Node("NeonManager", &car);
+  neons->AddComponent<VL_VehicleUpgrade_NeonManager>();
+  for (const char* name : kNeonLights) {
+    GameObject* light = Node(name, neons);
+    light->AddComponent<VL_VehicleUpgrade_Neon>();
+    light->SetActive(false);
+  }
+  GameObject* spoilers = Node("SpoilerManager", &car);
+  spoilers->AddComponent<VL_VehicleUpgrade_SpoilerManager>();
+  int paintSlot = 0;
+  for (const char* name : {"Spoiler_Low", "Spoiler_Wing"}) {
+    GameObject* spoiler = Node(name, spoilers);
+    spoiler->AddComponent<VL_VehicleUpgrade_Spoiler>()->index = paintSlot++;
+    spoiler->SetActive(false);
+  }
+  GameObject* sirens = Node("SirenManager", &car);
+  sirens->AddComponent<VL_VehicleUpgrade_SirenManager>();
+  for (const char* name : {"Siren_Red", "Siren_Blue"}) {
+    GameObject* siren = Node(name, sirens);
+    siren->AddComponent<VL_VehicleUpgrade_Siren>();
+    siren->SetActive(false);
+  }
+  GameObject* decals = Node("DecalManager", &car);
+  auto* decalManager = decals->AddComponent<VL_VehicleUpgrade_DecalManager>();
+  for (const char* name : kDecalMaterials) decalManager->materials.emplace_back(name);
+  for (const char* name : kDecalSlots) Node(name, decals)->AddComponent<VL_VehicleUpgrade_Decal>();
 }
 
 void BuildShowroom() {

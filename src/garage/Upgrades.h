@@ -122,6 +122,11 @@ class VL_ModApplier : public engine::Component {
  public:
   VL_VehicleUpgrade_UpgradeManager* UpgradeManager();
   VL_PaintManager* PaintManager();
+  // The car's manager of one cosmetic kind, or null when the car has none.
+  template <class T>
+  T* Manager() {
+    return gameObject().GetComponentInChildren<T>(true);
+  }
 
  private:
   engine::Ref<VL_VehicleUpgrade_UpgradeManager> upgrades_;
