@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "content/Content.h"
+#include "garage/Cosmetics.h"
 #include "garage/Paint.h"
 #include "garage/PlayerSelection.h"
 #include "garage/Showroom.h"
 #include "garage/Upgrades.h"
+#include "platform/engine/Log.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "shell/Currency.h"
@@ -144,6 +146,145 @@ TEST_F(ShowroomTest, CharacterBrowsingStopsAtTheEnds) {
   for (int i = 0; i < 6; ++i) picker->Next();
   EXPECT_EQ(picker->current, 3);
   EXPECT_FALSE(picker->Selection_UI.NextBtn->interactable);
+}
+
+VL_UIBuyPart* partButton(const char* name) {
+  return engine::GameObject::Find(name)->GetComponent<VL_UIBuyPart>();
+}
+
+struct PartCase {
+  const char* button;
+  const char* choiceKey;  // where the car's choice is stored
+  int choice;
+};
+
+// Each cosmetic is paid once, then applied for free, and stays bought after the showroom reloads.
+TEST_F(ShowroomTest, EachPartIsBoughtOnceAndStaysBought) {
+  for (PartCase c : {PartCase{"WheelSport", "HatchbackSelectedWheel", 0},
+                     PartCase{"NeonBlue", "HatchbackSelectedNeon", 2},
+                     PartCase{"DecalFlames", "HatchbackDecalFront", 0},
+                     PartCase{"SpoilerWing", "HatchbackSelectedSpoiler", 1},
+                     PartCase{"SirenRed", "HatchbackSelectedSiren", 0}}) {
+    setCoins(5000);
+    VL_UIBuyPart* button = partButton(c.button);
+    EXPECT_EQ(button->priceLabel->text, std::to_string(button->price)) << c.button;
+    button->Upgrade();
+    EXPECT_EQ(VL_API::GetCurrency(), 5000 - button->price) << c.button;
+    EXPECT_EQ(Prefs::GetInt(c.choiceKey, -9), c.choice) << c.button;
+    button->Upgrade();
+    EXPECT_EQ(VL_API::GetCurrency(), 5000 - button->price) << c.button << " charged twice";
+
+    engine::SceneManager::LoadScene("PlayerSelection");
+    step(2);
+    showroom = VL_MainMenuManager::Instance();
+    button = partButton(c.button);
+    EXPECT_TRUE(button->purchased) << c.button;
+    EXPECT_FALSE(button->priceLabel->gameObject().activeSelf()) << c.button;
+  }
+}
+
+TEST_F(ShowroomTest, APartTooDearSaysWhatIsMissingAndChangesNothing) {
+  setCoins(1000);
+  partButton("SpoilerWing")->Upgrade();
+  EXPECT_EQ(VL_InfoDisplayer::Instance()->notEnoughMoneyDescText->text,
+            "You have to earn 400 more coins to purchase this spoiler");
+  EXPECT_EQ(VL_API::GetCurrency(), 1000);
+  EXPECT_FALSE(Prefs::HasKey("HatchbackSelectedSpoiler"));
+}
+
+// A chosen neon light is on, the others off, and the choice comes back with the car; "off" is free.
+TEST_F(ShowroomTest, NeonShowsOneLightAndOffIsFree) {
+  setCoins(5000);
+  partButton("NeonRed")->Upgrade();
+  auto* neon = garage::ShownApplier()->Manager<VL_VehicleUpgrade_NeonManager>();
+  std::vector<GameObject*> lights = neon->Parts();
+  EXPECT_TRUE(lights[0]->activeSelf());
+  EXPECT_FALSE(lights[2]->activeSelf());
+  EXPECT_TRUE(Prefs::HasKey("HatchbackNeon_Red"));
+
+  engine::SceneManager::LoadScene("PlayerSelection");
+  step(2);
+  neon = garage::ShownApplier()->Manager<VL_VehicleUpgrade_NeonManager>();
+  EXPECT_TRUE(neon->Parts()[0]->activeSelf()) << "the choice is re-applied";
+
+  int balance = VL_API::GetCurrency();
+  partButton("NeonOff")->Upgrade();
+  EXPECT_EQ(VL_API::GetCurrency(), balance);
+  EXPECT_EQ(Prefs::GetInt("HatchbackSelectedNeon", 9), -1);
+  for (GameObject* light : neon->Parts()) EXPECT_FALSE(light->activeSelf()) << light->name;
+}
+
+// Choosing another siren never makes the first cost again.
+TEST_F(ShowroomTest, ABoughtSirenStaysBoughtWhenAnotherIsChosen) {
+  setCoins(5000);
+  partButton("SirenRed")->Upgrade();
+  partButton("SirenBlue")->Upgrade();
+  engine::SceneManager::LoadScene("PlayerSelection");
+  step(2);
+  VL_UIBuyPart* red = partButton("SirenRed");
+  EXPECT_TRUE(red->purchased);
+  int balance = VL_API::GetCurrency();
+  red->Upgrade();
+  EXPECT_EQ(VL_API::GetCurrency(), balance);
+  EXPECT_EQ(Prefs::GetInt("HatchbackSelectedSiren"), 0);
+}
+
+TEST_F(ShowroomTest, ADecalGoesToTheSelectedSlotAndAStoredOneBeyondTheListShowsNone) {
+  setCoins(5000);
+  VL_ModHandler::Instance()->SetDecalIndex(2);
+  partButton("DecalStripes")->Upgrade();
+  auto* decals = garage::ShownApplier()->Manager<VL_VehicleUpgrade_DecalManager>();
+  EXPECT_EQ(decals->Slots()[2]->shown, "Stripes");
+  EXPECT_EQ(decals->Slots()[0]->shown, "NoDecal");
+  EXPECT_EQ(Prefs::GetInt("HatchbackDecalLeft", -9), 1);
+  EXPECT_TRUE(Prefs::HasKey("HatchbackDecal_1"));
+
+  Prefs::SetInt("HatchbackDecalBack", 7);
+  engine::Debug::clearHistory();
+  engine::SceneManager::LoadScene("PlayerSelection");
+  step(2);
+  decals = garage::ShownApplier()->Manager<VL_VehicleUpgrade_DecalManager>();
+  EXPECT_EQ(decals->Slots()[1]->shown, "NoDecal");
+  EXPECT_EQ(decals->Slots()[2]->shown, "Stripes");
+  EXPECT_TRUE(engine::Debug::contains("HatchbackDecalBack names decal 7"));
+}
+
+TEST_F(ShowroomTest, TheMenuShowsOnePanelAndMarksItsTab) {
+  VL_ModHandler* menu = VL_ModHandler::Instance();
+  menu->ChooseClass(menu->neonsClass.panel.get());
+  EXPECT_TRUE(menu->neonsClass.panel->activeSelf());
+  EXPECT_FALSE(menu->colorClass.panel->activeSelf());
+  EXPECT_FALSE(menu->upgradesClass.panel->activeSelf());
+  menu->CheckButtonColors(menu->neonsClass.button.get());
+  menu->CheckButtonColors(menu->sirenClass.button.get());
+  auto colour = [](VL_ModHandler::Kind& k) { return k.button->GetComponent<ui::Image>()->color; };
+  EXPECT_EQ(colour(menu->sirenClass), VL_ModHandler::kChosen);
+  EXPECT_EQ(colour(menu->neonsClass), menu->initialColor);
+  step();
+  EXPECT_TRUE(menu->sirenClass.button->interactable) << "the shown car has sirens";
+  EXPECT_EQ(menu->speedUpgradeLevel->text, "0");
+}
+
+struct ItemCase {
+  const char* stored;  // a key written before the check
+  int id, n;
+  bool bought;
+};
+
+// New marks carry a separator; an old joined mark counts for every reading of it.
+using GarageItemKeyTest = testing_support::ShellFixture;
+
+TEST_F(GarageItemKeyTest, TwoItemsNeverShareAKeyAndOldMarksStillCount) {
+  EXPECT_NE(garage::ItemKey("colorPurchased", 1, 12), garage::ItemKey("colorPurchased", 11, 2));
+  for (ItemCase c :
+       {ItemCase{"colorPurchased1_12", 1, 12, true}, ItemCase{"colorPurchased1_12", 11, 2, false},
+        ItemCase{"colorPurchased112", 1, 12, true}, ItemCase{"colorPurchased112", 11, 2, true},
+        ItemCase{"colorPurchased112", 1, 1, false}}) {
+    Prefs::DeleteAll();
+    Prefs::SetInt(c.stored, 2);
+    EXPECT_EQ(garage::ItemMarked("colorPurchased", c.id, c.n, 2), c.bought)
+        << c.stored << " for " << c.id << "," << c.n;
+  }
 }
 
 }  // namespace
