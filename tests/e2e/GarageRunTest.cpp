@@ -10,7 +10,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The garage road of the shipped scenario: browse, fail, buy, upgrade, paint, unlock, drive.
+// The garage road of the shipped scenario: browse, fail, buy, upgrade, paint, fit parts, unlock,
+// drive.
 TEST(GarageRunTest, TheScenarioBuysUpgradesPaintsAndDrivesTheCar) {
   fs::path save = fs::temp_directory_path() / ("drivetown-garage-" + std::to_string(::getpid()));
   fs::remove_all(save);
@@ -23,6 +24,8 @@ TEST(GarageRunTest, TheScenarioBuysUpgradesPaintsAndDrivesTheCar) {
         "shows NotEnoughMoneyText: \"You have to earn 15000 more coins to buy this car\"",
         "analytics Is_Test_Drive_Car", "shows UpgradeEnginePrice: \"1000\"",
         "shows NotEnoughMoneyText: \"You have to earn 250 more coins to purchase this paint\"",
+        "shows NeonRedPrice: \"800\"",
+        "shows NotEnoughMoneyText: \"You have to earn 800 more coins to purchase this spoiler\"",
         "advert reward paid", "scene Gameplay_1 opens", "done"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   }
