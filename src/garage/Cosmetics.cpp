@@ -18,10 +18,6 @@ bool ItemMarked(const std::string& prefix, int id, int n, int mark) {
   return Prefs::GetInt(ItemKey(prefix, id, n), 0) == mark || Prefs::GetInt(joined, 0) == mark;
 }
 
-void MarkItem(const std::string& prefix, int id, int n, int mark) {
-  Prefs::SetInt(ItemKey(prefix, id, n), mark);
-}
-
 }  // namespace garage
 
 // ---- wheels ----

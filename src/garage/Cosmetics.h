@@ -19,7 +19,6 @@ std::string ItemKey(const std::string& prefix, int id, int n);
 // Whether that item was marked bought (with `mark`), under its key or under the separator-less
 // key older saves wrote, which counts for every reading of it.
 bool ItemMarked(const std::string& prefix, int id, int n, int mark);
-void MarkItem(const std::string& prefix, int id, int n, int mark);
 
 }  // namespace garage
 
