@@ -3,6 +3,7 @@
 #include "gameplay/GameControllers.h"
 #include "gameplay/MissionPanels.h"
 #include "gameplay/WaterFailure.h"
+#include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "shell/Currency.h"
 #include "shell/GameplayStart.h"
@@ -19,6 +20,11 @@ GameObject& carOf(GameObject& collider) {
 }
 
 }  // namespace
+
+float CarKmh(const GameObject& car) {
+  auto* body = car.GetComponent<physics::Rigidbody>();
+  return body ? body->velocity().magnitude() * 3.6f : 0;
+}
 
 void PlaceCar(GameObject& car, const GameObject& point) {
   car.transform().setPosition(point.transform().position());
@@ -85,5 +91,71 @@ void triggerBar::readyToGo() {
 void triggerBar::accept() {
   readyToGo();
   if (challengeObj) challengeObj->SetActive(true);
+  gameObject().SetActive(false);
+}
+
+// ---- cameraDetector ----
+
+void cameraDetector::OnTriggerEnter(physics::Collider& other) {
+  if (!waterEffect::IsPlayerCar(other.gameObject())) return;
+  float kmh = CarKmh(carOf(other.gameObject()));
+  if (kmh >= static_cast<float>(speed)) {
+    captured(static_cast<int>(kmh));
+  } else {
+    tooSlow(static_cast<int>(kmh));
+  }
+}
+
+void cameraDetector::captured(int kmh) {
+  engine::Time::setTimeScale(kSlowMotion);
+  if (manager) {
+    UI_Elements& ui = manager->_ui_Elements;
+    if (ui.SpeedAchievedPanel) ui.SpeedAchievedPanel->SetActive(true);
+    if (ui.speedCheckTextCong) {
+      ui.speedCheckTextCong->text =
+          "Congratulations! You've captured an incredible speed of: <color=#00FF00>" +
+          std::to_string(kmh) + " km/h</color>";
+    }
+  }
+  VL_API::AddCurrency(kCapturePay);
+  HX_SaveData& save = HX_SaveData::Instance();
+  save.setCoins(save.Coins() + kCapturePay);
+}
+
+void cameraDetector::tooSlow(int kmh) {
+  if (!manager) return;
+  UI_Elements& ui = manager->_ui_Elements;
+  if (ui.speedCheckObject) ui.speedCheckObject->SetActive(true);
+  if (ui.speedCheckText) {
+    ui.speedCheckText->text = "Too Low Speed Captured: " + std::to_string(kmh) + " km/h";
+    if (!colors.empty()) ui.speedCheckText->color = colors[0];
+  }
+}
+
+// ---- getGold ----
+
+void getGold::OnTriggerEnter(physics::Collider& other) {
+  if (!waterEffect::IsPlayerCar(other.gameObject())) return;
+  if (isStar) {
+    if (coinSound) coinSound->Play();
+    gameObject().SetActive(false);
+  } else if (!taken) {
+    taken = true;
+    collectGold();
+  }
+}
+
+void getGold::collectGold() {
+  if (gameManager* hub = gameManager::instance.get()) {
+    hub->checkAllScores();
+    goldCollection& gold = hub->gold;
+    if (gold.goldParticles) gold.goldParticles->SetActive(true);
+    gold.goldGet += 1;
+    if (gold.goldText) {
+      gold.goldText->text = "Gold Found  " + std::to_string(gold.goldGet) + "/" +
+                            std::to_string(gold.totalGold);
+    }
+  }
+  if (coinSound) coinSound->Play();
   gameObject().SetActive(false);
 }

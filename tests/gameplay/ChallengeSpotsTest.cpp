@@ -7,6 +7,7 @@
 #include "gameplay/MissionPanels.h"
 #include "gameplay/PhoneCall.h"
 #include "gameplay/WaterFailure.h"
+#include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "shell/Currency.h"
@@ -202,6 +203,82 @@ TEST_F(ChallengeSpotsTest, BarsIgnoreAnythingButThePlayersCar) {
     EXPECT_FALSE(ringing()) << c.name;
     EXPECT_EQ(VL_API::GetCurrency(), before) << c.name;
   }
+}
+
+// A camera set to 120 km/h: what each passing speed shows and pays.
+TEST_F(ChallengeSpotsTest, TheSpeedCameraCapturesFromItsThresholdUp) {
+  UI_Elements& ui = hub->_ui_Elements;
+  ui.SpeedAchievedPanel = GameObject::Create("achieved");
+  ui.speedCheckTextCong = ui.SpeedAchievedPanel->AddComponent<ui::Text>();
+  ui.speedCheckObject = GameObject::Create("too slow");
+  ui.speedCheckText = ui.speedCheckObject->AddComponent<ui::Text>();
+  auto* camera = GameObject::Create("camera")->AddComponent<cameraDetector>();
+  camera->speed = 120;
+  camera->colors = {math::Color::red()};
+  camera->manager = hub;
+  struct Case {
+    float kmh;
+    bool captured;
+    const char* text;
+  };
+  for (Case c : {Case{119.9f, false, "Too Low Speed Captured: 119 km/h"},
+                 Case{120.0f, true,
+                      "Congratulations! You've captured an incredible speed of: "
+                      "<color=#00FF00>120 km/h</color>"},
+                 Case{150.7f, true,
+                      "Congratulations! You've captured an incredible speed of: "
+                      "<color=#00FF00>150 km/h</color>"}}) {
+    engine::Time::setTimeScale(1);
+    ui.SpeedAchievedPanel->SetActive(false);
+    ui.speedCheckObject->SetActive(false);
+    int currency = VL_API::GetCurrency();
+    int coinsBalance = HX_SaveData::Instance().Coins();
+    // A hair over the mark so the km/h reading does not round below it.
+    body->setVelocity({0, 0, c.kmh / 3.6f + 1e-5f});
+    camera->OnTriggerEnter(*carBox);
+    int paid = c.captured ? cameraDetector::kCapturePay : 0;
+    EXPECT_EQ(VL_API::GetCurrency(), currency + paid) << c.kmh;
+    EXPECT_EQ(HX_SaveData::Instance().Coins(), coinsBalance + paid) << c.kmh;
+    EXPECT_EQ(ui.SpeedAchievedPanel->activeSelf(), c.captured) << c.kmh;
+    EXPECT_EQ(ui.speedCheckObject->activeSelf(), !c.captured) << c.kmh;
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.captured ? 0.2f : 1.0f) << c.kmh;
+    const ui::Text* shown = c.captured ? ui.speedCheckTextCong.get() : ui.speedCheckText.get();
+    EXPECT_EQ(shown->text, c.text) << c.kmh;
+  }
+  EXPECT_EQ(ui.speedCheckText->color.r, 1);
+  EXPECT_EQ(ui.speedCheckText->color.g, 0);
+  hub->CloseSpeedAchievedPanel();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(ChallengeSpotsTest, GoldCountsOnceAndStarsWorkOnEveryPass) {
+  hub->gold.totalGold = 3;
+  hub->gold.goldText = GameObject::Create("gold label")->AddComponent<ui::Text>();
+  hub->gold.goldParticles = GameObject::Create("gold particles");
+  hub->gold.goldParticles->SetActive(false);
+  auto* gold = GameObject::Create("gold")->AddComponent<getGold>();
+  gold->coinSound = gold->gameObject().AddComponent<audio::AudioSource>();
+  int currency = VL_API::GetCurrency();
+  gold->OnTriggerEnter(*carBox);
+  EXPECT_FALSE(gold->gameObject().activeSelf());
+  gold->gameObject().SetActive(true);  // shown again, it still counts only once
+  gold->OnTriggerEnter(*carBox);
+  EXPECT_EQ(hub->gold.goldGet, 1);
+  EXPECT_EQ(hub->gold.goldText->text, "Gold Found  1/3");
+  EXPECT_TRUE(hub->gold.goldParticles->activeSelf());
+  EXPECT_EQ(gold->coinSound->playCount(), 1);
+  EXPECT_EQ(VL_API::GetCurrency(), currency) << "gold is counted, not paid";
+
+  auto* star = GameObject::Create("star")->AddComponent<getGold>();
+  star->isStar = true;
+  star->coinSound = star->gameObject().AddComponent<audio::AudioSource>();
+  for (int pass = 0; pass < 2; ++pass) {
+    star->gameObject().SetActive(true);
+    star->OnTriggerEnter(*carBox);
+    EXPECT_FALSE(star->gameObject().activeSelf());
+  }
+  EXPECT_EQ(star->coinSound->playCount(), 2);
+  EXPECT_EQ(hub->gold.goldGet, 1);
 }
 
 }  // namespace
