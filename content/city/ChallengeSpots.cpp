@@ -111,6 +111,55 @@ void StuntCourse(gameManager& hub, phoneCallManager& call, City& city) {
   course->SetActive(false);
 }
 
+// The speed road: a straight lane north in the south-west, clear of the stunt gate, the water
+// lane and the mission lanes, with a gold pickup, a star and a speed camera across it. The two
+// road markers lead a driver there round the flats.
+constexpr float kSpeedRoadX = -150;
+constexpr Vector3 kSpotGate{30, 4, 2};
+
+void SpeedPanels(gameManager& hub, City& city) {
+  UI_Elements& ui = hub._ui_Elements;
+  ui.SpeedAchievedPanel = Panel(city.panels, "SpeedAchieved", "Speed captured");
+  ui.speedCheckTextCong = AddLabel(ui.SpeedAchievedPanel.get(), "SpeedCaptured", "");
+  AddButton(ui.SpeedAchievedPanel.get(), "SpeedAchievedOk",
+            Call(&hub, &gameManager::CloseSpeedAchievedPanel));
+  GameObject* tooSlow = Panel(city.panels, "SpeedCheck", "Speed check");
+  ui.speedCheckObject = tooSlow;
+  ui.speedCheckText = AddLabel(tooSlow, "SpeedTooLow", "");
+  AddButton(tooSlow, "SpeedCheckOk", [tooSlow] { tooSlow->SetActive(false); });
+}
+
+void SpeedCamera(gameManager& hub, City& city) {
+  Point("SouthRoad", {-8, 0, -120}, city.root);
+  Point("SpeedRoadStart", {kSpeedRoadX, 0, -250}, city.root);
+  auto* camera = Bar("SpeedCamera", {kSpeedRoadX, 1, -60}, {40, 4, 2}, city.root)
+                     ->AddComponent<cameraDetector>();
+  camera->speed = 50;
+  camera->colors = {math::Color::red()};
+  camera->manager = &hub;
+}
+
+void Pickups(gameManager& hub, City& city) {
+  goldCollection& gold = hub.gold;
+  gold.goldText = AddLabel(city.hud, "GoldFound", "");
+  gold.goldParticles = Node("GoldParticles", city.hud);
+  gold.goldParticles->SetActive(false);
+  struct Pickup {
+    const char* name;
+    Vector3 at;
+    bool star;
+  };
+  for (const Pickup& p : {Pickup{"GoldOnSpeedRoad", {kSpeedRoadX, 1, -200}, false},
+                          Pickup{"GoldByTheFlats", {-50, 1, -40}, false},
+                          Pickup{"StarOnSpeedRoad", {kSpeedRoadX, 1, -170}, true}}) {
+    GameObject* object = Bar(p.name, p.at, kSpotGate, city.root);
+    auto* pickup = object->AddComponent<getGold>();
+    pickup->isStar = p.star;
+    pickup->coinSound = object->AddComponent<audio::AudioSource>();
+    if (!p.star) ++gold.totalGold;
+  }
+}
+
 }  // namespace
 
 void ChallengeSpots(City& city) {
@@ -120,6 +169,9 @@ void ChallengeSpots(City& city) {
   MissionLoading(*hub, city);
   StuntResult(*hub, city);
   StuntCourse(*hub, *call, city);
+  SpeedPanels(*hub, city);
+  SpeedCamera(*hub, city);
+  Pickups(*hub, city);
 }
 
 }  // namespace content

@@ -152,8 +152,8 @@ void getGold::collectGold() {
     if (gold.goldParticles) gold.goldParticles->SetActive(true);
     gold.goldGet += 1;
     if (gold.goldText) {
-      gold.goldText->text = "Gold Found  " + std::to_string(gold.goldGet) + "/" +
-                            std::to_string(gold.totalGold);
+      gold.goldText->text =
+          "Gold Found  " + std::to_string(gold.goldGet) + "/" + std::to_string(gold.totalGold);
     }
   }
   if (coinSound) coinSound->Play();

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "gameplay/PhoneCall.h"
-#include "platform/engine/GameObject.h"
 #include "platform/audio/Audio.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/math/Color.h"
 #include "platform/physics/Collider.h"
@@ -56,7 +56,7 @@ class cameraDetector : public engine::Component {
   static constexpr int kCapturePay = 1000;
   static constexpr float kSlowMotion = 0.2f;
 
-  int speed = 100;  // km/h
+  int speed = 100;                  // km/h
   std::vector<math::Color> colors;  // [0] colours the too-slow text
   engine::Ref<gameManager> manager;
 
