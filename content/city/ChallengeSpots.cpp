@@ -111,9 +111,9 @@ void StuntCourse(gameManager& hub, phoneCallManager& call, City& city) {
   course->SetActive(false);
 }
 
-// The speed road: a straight lane north in the south-west, clear of the stunt gate, the water
-// lane and the mission lanes, with a gold pickup, a star and a speed camera across it. The two
-// road markers lead a driver there round the flats.
+// The speed road: a straight lane south along the west of the city, beyond the stunt gate and
+// clear of the water lane and the mission lanes, with a gold pickup, a star and a speed camera
+// across it. The two road markers lead a driver there round the north end of the gate.
 constexpr float kSpeedRoadX = -150;
 constexpr Vector3 kSpotGate{30, 4, 2};
 
@@ -130,9 +130,9 @@ void SpeedPanels(gameManager& hub, City& city) {
 }
 
 void SpeedCamera(gameManager& hub, City& city) {
-  Point("SouthRoad", {-8, 0, -120}, city.root);
-  Point("SpeedRoadStart", {kSpeedRoadX, 0, -250}, city.root);
-  auto* camera = Bar("SpeedCamera", {kSpeedRoadX, 1, -60}, {40, 4, 2}, city.root)
+  Point("NorthRoad", {-8, 0, 120}, city.root);
+  Point("SpeedRoadStart", {kSpeedRoadX, 0, 120}, city.root);
+  auto* camera = Bar("SpeedCamera", {kSpeedRoadX, 1, -50}, {40, 4, 2}, city.root)
                      ->AddComponent<cameraDetector>();
   camera->speed = 50;
   camera->colors = {math::Color::red()};
@@ -149,9 +149,9 @@ void Pickups(gameManager& hub, City& city) {
     Vector3 at;
     bool star;
   };
-  for (const Pickup& p : {Pickup{"GoldOnSpeedRoad", {kSpeedRoadX, 1, -200}, false},
-                          Pickup{"GoldByTheFlats", {-50, 1, -40}, false},
-                          Pickup{"StarOnSpeedRoad", {kSpeedRoadX, 1, -170}, true}}) {
+  for (const Pickup& p : {Pickup{"GoldOnSpeedRoad", {kSpeedRoadX, 1, 90}, false},
+                          Pickup{"GoldOffTheRoad", {-120, 1, 220}, false},
+                          Pickup{"StarOnSpeedRoad", {kSpeedRoadX, 1, 60}, true}}) {
     GameObject* object = Bar(p.name, p.at, kSpotGate, city.root);
     auto* pickup = object->AddComponent<getGold>();
     pickup->isStar = p.star;
