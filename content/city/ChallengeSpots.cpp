@@ -1,11 +1,14 @@
 #include "gameplay/ChallengeSpots.h"
 #include "content/Builders.h"
 #include "content/city/CityBuilders.h"
+#include "gameplay/CarAids.h"
 #include "gameplay/GameControllers.h"
 #include "gameplay/MissionPanels.h"
 #include "gameplay/PhoneCall.h"
 #include "gameplay/WaterFailure.h"
+#include "platform/engine/Layers.h"
 #include "platform/physics/Collider.h"
+#include "platform/traffic/Traffic.h"
 
 using engine::GameObject;
 using math::Quaternion;
@@ -160,6 +163,28 @@ void Pickups(gameManager& hub, City& city) {
   }
 }
 
+// A traffic car standing at the side of the speed road, for a near miss on the way down.
+void StandingTraffic(City& city) {
+  engine::LayerMask::SetLayerName(traffic::kTrafficCarLayer, "Traffic");
+  GameObject* car = Node("StandingTraffic", city.root);
+  car->layer = traffic::kTrafficCarLayer;
+  car->transform().setPosition({kSpeedRoadX + 6, 0.8f, -10});
+  car->AddComponent<physics::BoxCollider>()->setSize({1.8f, 1.4f, 4.2f});
+}
+
+// The spring jump button with its counter, among the in-car controls; the rocket button starts
+// hidden.
+void SpringJump(City& city) {
+  GameObject* owner = Node("SpringJumper", city.carControls ? city.carControls : city.hud);
+  auto* jumper = owner->AddComponent<SpringJumper>();
+  jumper->springJumpButton = Node("SpringJump", owner)->AddComponent<ui::Button>();
+  jumper->jumpCounterText = AddLabel(owner, "JumpCounter", "");
+  jumper->rocketButton = Node("Rocket", owner)->AddComponent<ui::Button>();
+  jumper->rocketEffectparticals = Node("RocketFlames", owner);
+  jumper->rocketEffectparticals->SetActive(false);
+  jumper->jumpEffect = engine::CopyAsTemplate(*Node("JumpBurst"), "JumpBurst");
+}
+
 }  // namespace
 
 void ChallengeSpots(City& city) {
@@ -172,6 +197,8 @@ void ChallengeSpots(City& city) {
   SpeedPanels(*hub, city);
   SpeedCamera(*hub, city);
   Pickups(*hub, city);
+  StandingTraffic(city);
+  SpringJump(city);
 }
 
 }  // namespace content

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "gameplay/CarAids.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 #include "shell/Currency.h"
 
@@ -24,6 +26,18 @@ bool expectSecondBalance(Play&, const Args& a, std::string& failure) {
   return false;
 }
 
+bool expectNearMisses(Play&, const Args& a, std::string& failure) {
+  auto* detector = engine::Find<NearMissDetector>();
+  if (!detector) {
+    failure = "no car has a near-miss detector";
+    return false;
+  }
+  if (detector->nearMisses() == a.integer(0)) return true;
+  failure = "the car has " + std::to_string(detector->nearMisses()) + " near misses, expected " +
+            std::to_string(a.integer(0));
+  return false;
+}
+
 }  // namespace
 
 std::vector<steps::Step> SpotSteps() {
@@ -37,6 +51,10 @@ std::vector<steps::Step> SpotSteps() {
        {{"COINS", Kind::Integer}},
        "the second balance (the coins of the character shop and the speed camera)",
        expectSecondBalance},
+      {"expect-near-misses",
+       {{"COUNT", Kind::Integer}},
+       "the near misses the player's car has scored",
+       expectNearMisses},
   };
 }
 

@@ -3,6 +3,9 @@
 // The traffic package's settings the game reads.
 namespace traffic {
 
+// The layer the traffic cars drive on.
+inline constexpr int kTrafficCarLayer = 13;
+
 struct Settings {
   // The engine's one, fresh after each Reset.
   static Settings& Instance();
