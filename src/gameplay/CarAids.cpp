@@ -113,3 +113,56 @@ void SpringJumper::DisplayAd() {
   hooks::TimerNudge();
   setJumpInteractable(true);
 }
+
+// ---- DriftModeValues ----
+
+void DriftModeValues::Awake() {
+  auto* car = GetComponent<vehicle::CarController>();
+  if (!car) return;
+  if (!engineValues.component) engineValues.component = car->Engine();
+  if (!clutchValues.component) clutchValues.component = car->Clutch();
+  if (!gearBoxValues.component) gearBoxValues.component = car->Gearbox();
+  if (!differentialValues.component) differentialValues.component = car->Differential();
+  vehicle::Axles* axles = car->AxleManager();
+  if (!axles) return;
+  if (!frontAxle.component && !axles->axles.empty()) frontAxle.component = axles->axles[0];
+  if (!rearAxle.component && axles->axles.size() > 1) rearAxle.component = axles->axles[1];
+}
+
+template <class F>
+void DriftModeValues::eachSetting(F f) {
+  if (vehicle::Engine* e = engineValues.component.get()) {
+    f(e->minEngineRPM, engineValues.MinimumRPM);
+    f(e->maxEngineRPM, engineValues.MaximumRPM);
+    f(e->maxTorqueAtRPM, engineValues.MaximumTorqueAtRPM);
+    f(e->engineInertia, engineValues.Inertia);
+    f(e->engineFriction, engineValues.Friction);
+    f(e->maximumTorqueAsNM, engineValues.MaximumTorqueAsNM);
+  }
+  if (vehicle::Clutch* c = clutchValues.component.get()) f(c->clutchInertia, clutchValues.Inertia);
+  if (vehicle::Gearbox* g = gearBoxValues.component.get()) {
+    f(g->shiftUpRPM, gearBoxValues.ShiftUpRPM);
+    f(g->shiftDownRPM, gearBoxValues.ShiftDownRPM);
+  }
+  if (vehicle::Differential* d = differentialValues.component.get()) {
+    f(d->finalDriveRatio, differentialValues.FinalDriveRatio);
+  }
+  if (vehicle::Axle* a = frontAxle.component.get())
+    f(a->maxSteerAngle, frontAxle.MaximumSteerAngle);
+  if (vehicle::Axle* a = rearAxle.component.get()) f(a->antirollForce, rearAxle.AntiRollForce);
+}
+
+void DriftModeValues::OnEnable() {
+  if (inDrift) return;  // the car holds drift values now: keep the normal ones read before
+  eachSetting([](float& setting, Tuned& tuned) { tuned.saved = setting; });
+}
+
+void DriftModeValues::driftMode() {
+  eachSetting([](float& setting, Tuned& tuned) { setting = tuned.drift; });
+  inDrift = true;
+}
+
+void DriftModeValues::normalMode() {
+  eachSetting([](float& setting, Tuned& tuned) { setting = tuned.saved; });
+  inDrift = false;
+}

@@ -11,7 +11,9 @@
 #include "platform/engine/Object.h"
 #include "platform/math/Vector.h"
 #include "platform/ui/UI.h"
+#include "platform/vehicle/Axles.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/Drivetrain.h"
 
 // The in-car aids of the player's car.
 
@@ -79,4 +81,63 @@ class SpringJumper : public engine::Component {
   int jumpCount = 0;
   engine::Ref<audio::AudioSource> audio;
   std::vector<engine::Ref<engine::GameObject>> effects;  // the jump bursts this jumper made
+};
+
+// Switches a car between its normal tuning and a drift tuning. The normal values are read when
+// the component is enabled, except while the drift values are applied: an enable in drift mode
+// keeps the normal values read before, so garage upgrades come back with normalMode().
+class DriftModeValues : public engine::Component {
+ public:
+  // One setting: the drift value and the normal value saved at the last enable.
+  struct Tuned {
+    float drift = 0;
+    float saved = 0;
+  };
+  struct EngineValues {
+    engine::Ref<vehicle::Engine> component;
+    Tuned MinimumRPM, MaximumRPM, MaximumTorqueAtRPM, Inertia, Friction, MaximumTorqueAsNM;
+  };
+  struct ClutchValues {
+    engine::Ref<vehicle::Clutch> component;
+    Tuned Inertia;
+  };
+  struct GearBoxValues {
+    engine::Ref<vehicle::Gearbox> component;
+    Tuned ShiftUpRPM, ShiftDownRPM;
+  };
+  struct DifferentialValues {
+    engine::Ref<vehicle::Differential> component;
+    Tuned FinalDriveRatio;
+  };
+  struct FrontAxle {
+    engine::Ref<vehicle::Axle> component;
+    Tuned MaximumSteerAngle;
+  };
+  struct RearAxle {
+    engine::Ref<vehicle::Axle> component;
+    Tuned AntiRollForce;
+  };
+
+  EngineValues engineValues;
+  ClutchValues clutchValues;
+  GearBoxValues gearBoxValues;
+  DifferentialValues differentialValues;
+  FrontAxle frontAxle;
+  RearAxle rearAxle;
+
+  // Records left without a component take the car's own (front axle first, rear axle second).
+  void Awake() override;
+  void OnEnable() override;
+
+  void driftMode();
+  void normalMode();
+
+  bool driftApplied() const { return inDrift; }
+
+ private:
+  // Calls `f(setting, tuned)` for each of the twelve settings whose component is set.
+  template <class F>
+  void eachSetting(F f);
+
+  bool inDrift = false;
 };

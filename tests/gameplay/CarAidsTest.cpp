@@ -9,6 +9,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/traffic/Traffic.h"
+#include "platform/vehicle/Axles.h"
+#include "platform/vehicle/Drivetrain.h"
 #include "support/ShellFixture.h"
 
 using engine::GameObject;
@@ -173,6 +175,94 @@ TEST_F(SpringJumperTest, WithoutACarNothingJumps) {
   jumper->carController = nullptr;
   press();
   EXPECT_EQ(counter(), "5");
+}
+
+// A car's tuned parts and the switch between normal and drift values: every drift value is
+// the normal one plus 1000, so each of the twelve is told apart.
+class DriftModeValuesTest : public testing_support::ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    car = GameObject::Create("car");
+    engine = car->AddComponent<vehicle::Engine>();
+    clutch = car->AddComponent<vehicle::Clutch>();
+    gearbox = car->AddComponent<vehicle::Gearbox>();
+    differential = car->AddComponent<vehicle::Differential>();
+    front = car->AddComponent<vehicle::Axle>();
+    rear = car->AddComponent<vehicle::Axle>();
+    car->SetActive(false);
+    values = car->AddComponent<DriftModeValues>();
+    values->engineValues.component = engine;
+    values->clutchValues.component = clutch;
+    values->gearBoxValues.component = gearbox;
+    values->differentialValues.component = differential;
+    values->frontAxle.component = front;
+    values->rearAxle.component = rear;
+    for (auto [setting, tuned] : settings()) tuned->drift = *setting + 1000;
+    car->SetActive(true);
+  }
+
+  std::vector<std::pair<float*, DriftModeValues::Tuned*>> settings() {
+    auto& e = values->engineValues;
+    return {{&engine->minEngineRPM, &e.MinimumRPM},
+            {&engine->maxEngineRPM, &e.MaximumRPM},
+            {&engine->maxTorqueAtRPM, &e.MaximumTorqueAtRPM},
+            {&engine->engineInertia, &e.Inertia},
+            {&engine->engineFriction, &e.Friction},
+            {&engine->maximumTorqueAsNM, &e.MaximumTorqueAsNM},
+            {&clutch->clutchInertia, &values->clutchValues.Inertia},
+            {&gearbox->shiftUpRPM, &values->gearBoxValues.ShiftUpRPM},
+            {&gearbox->shiftDownRPM, &values->gearBoxValues.ShiftDownRPM},
+            {&differential->finalDriveRatio, &values->differentialValues.FinalDriveRatio},
+            {&front->maxSteerAngle, &values->frontAxle.MaximumSteerAngle},
+            {&rear->antirollForce, &values->rearAxle.AntiRollForce}};
+  }
+  std::vector<float> current() {
+    std::vector<float> now;
+    for (auto [setting, tuned] : settings()) now.push_back(*setting);
+    return now;
+  }
+  void reenable() {
+    values->setEnabled(false);
+    values->setEnabled(true);
+  }
+
+  GameObject* car = nullptr;
+  vehicle::Engine* engine = nullptr;
+  vehicle::Clutch* clutch = nullptr;
+  vehicle::Gearbox* gearbox = nullptr;
+  vehicle::Differential* differential = nullptr;
+  vehicle::Axle* front = nullptr;
+  vehicle::Axle* rear = nullptr;
+  DriftModeValues* values = nullptr;
+};
+
+TEST_F(DriftModeValuesTest, DriftModeWritesEveryDriftValueAndNormalModeRestoresThem) {
+  const std::vector<float> normal = current();
+  values->driftMode();
+  std::vector<float> drift;
+  for (float v : normal) drift.push_back(v + 1000);
+  EXPECT_EQ(current(), drift);
+  values->normalMode();
+  EXPECT_EQ(current(), normal);
+}
+
+// An enable while the drift values are on must not take them for the normal ones.
+TEST_F(DriftModeValuesTest, AnEnableInDriftModeKeepsTheNormalValuesReadBefore) {
+  const std::vector<float> normal = current();
+  values->driftMode();
+  reenable();
+  values->normalMode();
+  EXPECT_EQ(current(), normal);
+}
+
+TEST_F(DriftModeValuesTest, AnUpgradeMadeInNormalModeIsReadAtTheNextEnableAndKept) {
+  engine->maximumTorqueAsNM += 40;  // a garage upgrade
+  reenable();
+  const std::vector<float> upgraded = current();
+  values->driftMode();
+  values->normalMode();
+  EXPECT_EQ(current(), upgraded);
 }
 
 }  // namespace
