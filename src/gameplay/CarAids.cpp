@@ -9,7 +9,10 @@
 
 // ---- NearMissDetector ----
 
-void NearMissDetector::Awake() { controller = GetComponent<vehicle::CarController>(); }
+void NearMissDetector::Awake() {
+  controller = GetComponent<vehicle::CarController>();
+  body = GetComponent<physics::Rigidbody>();
+}
 
 void NearMissDetector::FixedUpdate() {
   const math::Vector3 right = transform().right();
@@ -18,7 +21,6 @@ void NearMissDetector::FixedUpdate() {
 }
 
 void NearMissDetector::check(Side side, math::Vector3 direction, float length) {
-  auto* body = GetComponent<physics::Rigidbody>();
   const math::Vector3 origin = body ? body->worldCenterOfMass() : transform().position();
   physics::RaycastHit hit;
   if (physics::Physics::Raycast(origin, direction, hit, length, trafficCarsLayer,

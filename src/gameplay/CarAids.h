@@ -10,6 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/math/Vector.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/Axles.h"
 #include "platform/vehicle/CarController.h"
@@ -41,6 +42,7 @@ class NearMissDetector : public engine::Component {
   void check(Side side, math::Vector3 direction, float length);
 
   engine::Ref<vehicle::CarController> controller;
+  engine::Ref<physics::Rigidbody> body;
   std::string beside[2];  // the traffic car on each side, by name
   float score_ = 0;
   int nearMisses_ = 0;
