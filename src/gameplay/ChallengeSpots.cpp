@@ -2,9 +2,11 @@
 
 #include "gameplay/GameControllers.h"
 #include "gameplay/MissionPanels.h"
+#include "gameplay/Scenery.h"
 #include "gameplay/WaterFailure.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/CarController.h"
 #include "shell/Currency.h"
 #include "shell/GameplayStart.h"
 #include "shell/Hooks.h"
@@ -158,4 +160,109 @@ void getGold::collectGold() {
   }
   if (coinSound) coinSound->Play();
   gameObject().SetActive(false);
+}
+
+// ---- megaStuntManager ----
+
+namespace {
+
+bool OnTheGround(const GameObject& car) {
+  auto* controller = car.GetComponent<vehicle::CarController>();
+  if (!controller) return false;
+  for (const auto& wheel : controller->AllWheelColliders()) {
+    if (wheel && wheel->isGrounded()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void megaStuntManager::Update() {
+  if (!megaRampStart || !player) return;
+  if (physics::Rigidbody* body = playerCarBody()) {
+    body->drag = OnTheGround(*player) ? kGroundDrag : kAirDrag;
+  }
+}
+
+void megaStuntManager::stopRamp() {
+  megaRampStart = false;
+  if (physics::Rigidbody* body = playerCarBody()) body->drag = kGroundDrag;
+}
+
+physics::Rigidbody* megaStuntManager::playerCarBody() {
+  return player ? player->GetComponent<physics::Rigidbody>() : nullptr;
+}
+
+const megaRampLevels* megaStuntManager::current() const {
+  if (ID < 0 || ID >= static_cast<int>(allLevels.size())) return nullptr;
+  return &allLevels[static_cast<std::size_t>(ID)];
+}
+
+GameObject* megaStuntManager::completionSpawnPoint() {
+  const megaRampLevels* level = current();
+  return level ? level->completeSpawnPoint.get() : nullptr;
+}
+
+GameObject* megaStuntManager::currentLevel() {
+  const megaRampLevels* level = current();
+  return level ? level->level.get() : nullptr;
+}
+
+std::vector<GameObject*> megaStuntManager::hiddenObjects() {
+  std::vector<GameObject*> objects;
+  for (const auto& object : disableObjects) objects.push_back(object.get());
+  return objects;
+}
+
+// ---- megaRampDetector ----
+
+void megaRampDetector::OnTriggerEnter(physics::Collider& other) {
+  GameObject& object = other.gameObject();
+  if (object.layer != kRampCarLayer || !object.GetComponent<waterEffect>()) return;
+  megaStuntManager* manager = megaStuntManager::instance.get();
+  if (!manager) return;
+  engine::Transform* parent = object.transform().parent();
+  manager->player = parent ? &parent->gameObject() : &object;
+  if (manager->callPanel) manager->callPanel->ring(gameObject(), manager->challengeName, false);
+  manager->megaRampStart = true;
+}
+
+void megaRampDetector::readyToGo() {
+  megaStuntManager* manager = megaStuntManager::instance.get();
+  if (!manager || ID < 0 || ID >= static_cast<int>(manager->allLevels.size())) return;
+  const megaRampLevels& level = manager->allLevels[static_cast<std::size_t>(ID)];
+  if (level.level) level.level->SetActive(true);
+  manager->ID = ID;
+  if (manager->player && level.levelSpawnPoint) PlaceCar(*manager->player, *level.levelSpawnPoint);
+  gameManager* hub = gameManager::instance.get();
+  if (hub && hub->trafficContainer) hub->trafficContainer->SetActive(false);
+  if (changeSkyBox::instance) changeSkyBox::instance->megaRampSkyBox();
+  if (hub) {
+    hub->ifAnyLevelStart();  // clears a mega-ramp flag of an earlier level
+    hub->megaRamp = true;
+  }
+  for (const auto& object : manager->disableObjects) {
+    if (object) object->SetActive(false);
+  }
+}
+
+void megaRampDetector::decline() {
+  if (megaStuntManager* manager = megaStuntManager::instance.get()) manager->stopRamp();
+}
+
+// ---- megaRampENd ----
+
+void megaRampENd::OnTriggerEnter(physics::Collider& other) {
+  if (!waterEffect::IsPlayerCar(other.gameObject())) return;
+  gameManager* hub = gameManager::instance.get();
+  if (!hub) return;
+  if (totalPoints) totalPoints->text = std::to_string(points);
+  if (totalCoins) totalCoins->text = std::to_string(coins);
+  // The level is over: a later level's time-over must not undo it.
+  hub->megaRamp = false;
+  if (megaStuntManager* manager = megaStuntManager::instance.get()) manager->stopRamp();
+  engine::Ref<GameObject> panel = levelComplete;
+  Invoke("showLevelComplete", kPanelDelay, [panel] {
+    if (panel) panel->SetActive(true);
+  });
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/Collaborators.h"
 #include "gameplay/PhoneCall.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/GameObject.h"
@@ -47,6 +48,73 @@ class triggerBar : public engine::Component, public OfferedChallenge {
 
   // The coin bursts this bar made; they go when the bar is hidden with its course.
   std::vector<engine::Ref<engine::GameObject>> bursts;
+};
+
+// One mega-ramp level: its object, where the car starts it and where a time-over puts it back.
+struct megaRampLevels {
+  engine::Ref<engine::GameObject> level;
+  engine::Ref<engine::GameObject> levelSpawnPoint;
+  engine::Ref<engine::GameObject> completeSpawnPoint;
+  int ID = 0;
+};
+
+// The scene's mega-ramp levels. From the ring of a mega-ramp spot on, the car is damped in the
+// air so its long jumps stay on the course.
+class megaStuntManager : public engine::Component, public MegaRampLevels {
+ public:
+  static inline engine::Ref<megaStuntManager> instance;
+  static constexpr float kGroundDrag = 0.01f;
+  static constexpr float kAirDrag = 1.5f;
+
+  std::vector<megaRampLevels> allLevels;
+  engine::Ref<phoneCallManager> callPanel;
+  std::string challengeName;
+  engine::Ref<engine::GameObject> player;
+  std::vector<engine::Ref<engine::GameObject>> disableObjects;
+  int ID = 0;
+  bool megaRampStart = false;
+
+  void Awake() override { instance = this; }
+  void Update() override;
+
+  // The ring was declined: no damping, as before it.
+  void stopRamp();
+
+  physics::Rigidbody* playerCarBody() override;
+  void clearRampStarted() override { megaRampStart = false; }
+  engine::GameObject* completionSpawnPoint() override;
+  engine::GameObject* currentLevel() override;
+  std::vector<engine::GameObject*> hiddenObjects() override;
+
+ private:
+  const megaRampLevels* current() const;
+};
+
+// A mega-ramp spot: rings the offer for the level `ID`; the spot stays in place when taken.
+class megaRampDetector : public engine::Component, public OfferedChallenge {
+ public:
+  static constexpr int kRampCarLayer = 11;
+
+  int ID = 0;
+
+  void OnTriggerEnter(physics::Collider& other) override;
+  void readyToGo();
+  void accept() override { readyToGo(); }
+  void decline() override;
+};
+
+// The finish of a mega-ramp level: shows the result, pays nothing, and ends the level.
+class megaRampENd : public engine::Component {
+ public:
+  static constexpr float kPanelDelay = 3;
+
+  int points = 0;
+  int coins = 0;
+  engine::Ref<ui::Text> totalPoints;
+  engine::Ref<ui::Text> totalCoins;
+  engine::Ref<engine::GameObject> levelComplete;
+
+  void OnTriggerEnter(physics::Collider& other) override;
 };
 
 // A speed camera: every pass is captured; fast enough pays both balances and slows time down,

@@ -281,4 +281,115 @@ TEST_F(ChallengeSpotsTest, GoldCountsOnceAndStarsWorkOnEveryPass) {
   EXPECT_EQ(hub->gold.goldGet, 1);
 }
 
+// A mega-ramp spot with one level, and the car's collider that the ramp looks for.
+class MegaRampTest : public ChallengeSpotsTest {
+ protected:
+  void SetUp() override {
+    ChallengeSpotsTest::SetUp();
+    manager = GameObject::Create("mega stunts")->AddComponent<megaStuntManager>();
+    manager->callPanel = call;
+    manager->challengeName = "Mega Ramp";
+    level.level = GameObject::Create("ramp level");
+    level.level->SetActive(false);
+    level.levelSpawnPoint = GameObject::Create("ramp start");
+    level.levelSpawnPoint->transform().setPosition({0, 0, 500});
+    level.completeSpawnPoint = GameObject::Create("ramp back");
+    level.completeSpawnPoint->transform().setPosition({-30, 0, 0});
+    manager->allLevels = {level};
+    hidden = GameObject::Create("city props");
+    manager->disableObjects = {hidden};
+    spot = GameObject::Create("ramp spot")->AddComponent<megaRampDetector>();
+    GameObject* rampCollider = GameObject::Create("ramp collider", car);
+    rampCollider->layer = megaRampDetector::kRampCarLayer;
+    rampCollider->AddComponent<waterEffect>();
+    rampBox = rampCollider->AddComponent<physics::BoxCollider>();
+    step();
+  }
+
+  void ring() { spot->OnTriggerEnter(*rampBox); }
+
+  megaStuntManager* manager = nullptr;
+  megaRampLevels level;
+  GameObject* hidden = nullptr;
+  megaRampDetector* spot = nullptr;
+  physics::BoxCollider* rampBox = nullptr;
+};
+
+TEST_F(MegaRampTest, TheRingDampsTheCarInTheAirAndTakingItStartsTheLevel) {
+  ring();
+  ASSERT_TRUE(ringing());
+  EXPECT_EQ(call->challengeName->text, "Mega Ramp");
+  EXPECT_EQ(manager->player.get(), car);
+  step();
+  EXPECT_FLOAT_EQ(body->drag, megaStuntManager::kAirDrag) << "a car with no wheels down";
+
+  call->missionDone();
+  EXPECT_TRUE(level.level->activeSelf());
+  EXPECT_EQ(car->transform().position(), (Vector3{0, 0, 500}));
+  EXPECT_TRUE(hub->megaRamp);
+  EXPECT_FALSE(hidden->activeSelf());
+  EXPECT_TRUE(spot->gameObject().activeSelf()) << "a mega-ramp spot stays in place";
+
+  // A time-over inside the level undoes it and keeps the flag.
+  hub->TimeOver(true);
+  EXPECT_EQ(car->transform().position(), (Vector3{-30, 0, 0}));
+  EXPECT_FALSE(level.level->activeSelf());
+  EXPECT_TRUE(hidden->activeSelf());
+  EXPECT_FALSE(manager->megaRampStart);
+  EXPECT_TRUE(hub->megaRamp);
+}
+
+TEST_F(MegaRampTest, ADeclinedRingLeavesNoDampingOn) {
+  ring();
+  step();
+  call->missionCancel();
+  step();
+  EXPECT_FALSE(manager->megaRampStart);
+  EXPECT_FLOAT_EQ(body->drag, megaStuntManager::kGroundDrag);
+  EXPECT_FALSE(hub->megaRamp);
+}
+
+// Once the mega-ramp level is over, a later level's time-over must not zero its scores or move
+// the car back to the ramp.
+TEST_F(MegaRampTest, AfterTheLevelEndsALaterTimeOverLeavesTheCarAlone) {
+  auto* finish = GameObject::Create("finish")->AddComponent<megaRampENd>();
+  for (const char* end : {"the finish is reached", "another level starts"}) {
+    ring();
+    call->missionDone();
+    ASSERT_TRUE(hub->megaRamp) << end;
+    if (end[4] == 'f') {
+      finish->OnTriggerEnter(*carBox);
+    } else {
+      drive(start);
+      call->missionDone();
+    }
+    EXPECT_FALSE(hub->megaRamp) << end;
+    car->transform().setPosition({7, 0, 7});
+    hub->coinsGet = 40;
+    hub->TimeOver(true);
+    EXPECT_EQ(car->transform().position(), (Vector3{7, 0, 7})) << end;
+    EXPECT_EQ(hub->coinsGet, 40) << end;
+    call->gameObject().SetActive(false);
+  }
+}
+
+TEST_F(MegaRampTest, TheFinishShowsItsTallyAndThePanelThreeSecondsLater) {
+  auto* finish = GameObject::Create("finish")->AddComponent<megaRampENd>();
+  finish->points = 250;
+  finish->coins = 1200;
+  finish->totalPoints = GameObject::Create("points")->AddComponent<ui::Text>();
+  finish->totalCoins = GameObject::Create("coins")->AddComponent<ui::Text>();
+  finish->levelComplete = GameObject::Create("complete");
+  finish->levelComplete->SetActive(false);
+  int before = VL_API::GetCurrency();
+  finish->OnTriggerEnter(*carBox);
+  EXPECT_EQ(finish->totalPoints->text, "250");
+  EXPECT_EQ(finish->totalCoins->text, "1200");
+  runFor(2.9f);
+  EXPECT_FALSE(finish->levelComplete->activeSelf());
+  runFor(0.2f);
+  EXPECT_TRUE(finish->levelComplete->activeSelf());
+  EXPECT_EQ(VL_API::GetCurrency(), before) << "the finish pays nothing";
+}
+
 }  // namespace
