@@ -6,6 +6,7 @@
 #include "gameplay/WaterFailure.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/CarController.h"
 #include "shell/Currency.h"
 #include "shell/GameplayStart.h"
@@ -160,6 +161,37 @@ void getGold::collectGold() {
   }
   if (coinSound) coinSound->Play();
   gameObject().SetActive(false);
+}
+
+// ---- driftLevels ----
+
+void driftLevels::OnTriggerEnter(physics::Collider& other) {
+  if (!waterEffect::IsPlayerCar(other.gameObject())) return;
+  player = &carOf(other.gameObject());
+  if (phoneCall) phoneCall->ring(gameObject(), challengeName, true);
+  if (gameManager* hub = gameManager::instance.get()) hub->driftLevel = true;
+  if (newPlayer) newPlayer->player = player;
+}
+
+void driftLevels::readyToGo() {
+  if (levelObject) levelObject->SetActive(true);
+  if (player && spawnPoint) PlaceCar(*player, *spawnPoint);
+  if (LevelIndicator) LevelIndicator->SetActive(false);
+  gameManager* hub = gameManager::instance.get();
+  if (hub && hub->trafficContainer) hub->trafficContainer->SetActive(false);
+  store::Prefs::SetInt("driftMode", 1);
+  if (auto* car = player ? player->GetComponent<vehicle::CarController>() : nullptr) {
+    car->SetBehavior(1);
+  }
+}
+
+void driftLevels::accept() {
+  readyToGo();
+  gameObject().SetActive(false);
+}
+
+void driftLevels::decline() {
+  if (gameManager* hub = gameManager::instance.get()) hub->driftLevel = false;
 }
 
 // ---- megaStuntManager ----

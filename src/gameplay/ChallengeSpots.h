@@ -12,6 +12,7 @@
 #include "platform/physics/Collider.h"
 
 class gameManager;
+class missionLoadingPanel;
 
 // The challenge spots of the open world. Driving into one rings the offer dialog; taking the
 // offer moves the car to the challenge and starts it through the level hub.
@@ -48,6 +49,24 @@ class triggerBar : public engine::Component, public OfferedChallenge {
 
   // The coin bursts this bar made; they go when the bar is hidden with its course.
   std::vector<engine::Ref<engine::GameObject>> bursts;
+};
+
+// A drift zone: rings the offer with the drift icon; taking it opens the zone's level, puts the
+// car in drift trim and hides the traffic.
+class driftLevels : public engine::Component, public OfferedChallenge {
+ public:
+  engine::Ref<engine::GameObject> levelObject;
+  engine::Ref<engine::GameObject> spawnPoint;
+  engine::Ref<engine::GameObject> LevelIndicator;
+  engine::Ref<phoneCallManager> phoneCall;
+  std::string challengeName;
+  engine::Ref<engine::GameObject> player;
+  engine::Ref<missionLoadingPanel> newPlayer;
+
+  void OnTriggerEnter(physics::Collider& other) override;
+  void readyToGo();
+  void accept() override;
+  void decline() override;
 };
 
 // One mega-ramp level: its object, where the car starts it and where a time-over puts it back.

@@ -392,4 +392,36 @@ TEST_F(MegaRampTest, TheFinishShowsItsTallyAndThePanelThreeSecondsLater) {
   EXPECT_EQ(VL_API::GetCurrency(), before) << "the finish pays nothing";
 }
 
+// A drift zone: taken, it opens its level in drift trim; declined, it leaves no drift flag.
+TEST_F(ChallengeSpotsTest, ADriftZoneRingsWithTheDriftIconAndTakenOpensItsLevel) {
+  auto* zone = GameObject::Create("drift zone")->AddComponent<driftLevels>();
+  zone->phoneCall = call;
+  zone->challengeName = "Drift Yard";
+  zone->levelObject = GameObject::Create("drift level");
+  zone->levelObject->SetActive(false);
+  zone->spawnPoint = spawn;
+  zone->LevelIndicator = marker;
+  zone->newPlayer = hub->_ui_Elements.missionLoading->GetComponent<missionLoadingPanel>();
+  for (bool take : {false, true}) {
+    zone->OnTriggerEnter(*carBox);
+    ASSERT_TRUE(ringing());
+    EXPECT_TRUE(call->driftMode->activeSelf());
+    EXPECT_FALSE(call->stuntMode->activeSelf());
+    EXPECT_TRUE(hub->driftLevel);
+    EXPECT_EQ(zone->newPlayer->player.get(), car);
+    if (!take) {
+      call->missionCancel();
+      EXPECT_FALSE(hub->driftLevel) << "a declined drift offer";
+      EXPECT_FALSE(zone->levelObject->activeSelf());
+      continue;
+    }
+    call->missionDone();
+    EXPECT_TRUE(zone->levelObject->activeSelf());
+    EXPECT_EQ(car->transform().position(), (Vector3{50, 0, -100}));
+    EXPECT_EQ(store::Prefs::GetInt("driftMode"), 1);
+    EXPECT_FALSE(marker->activeSelf());
+    EXPECT_FALSE(zone->gameObject().activeSelf());
+  }
+}
+
 }  // namespace
