@@ -163,6 +163,26 @@ void Pickups(gameManager& hub, City& city) {
   }
 }
 
+// A drift zone north of the speed road: its level is an open yard it puts the car in.
+void DriftZone(gameManager& hub, phoneCallManager& call, City& city) {
+  GameObject* marker = Point("DriftZoneMarker", {kSpeedRoadX, 0, 200}, city.root);
+  hub.allLevelIndication.emplace_back(marker);
+  GameObject* level = Node("DriftYard", city.root);
+  GameObject* spawn = Point("DriftYardStart", {kSpeedRoadX + 40, 0.2f, 230}, level);
+  level->SetActive(false);
+  hub._driftLevels.allLevels.emplace_back(level);
+  auto* zone =
+      Bar("DriftZone", {kSpeedRoadX, 1, 200}, {20, 4, 20}, city.root)->AddComponent<driftLevels>();
+  zone->levelObject = level;
+  zone->spawnPoint = spawn;
+  zone->LevelIndicator = marker;
+  zone->phoneCall = &call;
+  zone->challengeName = "Drift Yard";
+  if (GameObject* loading = hub._ui_Elements.missionLoading.get()) {
+    zone->newPlayer = loading->GetComponent<missionLoadingPanel>();
+  }
+}
+
 // A traffic car standing at the side of the speed road, for a near miss on the way down.
 void StandingTraffic(City& city) {
   engine::LayerMask::SetLayerName(traffic::kTrafficCarLayer, "Traffic");
@@ -197,6 +217,7 @@ void ChallengeSpots(City& city) {
   SpeedPanels(*hub, city);
   SpeedCamera(*hub, city);
   Pickups(*hub, city);
+  DriftZone(*hub, *call, city);
   StandingTraffic(city);
   SpringJump(city);
 }
