@@ -2,16 +2,21 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "content/Content.h"
 #include "content/city/DriftAndFuel.h"
 #include "content/vehicles/VehicleContent.h"
+#include "gameplay/CarAids.h"
 #include "platform/character/Character.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/World.h"
@@ -22,6 +27,23 @@
 using engine::GameObject;
 using math::Vector3;
 
+// Every heap allocation in this program is counted, so a row can report how many a frame makes.
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+// GCC cannot see that the new above takes its memory from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
 namespace {
 
 // What fills the city for one run.
@@ -31,6 +53,7 @@ struct Crowd {
   int triggers = 0;
   bool player = false;
   bool driftAndFuel = false;  // the traffic carries the drift scorer, fuel tank and health
+  bool nearMiss = false;      // the traffic carries near-miss detectors
 };
 
 constexpr Crowd kBusy{50, 300, 200, true};
@@ -70,9 +93,12 @@ GameObject* Route() {
 }
 
 // Cars spread along the loop's four sides, each heading for the next corner.
-void AICars(int count, bool driftAndFuel) {
+void AICars(int count, bool driftAndFuel, bool nearMiss) {
   GameObject* tpl = engine::CopyAsTemplate(*content::CarTemplate("Hatchback"), "TrafficCar");
   if (driftAndFuel) content::EquipDriveable(*tpl);
+  // The cars' own layer is also the streets' and the buildings', so the rays hit often: the
+  // cost of tracking a car beside, not only of missing.
+  if (nearMiss) tpl->AddComponent<NearMissDetector>()->trafficCarsLayer = engine::LayerMask::Bit(0);
   GameObject::Create("AI", tpl)->AddComponent<vehicle::AIDriver>();
   GameObject* route = Route();
   for (int i = 0; i < count; ++i) {
@@ -132,7 +158,7 @@ void StartRun(const Crowd& crowd) {
   content::RegisterGameContent();
   engine::SceneManager::LoadScene("Gameplay_1");
   engine::Engine::get().RunFor(7);  // the level's countdown
-  AICars(crowd.aiCars, crowd.driftAndFuel);
+  AICars(crowd.aiCars, crowd.driftAndFuel, crowd.nearMiss);
   Walkers(crowd.walkers);
   Spots(crowd.triggers);
   if (crowd.player) {
@@ -159,6 +185,7 @@ void RunCity(benchmark::State& state, const Crowd& crowd) {
   TimedPhysics physicsTimer;
   int frames = 0;
   double frameSeconds = 0, physicsSeconds = 0;
+  long frameAllocations = 0;
   for (auto _ : state) {
     if (frames++ % kFramesPerRun == 0) {
       state.PauseTiming();
@@ -168,9 +195,11 @@ void RunCity(benchmark::State& state, const Crowd& crowd) {
       physicsTimer.seconds = 0;
       state.ResumeTiming();
     }
+    long allocationsBefore = allocations.load();
     auto start = std::chrono::steady_clock::now();
     engine::Engine::get().Step();
     frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    frameAllocations += allocations.load() - allocationsBefore;
   }
   physicsSeconds += physicsTimer.seconds;
   auto perFrame = [&](double total) {
@@ -178,6 +207,8 @@ void RunCity(benchmark::State& state, const Crowd& crowd) {
   };
   state.counters["ms_per_frame"] = perFrame(frameSeconds);
   state.counters["physics_ms_per_frame"] = perFrame(physicsSeconds);
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(frameAllocations) /
+                                                          static_cast<double>(state.iterations()));
   engine::Engine::get().setPhysicsSystem(&physics::World::get());
   engine::Engine::get().Reset();
 }
@@ -198,6 +229,11 @@ static void BM_City_Player(benchmark::State& state) { RunCity(state, {.player = 
 static void BM_City_AICarsDriftAndFuel(benchmark::State& state) {
   RunCity(state, {.aiCars = kBusy.aiCars, .driftAndFuel = true});
 }
+// The traffic with a near-miss detector on every car, and every challenge spot of the city idle:
+// the difference to BM_City_AICars is the detectors' two rays a step.
+static void BM_City_AICarsNearMiss(benchmark::State& state) {
+  RunCity(state, {.aiCars = kBusy.aiCars, .nearMiss = true});
+}
 BENCHMARK(BM_BusyCity)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_Empty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_AICars)->Unit(benchmark::kMillisecond);
@@ -205,5 +241,6 @@ BENCHMARK(BM_City_Walkers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_Triggers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_Player)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_AICarsDriftAndFuel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_City_AICarsNearMiss)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include "content/city/CitySteps.h"
 #include "content/city/DriftAndFuel.h"
 #include "content/city/MissionSteps.h"
+#include "content/city/SpotSteps.h"
 #include "content/engine/EngineSteps.h"
 #include "content/menus/Garage.h"
 #include "content/rewards/RewardsSteps.h"
@@ -41,6 +42,7 @@ void RegisterGameContent() {
   steps::Register(RewardSteps());
   steps::Register(DriftAndFuelSteps());
   steps::Register(MissionSteps());
+  steps::Register(SpotSteps());
   steps::Register(GarageSteps());
 }
 

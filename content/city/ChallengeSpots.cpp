@@ -1,11 +1,14 @@
 #include "gameplay/ChallengeSpots.h"
 #include "content/Builders.h"
 #include "content/city/CityBuilders.h"
+#include "gameplay/CarAids.h"
 #include "gameplay/GameControllers.h"
 #include "gameplay/MissionPanels.h"
 #include "gameplay/PhoneCall.h"
 #include "gameplay/WaterFailure.h"
+#include "platform/engine/Layers.h"
 #include "platform/physics/Collider.h"
+#include "platform/traffic/Traffic.h"
 
 using engine::GameObject;
 using math::Quaternion;
@@ -111,6 +114,97 @@ void StuntCourse(gameManager& hub, phoneCallManager& call, City& city) {
   course->SetActive(false);
 }
 
+// The speed road: a straight lane south along the west of the city, beyond the stunt gate and
+// clear of the water lane and the mission lanes, with a gold pickup, a star and a speed camera
+// across it. The two road markers lead a driver there round the north end of the gate.
+constexpr float kSpeedRoadX = -150;
+constexpr Vector3 kSpotGate{30, 4, 2};
+
+void SpeedPanels(gameManager& hub, City& city) {
+  UI_Elements& ui = hub._ui_Elements;
+  ui.SpeedAchievedPanel = Panel(city.panels, "SpeedAchieved", "Speed captured");
+  ui.speedCheckTextCong = AddLabel(ui.SpeedAchievedPanel.get(), "SpeedCaptured", "");
+  AddButton(ui.SpeedAchievedPanel.get(), "SpeedAchievedOk",
+            Call(&hub, &gameManager::CloseSpeedAchievedPanel));
+  GameObject* tooSlow = Panel(city.panels, "SpeedCheck", "Speed check");
+  ui.speedCheckObject = tooSlow;
+  ui.speedCheckText = AddLabel(tooSlow, "SpeedTooLow", "");
+  AddButton(tooSlow, "SpeedCheckOk", [tooSlow] { tooSlow->SetActive(false); });
+}
+
+void SpeedCamera(gameManager& hub, City& city) {
+  Point("NorthRoad", {-8, 0, 120}, city.root);
+  Point("SpeedRoadStart", {kSpeedRoadX, 0, 120}, city.root);
+  auto* camera = Bar("SpeedCamera", {kSpeedRoadX, 1, -50}, {40, 4, 2}, city.root)
+                     ->AddComponent<cameraDetector>();
+  camera->speed = 50;
+  camera->colors = {math::Color::red()};
+  camera->manager = &hub;
+}
+
+void Pickups(gameManager& hub, City& city) {
+  goldCollection& gold = hub.gold;
+  gold.goldText = AddLabel(city.hud, "GoldFound", "");
+  gold.goldParticles = Node("GoldParticles", city.hud);
+  gold.goldParticles->SetActive(false);
+  struct Pickup {
+    const char* name;
+    Vector3 at;
+    bool star;
+  };
+  for (const Pickup& p : {Pickup{"GoldOnSpeedRoad", {kSpeedRoadX, 1, 90}, false},
+                          Pickup{"GoldOffTheRoad", {-120, 1, 220}, false},
+                          Pickup{"StarOnSpeedRoad", {kSpeedRoadX, 1, 60}, true}}) {
+    GameObject* object = Bar(p.name, p.at, kSpotGate, city.root);
+    auto* pickup = object->AddComponent<getGold>();
+    pickup->isStar = p.star;
+    pickup->coinSound = object->AddComponent<audio::AudioSource>();
+    if (!p.star) ++gold.totalGold;
+  }
+}
+
+// A drift zone north of the speed road: its level is an open yard it puts the car in.
+void DriftZone(gameManager& hub, phoneCallManager& call, City& city) {
+  GameObject* marker = Point("DriftZoneMarker", {kSpeedRoadX, 0, 200}, city.root);
+  hub.allLevelIndication.emplace_back(marker);
+  GameObject* level = Node("DriftYard", city.root);
+  GameObject* spawn = Point("DriftYardStart", {kSpeedRoadX + 40, 0.2f, 230}, level);
+  level->SetActive(false);
+  hub._driftLevels.allLevels.emplace_back(level);
+  auto* zone =
+      Bar("DriftZone", {kSpeedRoadX, 1, 200}, {20, 4, 20}, city.root)->AddComponent<driftLevels>();
+  zone->levelObject = level;
+  zone->spawnPoint = spawn;
+  zone->LevelIndicator = marker;
+  zone->phoneCall = &call;
+  zone->challengeName = "Drift Yard";
+  if (GameObject* loading = hub._ui_Elements.missionLoading.get()) {
+    zone->newPlayer = loading->GetComponent<missionLoadingPanel>();
+  }
+}
+
+// A traffic car standing at the side of the speed road, for a near miss on the way down.
+void StandingTraffic(City& city) {
+  engine::LayerMask::SetLayerName(traffic::kTrafficCarLayer, "Traffic");
+  GameObject* car = Node("StandingTraffic", city.root);
+  car->layer = traffic::kTrafficCarLayer;
+  car->transform().setPosition({kSpeedRoadX + 6, 0.8f, -10});
+  car->AddComponent<physics::BoxCollider>()->setSize({1.8f, 1.4f, 4.2f});
+}
+
+// The spring jump button with its counter, among the in-car controls; the rocket button starts
+// hidden.
+void SpringJump(City& city) {
+  GameObject* owner = Node("SpringJumper", city.carControls ? city.carControls : city.hud);
+  auto* jumper = owner->AddComponent<SpringJumper>();
+  jumper->springJumpButton = Node("SpringJump", owner)->AddComponent<ui::Button>();
+  jumper->jumpCounterText = AddLabel(owner, "JumpCounter", "");
+  jumper->rocketButton = Node("Rocket", owner)->AddComponent<ui::Button>();
+  jumper->rocketEffectparticals = Node("RocketFlames", owner);
+  jumper->rocketEffectparticals->SetActive(false);
+  jumper->jumpEffect = engine::CopyAsTemplate(*Node("JumpBurst"), "JumpBurst");
+}
+
 }  // namespace
 
 void ChallengeSpots(City& city) {
@@ -120,6 +214,12 @@ void ChallengeSpots(City& city) {
   MissionLoading(*hub, city);
   StuntResult(*hub, city);
   StuntCourse(*hub, *call, city);
+  SpeedPanels(*hub, city);
+  SpeedCamera(*hub, city);
+  Pickups(*hub, city);
+  DriftZone(*hub, *call, city);
+  StandingTraffic(city);
+  SpringJump(city);
 }
 
 }  // namespace content

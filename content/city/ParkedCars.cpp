@@ -3,8 +3,11 @@
 #include "content/Builders.h"
 #include "content/city/CityBuilders.h"
 #include "content/vehicles/VehicleContent.h"
+#include "gameplay/CarAids.h"
 #include "gameplay/WaterFailure.h"
+#include "platform/engine/Layers.h"
 #include "platform/physics/Collider.h"
+#include "platform/traffic/Traffic.h"
 #include "platform/vehicle/CarParts.h"
 #include "vehicles/CarSwitching.h"
 
@@ -30,6 +33,8 @@ GameObject* DriveableTemplate(const char* carName) {
     box->setCenter(body->localPosition());
     shell->setEnabled(false);
   }
+  car->AddComponent<NearMissDetector>()->trafficCarsLayer =
+      engine::LayerMask::Bit(traffic::kTrafficCarLayer);
   auto* marker = car->AddComponent<waterEffect>();
   marker->_CarController = car->GetComponent<vehicle::CarController>();
   marker->_CarAudio = car->GetComponentInChildren<vehicle::Audio>(true);  // silenced when it sinks

@@ -33,7 +33,7 @@ class MegaRampLevels {
   // Where the current level puts the car back.
   virtual engine::GameObject* completionSpawnPoint() = 0;
   virtual engine::GameObject* currentLevel() = 0;
-  virtual std::vector<engine::GameObject*> disableObjects() = 0;
+  virtual std::vector<engine::GameObject*> hiddenObjects() = 0;  // what the level hides
 };
 
 // A touch pedal or button of the car's dashboard.

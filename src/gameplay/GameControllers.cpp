@@ -173,19 +173,21 @@ void gameManager::resetMegaRamp() {
       body->transform().setRotation(spawn->transform().rotation());
     }
   }
-  for (GameObject* object : levels->disableObjects()) {
+  for (GameObject* object : levels->hiddenObjects()) {
     if (object) object->SetActive(true);
   }
   if (GameObject* level = levels->currentLevel()) level->SetActive(false);
 }
 
 void gameManager::ifAnyLevelStart() {
+  megaRamp = false;  // a new level ends any mega-ramp one; a mega-ramp start sets it again
   showAll(allLevelIndication, false);
   showAll(_stuntLevels.allStunts, false);
   hooks::TimerNudge();
 }
 
 void gameManager::ifStuntLevelStart() {
+  megaRamp = false;
   showAll(allLevelIndication, false);
   hooks::TimerNudge();
 }

@@ -94,7 +94,7 @@ struct UI_Elements {
   engine::Ref<engine::GameObject> timeOverObj;
 };
 
-struct driftLevels {
+struct driftLevelObjects {
   std::vector<engine::Ref<engine::GameObject>> allLevels;
 };
 
@@ -115,7 +115,7 @@ class gameManager : public engine::Component {
 
   inWaterEffect _inWaterEffect;
   UI_Elements _ui_Elements;
-  driftLevels _driftLevels;
+  driftLevelObjects _driftLevels;
   stuntLevels _stuntLevels;
   goldCollection gold;
   std::vector<engine::Ref<engine::GameObject>> allLevelIndication;

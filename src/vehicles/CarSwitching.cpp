@@ -1,5 +1,6 @@
 #include "vehicles/CarSwitching.h"
 
+#include "gameplay/CarAids.h"
 #include "gameplay/GameControllers.h"
 #include "gameplay/WaterFailure.h"
 #include "platform/engine/Log.h"
@@ -145,6 +146,7 @@ void controllerDetection::handOver(vehicle::CarController& copy) {
     damage->SetCarDamageSystem(copy.GetComponent<DamgerOnMyCar>());
   }
   if (FuelSystem* fuel = engine::Find<FuelSystem>()) fuel->fuelTank = copy.GetComponent<FuelTank>();
+  if (SpringJumper* jumper = engine::Find<SpringJumper>()) jumper->carController = &copy;
 }
 
 void controllerDetection::getOutBtn() {

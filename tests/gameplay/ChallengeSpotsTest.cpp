@@ -7,6 +7,7 @@
 #include "gameplay/MissionPanels.h"
 #include "gameplay/PhoneCall.h"
 #include "gameplay/WaterFailure.h"
+#include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "shell/Currency.h"
@@ -201,6 +202,225 @@ TEST_F(ChallengeSpotsTest, BarsIgnoreAnythingButThePlayersCar) {
     coins[0]->OnTriggerEnter(*box);
     EXPECT_FALSE(ringing()) << c.name;
     EXPECT_EQ(VL_API::GetCurrency(), before) << c.name;
+  }
+}
+
+// A camera set to 120 km/h: what each passing speed shows and pays.
+TEST_F(ChallengeSpotsTest, TheSpeedCameraCapturesFromItsThresholdUp) {
+  UI_Elements& ui = hub->_ui_Elements;
+  ui.SpeedAchievedPanel = GameObject::Create("achieved");
+  ui.speedCheckTextCong = ui.SpeedAchievedPanel->AddComponent<ui::Text>();
+  ui.speedCheckObject = GameObject::Create("too slow");
+  ui.speedCheckText = ui.speedCheckObject->AddComponent<ui::Text>();
+  auto* camera = GameObject::Create("camera")->AddComponent<cameraDetector>();
+  camera->speed = 120;
+  camera->colors = {math::Color::red()};
+  camera->manager = hub;
+  struct Case {
+    float kmh;
+    bool captured;
+    const char* text;
+  };
+  for (Case c : {Case{119.9f, false, "Too Low Speed Captured: 119 km/h"},
+                 Case{120.0f, true,
+                      "Congratulations! You've captured an incredible speed of: "
+                      "<color=#00FF00>120 km/h</color>"},
+                 Case{150.7f, true,
+                      "Congratulations! You've captured an incredible speed of: "
+                      "<color=#00FF00>150 km/h</color>"}}) {
+    engine::Time::setTimeScale(1);
+    ui.SpeedAchievedPanel->SetActive(false);
+    ui.speedCheckObject->SetActive(false);
+    int currency = VL_API::GetCurrency();
+    int coinsBalance = HX_SaveData::Instance().Coins();
+    // A hair over the mark so the km/h reading does not round below it.
+    body->setVelocity({0, 0, c.kmh / 3.6f + 1e-5f});
+    camera->OnTriggerEnter(*carBox);
+    int paid = c.captured ? cameraDetector::kCapturePay : 0;
+    EXPECT_EQ(VL_API::GetCurrency(), currency + paid) << c.kmh;
+    EXPECT_EQ(HX_SaveData::Instance().Coins(), coinsBalance + paid) << c.kmh;
+    EXPECT_EQ(ui.SpeedAchievedPanel->activeSelf(), c.captured) << c.kmh;
+    EXPECT_EQ(ui.speedCheckObject->activeSelf(), !c.captured) << c.kmh;
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.captured ? 0.2f : 1.0f) << c.kmh;
+    const ui::Text* shown = c.captured ? ui.speedCheckTextCong.get() : ui.speedCheckText.get();
+    EXPECT_EQ(shown->text, c.text) << c.kmh;
+  }
+  EXPECT_EQ(ui.speedCheckText->color.r, 1);
+  EXPECT_EQ(ui.speedCheckText->color.g, 0);
+  hub->CloseSpeedAchievedPanel();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(ChallengeSpotsTest, GoldCountsOnceAndStarsWorkOnEveryPass) {
+  hub->gold.totalGold = 3;
+  hub->gold.goldText = GameObject::Create("gold label")->AddComponent<ui::Text>();
+  hub->gold.goldParticles = GameObject::Create("gold particles");
+  hub->gold.goldParticles->SetActive(false);
+  auto* gold = GameObject::Create("gold")->AddComponent<getGold>();
+  gold->coinSound = gold->gameObject().AddComponent<audio::AudioSource>();
+  int currency = VL_API::GetCurrency();
+  gold->OnTriggerEnter(*carBox);
+  EXPECT_FALSE(gold->gameObject().activeSelf());
+  gold->gameObject().SetActive(true);  // shown again, it still counts only once
+  gold->OnTriggerEnter(*carBox);
+  EXPECT_EQ(hub->gold.goldGet, 1);
+  EXPECT_EQ(hub->gold.goldText->text, "Gold Found  1/3");
+  EXPECT_TRUE(hub->gold.goldParticles->activeSelf());
+  EXPECT_EQ(gold->coinSound->playCount(), 1);
+  EXPECT_EQ(VL_API::GetCurrency(), currency) << "gold is counted, not paid";
+
+  auto* star = GameObject::Create("star")->AddComponent<getGold>();
+  star->isStar = true;
+  star->coinSound = star->gameObject().AddComponent<audio::AudioSource>();
+  for (int pass = 0; pass < 2; ++pass) {
+    star->gameObject().SetActive(true);
+    star->OnTriggerEnter(*carBox);
+    EXPECT_FALSE(star->gameObject().activeSelf());
+  }
+  EXPECT_EQ(star->coinSound->playCount(), 2);
+  EXPECT_EQ(hub->gold.goldGet, 1);
+}
+
+// A mega-ramp spot with one level, and the car's collider that the ramp looks for.
+class MegaRampTest : public ChallengeSpotsTest {
+ protected:
+  void SetUp() override {
+    ChallengeSpotsTest::SetUp();
+    manager = GameObject::Create("mega stunts")->AddComponent<megaStuntManager>();
+    manager->callPanel = call;
+    manager->challengeName = "Mega Ramp";
+    level.level = GameObject::Create("ramp level");
+    level.level->SetActive(false);
+    level.levelSpawnPoint = GameObject::Create("ramp start");
+    level.levelSpawnPoint->transform().setPosition({0, 0, 500});
+    level.completeSpawnPoint = GameObject::Create("ramp back");
+    level.completeSpawnPoint->transform().setPosition({-30, 0, 0});
+    manager->allLevels = {level};
+    hidden = GameObject::Create("city props");
+    manager->disableObjects = {hidden};
+    spot = GameObject::Create("ramp spot")->AddComponent<megaRampDetector>();
+    GameObject* rampCollider = GameObject::Create("ramp collider", car);
+    rampCollider->layer = megaRampDetector::kRampCarLayer;
+    rampCollider->AddComponent<waterEffect>();
+    rampBox = rampCollider->AddComponent<physics::BoxCollider>();
+    step();
+  }
+
+  void ring() { spot->OnTriggerEnter(*rampBox); }
+
+  megaStuntManager* manager = nullptr;
+  megaRampLevels level;
+  GameObject* hidden = nullptr;
+  megaRampDetector* spot = nullptr;
+  physics::BoxCollider* rampBox = nullptr;
+};
+
+TEST_F(MegaRampTest, TheRingDampsTheCarInTheAirAndTakingItStartsTheLevel) {
+  ring();
+  ASSERT_TRUE(ringing());
+  EXPECT_EQ(call->challengeName->text, "Mega Ramp");
+  EXPECT_EQ(manager->player.get(), car);
+  step();
+  EXPECT_FLOAT_EQ(body->drag, megaStuntManager::kAirDrag) << "a car with no wheels down";
+
+  call->missionDone();
+  EXPECT_TRUE(level.level->activeSelf());
+  EXPECT_EQ(car->transform().position(), (Vector3{0, 0, 500}));
+  EXPECT_TRUE(hub->megaRamp);
+  EXPECT_FALSE(hidden->activeSelf());
+  EXPECT_TRUE(spot->gameObject().activeSelf()) << "a mega-ramp spot stays in place";
+
+  // A time-over inside the level undoes it and keeps the flag.
+  hub->TimeOver(true);
+  EXPECT_EQ(car->transform().position(), (Vector3{-30, 0, 0}));
+  EXPECT_FALSE(level.level->activeSelf());
+  EXPECT_TRUE(hidden->activeSelf());
+  EXPECT_FALSE(manager->megaRampStart);
+  EXPECT_TRUE(hub->megaRamp);
+}
+
+TEST_F(MegaRampTest, ADeclinedRingLeavesNoDampingOn) {
+  ring();
+  step();
+  call->missionCancel();
+  step();
+  EXPECT_FALSE(manager->megaRampStart);
+  EXPECT_FLOAT_EQ(body->drag, megaStuntManager::kGroundDrag);
+  EXPECT_FALSE(hub->megaRamp);
+}
+
+// Once the mega-ramp level is over, a later level's time-over must not zero its scores or move
+// the car back to the ramp.
+TEST_F(MegaRampTest, AfterTheLevelEndsALaterTimeOverLeavesTheCarAlone) {
+  auto* finish = GameObject::Create("finish")->AddComponent<megaRampENd>();
+  for (const char* end : {"the finish is reached", "another level starts"}) {
+    ring();
+    call->missionDone();
+    ASSERT_TRUE(hub->megaRamp) << end;
+    if (end[4] == 'f') {
+      finish->OnTriggerEnter(*carBox);
+    } else {
+      drive(start);
+      call->missionDone();
+    }
+    EXPECT_FALSE(hub->megaRamp) << end;
+    car->transform().setPosition({7, 0, 7});
+    hub->coinsGet = 40;
+    hub->TimeOver(true);
+    EXPECT_EQ(car->transform().position(), (Vector3{7, 0, 7})) << end;
+    EXPECT_EQ(hub->coinsGet, 40) << end;
+    call->gameObject().SetActive(false);
+  }
+}
+
+TEST_F(MegaRampTest, TheFinishShowsItsTallyAndThePanelThreeSecondsLater) {
+  auto* finish = GameObject::Create("finish")->AddComponent<megaRampENd>();
+  finish->points = 250;
+  finish->coins = 1200;
+  finish->totalPoints = GameObject::Create("points")->AddComponent<ui::Text>();
+  finish->totalCoins = GameObject::Create("coins")->AddComponent<ui::Text>();
+  finish->levelComplete = GameObject::Create("complete");
+  finish->levelComplete->SetActive(false);
+  int before = VL_API::GetCurrency();
+  finish->OnTriggerEnter(*carBox);
+  EXPECT_EQ(finish->totalPoints->text, "250");
+  EXPECT_EQ(finish->totalCoins->text, "1200");
+  runFor(2.9f);
+  EXPECT_FALSE(finish->levelComplete->activeSelf());
+  runFor(0.2f);
+  EXPECT_TRUE(finish->levelComplete->activeSelf());
+  EXPECT_EQ(VL_API::GetCurrency(), before) << "the finish pays nothing";
+}
+
+// A drift zone: taken, it opens its level in drift trim; declined, it leaves no drift flag.
+TEST_F(ChallengeSpotsTest, ADriftZoneRingsWithTheDriftIconAndTakenOpensItsLevel) {
+  auto* zone = GameObject::Create("drift zone")->AddComponent<driftLevels>();
+  zone->phoneCall = call;
+  zone->challengeName = "Drift Yard";
+  zone->levelObject = GameObject::Create("drift level");
+  zone->levelObject->SetActive(false);
+  zone->spawnPoint = spawn;
+  zone->LevelIndicator = marker;
+  zone->newPlayer = hub->_ui_Elements.missionLoading->GetComponent<missionLoadingPanel>();
+  for (bool take : {false, true}) {
+    zone->OnTriggerEnter(*carBox);
+    ASSERT_TRUE(ringing());
+    EXPECT_TRUE(call->driftMode->activeSelf());
+    EXPECT_FALSE(call->stuntMode->activeSelf());
+    EXPECT_TRUE(hub->driftLevel);
+    EXPECT_EQ(zone->newPlayer->player.get(), car);
+    if (!take) {
+      call->missionCancel();
+      EXPECT_FALSE(hub->driftLevel) << "a declined drift offer";
+      EXPECT_FALSE(zone->levelObject->activeSelf());
+      continue;
+    }
+    call->missionDone();
+    EXPECT_TRUE(zone->levelObject->activeSelf());
+    EXPECT_EQ(car->transform().position(), (Vector3{50, 0, -100}));
+    EXPECT_EQ(store::Prefs::GetInt("driftMode"), 1);
+    EXPECT_FALSE(marker->activeSelf());
+    EXPECT_FALSE(zone->gameObject().activeSelf());
   }
 }
 

@@ -123,7 +123,7 @@ struct FakeMegaRamp : engine::Component, MegaRampLevels {
   void clearRampStarted() override { rampStarted = false; }
   GameObject* completionSpawnPoint() override { return spawn.get(); }
   GameObject* currentLevel() override { return level.get(); }
-  std::vector<GameObject*> disableObjects() override { return hidden; }
+  std::vector<GameObject*> hiddenObjects() override { return hidden; }
 };
 
 TEST_F(LevelHubTest, TimeOverResetsTheLevelObjectsAndStops) {
