@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -26,23 +28,6 @@
 
 using engine::GameObject;
 using math::Vector3;
-
-// Every heap allocation in this program is counted, so a row can report how many a frame makes.
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-// GCC cannot see that the new above takes its memory from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -195,11 +180,11 @@ void RunCity(benchmark::State& state, const Crowd& crowd) {
       physicsTimer.seconds = 0;
       state.ResumeTiming();
     }
-    long allocationsBefore = allocations.load();
+    long allocationsBefore = bench::allocations.load();
     auto start = std::chrono::steady_clock::now();
     engine::Engine::get().Step();
     frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    frameAllocations += allocations.load() - allocationsBefore;
+    frameAllocations += bench::allocations.load() - allocationsBefore;
   }
   physicsSeconds += physicsTimer.seconds;
   auto perFrame = [&](double total) {

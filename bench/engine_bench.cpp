@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -13,20 +15,6 @@
 #include "content/Content.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/PreferenceStore.h"
-
-namespace {
-long allocations = 0;
-}  // namespace
-
-// Counts heap allocations, so a row can show that its work makes none. Kept out of line: GCC
-// otherwise sees the malloc inside and warns about a new paired with a delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -158,11 +146,11 @@ void BM_Find(benchmark::State& state) {
   double ms = 0;
   long allocated = 0;
   for (auto _ : state) {
-    long before = allocations;
+    long before = bench::allocations.load();
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kLookups; ++i) benchmark::DoNotOptimize(engine::Find<Sought>());
     ms += elapsedMs(start);
-    allocated += allocations - before;
+    allocated += bench::allocations.load() - before;
   }
   double lookups = static_cast<double>(state.iterations()) * kLookups;
   state.counters["ns_per_lookup"] = ms * 1e6 / lookups;

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -12,23 +14,6 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/World.h"
-
-// Every heap allocation in this program is counted, so a row can report how many a step makes.
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-// GCC cannot see that the new above takes its memory from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -192,10 +177,10 @@ static void BM_SteadyStep(benchmark::State& state) {
   long counted = 0;
   for (auto _ : state) {
     for (vehicle::CarController* car : cars) car->FixedUpdate();
-    long before = allocations.load();
+    long before = bench::allocations.load();
     for (character::WalkingCharacter* w : walkers) w->FixedUpdate();
     physics::World::get().Step(engine::Engine::kFixedStep);
-    counted += allocations.load() - before;
+    counted += bench::allocations.load() - before;
   }
   state.counters["allocs_per_step"] =
       static_cast<double>(counted) / static_cast<double>(state.iterations());

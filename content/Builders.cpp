@@ -1,9 +1,21 @@
 #include "content/Builders.h"
 
+#include "platform/physics/Collider.h"
+
 namespace content {
 
 engine::GameObject* Node(const std::string& name, engine::GameObject* parent) {
   return engine::GameObject::Create(name, parent);
+}
+
+engine::GameObject* Trigger(const std::string& name, math::Vector3 at, math::Vector3 size,
+                            engine::GameObject* parent) {
+  engine::GameObject* o = Node(name, parent);
+  o->transform().setPosition(at);
+  auto* volume = o->AddComponent<physics::BoxCollider>();
+  volume->setTrigger(true);
+  volume->setSize(size);
+  return o;
 }
 
 engine::GameObject* Canvas(const std::string& name) {

@@ -10,6 +10,9 @@
 namespace content {
 
 engine::GameObject* Node(const std::string& name, engine::GameObject* parent = nullptr);
+// A box trigger of `size` at the world position `at`.
+engine::GameObject* Trigger(const std::string& name, math::Vector3 at, math::Vector3 size,
+                            engine::GameObject* parent);
 engine::GameObject* Canvas(const std::string& name);
 ui::Button* AddButton(engine::GameObject* parent, const std::string& name,
                       std::function<void()> onClick);

@@ -26,15 +26,6 @@ class StuntResultOnFinish : public engine::Component {
   }
 };
 
-GameObject* Bar(const std::string& name, Vector3 at, Vector3 size, GameObject* parent) {
-  GameObject* bar = Node(name, parent);
-  bar->transform().setPosition(at);
-  auto* volume = bar->AddComponent<physics::BoxCollider>();
-  volume->setTrigger(true);
-  volume->setSize(size);
-  return bar;
-}
-
 GameObject* Point(const std::string& name, Vector3 at, GameObject* parent) {
   GameObject* point = Node(name, parent);
   point->transform().setPosition(at);
@@ -91,19 +82,19 @@ void StuntCourse(gameManager& hub, phoneCallManager& call, City& city) {
   spawn->transform().setRotation(Quaternion::Euler(0, 0, 0));
   int n = 0;
   for (float z : {-95.0f, -75.0f, -55.0f}) {
-    auto* coin = Bar("CoinBar" + std::to_string(++n), {60, 1, z}, kCourseBar, course)
+    auto* coin = Trigger("CoinBar" + std::to_string(++n), {60, 1, z}, kCourseBar, course)
                      ->AddComponent<triggerBar>();
     coin->coinGet = true;
     coin->particle = burst;
     coin->parentObject = city.hud;
   }
-  GameObject* finish = Bar("FinishBar", {60, 1, -35}, kCourseBar, course);
+  GameObject* finish = Trigger("FinishBar", {60, 1, -35}, kCourseBar, course);
   auto* end = finish->AddComponent<triggerBar>();
   end->stunt = true;
   end->LevelIndicator = marker;
   finish->AddComponent<StuntResultOnFinish>();
 
-  auto* start = Bar("StuntStart", kStart, {4, 4, 160}, city.root)->AddComponent<triggerBar>();
+  auto* start = Trigger("StuntStart", kStart, {4, 4, 160}, city.root)->AddComponent<triggerBar>();
   start->starting = true;
   start->phoneCall = &call;
   start->challengeName = "Stunt Course";
@@ -135,7 +126,7 @@ void SpeedPanels(gameManager& hub, City& city) {
 void SpeedCamera(gameManager& hub, City& city) {
   Point("NorthRoad", {-8, 0, 120}, city.root);
   Point("SpeedRoadStart", {kSpeedRoadX, 0, 120}, city.root);
-  auto* camera = Bar("SpeedCamera", {kSpeedRoadX, 1, -50}, {40, 4, 2}, city.root)
+  auto* camera = Trigger("SpeedCamera", {kSpeedRoadX, 1, -50}, {40, 4, 2}, city.root)
                      ->AddComponent<cameraDetector>();
   camera->speed = 50;
   camera->colors = {math::Color::red()};
@@ -155,7 +146,7 @@ void Pickups(gameManager& hub, City& city) {
   for (const Pickup& p : {Pickup{"GoldOnSpeedRoad", {kSpeedRoadX, 1, 90}, false},
                           Pickup{"GoldOffTheRoad", {-120, 1, 220}, false},
                           Pickup{"StarOnSpeedRoad", {kSpeedRoadX, 1, 60}, true}}) {
-    GameObject* object = Bar(p.name, p.at, kSpotGate, city.root);
+    GameObject* object = Trigger(p.name, p.at, kSpotGate, city.root);
     auto* pickup = object->AddComponent<getGold>();
     pickup->isStar = p.star;
     pickup->coinSound = object->AddComponent<audio::AudioSource>();
@@ -171,8 +162,8 @@ void DriftZone(gameManager& hub, phoneCallManager& call, City& city) {
   GameObject* spawn = Point("DriftYardStart", {kSpeedRoadX + 40, 0.2f, 230}, level);
   level->SetActive(false);
   hub._driftLevels.allLevels.emplace_back(level);
-  auto* zone =
-      Bar("DriftZone", {kSpeedRoadX, 1, 200}, {20, 4, 20}, city.root)->AddComponent<driftLevels>();
+  auto* zone = Trigger("DriftZone", {kSpeedRoadX, 1, 200}, {20, 4, 20}, city.root)
+                   ->AddComponent<driftLevels>();
   zone->levelObject = level;
   zone->spawnPoint = spawn;
   zone->LevelIndicator = marker;

@@ -39,15 +39,6 @@ std::string modelOf(const GameObject& car) {
   return customizer ? customizer->saveFileName : car.name;
 }
 
-GameObject* Trigger(const std::string& name, Vector3 at, Vector3 size, GameObject* parent) {
-  GameObject* o = Node(name, parent);
-  o->transform().setPosition(at);
-  auto* volume = o->AddComponent<physics::BoxCollider>();
-  volume->setTrigger(true);
-  volume->setSize(size);
-  return o;
-}
-
 GameObject* Panel(GameObject* canvas, const std::string& name, const std::string& title) {
   GameObject* panel = Node(name, canvas);
   AddLabel(panel, name + "Title", title);

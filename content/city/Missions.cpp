@@ -49,15 +49,6 @@ class MissionRoute : public engine::Component {
   }
 };
 
-GameObject* Trigger(const std::string& name, Vector3 at, Vector3 size, GameObject* parent) {
-  GameObject* o = Node(name, parent);
-  o->transform().setPosition(at);
-  auto* volume = o->AddComponent<physics::BoxCollider>();
-  volume->setTrigger(true);
-  volume->setSize(size);
-  return o;
-}
-
 struct Route {
   const char* name;
   float x;  // each route runs north along its own lane east of the city
