@@ -196,6 +196,11 @@ void VL_CountAnimation::GetNumber() {
   }
   originalValue = value.value_or(0);
   label_->text = "0";
+  // A panel shown again counts again rather than keeping the "0".
+  targetValue = 0;
+  actNow = false;
+  endedAnimation = false;
+  setEnabled(true);
 }
 
 void VL_CountAnimation::Update() {

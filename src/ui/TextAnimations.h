@@ -94,6 +94,7 @@ class VL_CountAnimation : public engine::Component, public engine::MessageReceiv
   void Update() override;
   void OnMessage(std::string_view name) override;
 
+  // Reads the label as the number to count up to and starts over from 0.
   void GetNumber();
   void Count() { actNow = true; }
 

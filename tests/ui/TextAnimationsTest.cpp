@@ -164,6 +164,28 @@ TEST_F(TextAnimationsTest, ASlideWithACountEndsWhenTheCountHasCounted) {
   EXPECT_FALSE(count->enabled());
 }
 
+TEST_F(TextAnimationsTest, AResultPanelShownAgainSlidesAndCountsAgain) {
+  GameObject* panel = GameObject::Create("GameOverPanel");
+  VL_ButtonSlideAnimation* row = slide("Row", VL_ButtonSlideAnimation::SlideFrom::Left, panel);
+  row->actWhenEnabled = true;
+  ui::Text* points = label("15000", &row->gameObject());
+  points->gameObject().AddComponent<VL_CountAnimation>();
+  panel->SetActive(false);
+  for (const char* result : {"15000", "300"}) {
+    points->text = result;
+    panel->SetActive(true);
+    engine::BroadcastMessage(*panel, "Animate");
+    engine::BroadcastMessage(*panel, "GetNumber");
+    step();
+    EXPECT_EQ(points->text, "0");
+    EXPECT_FALSE(home(row));
+    runFor(1.5f);
+    EXPECT_EQ(points->text, result);
+    EXPECT_TRUE(home(row));
+    panel->SetActive(false);
+  }
+}
+
 TEST_F(TextAnimationsTest, ACountTo15000TakesOneSecondOfRealTimeAlsoWhilePaused) {
   ui::Text* points = label("15000");
   auto* count = points->gameObject().AddComponent<VL_CountAnimation>();
