@@ -9,6 +9,7 @@
 #include "content/city/SpotSteps.h"
 #include "content/engine/EngineSteps.h"
 #include "content/menus/Garage.h"
+#include "content/menus/Widgets.h"
 #include "content/rewards/RewardsSteps.h"
 #include "content/shell/ShellSteps.h"
 #include "content/vehicles/VehicleContent.h"
@@ -44,6 +45,7 @@ void RegisterGameContent() {
   steps::Register(MissionSteps());
   steps::Register(SpotSteps());
   steps::Register(GarageSteps());
+  steps::Register(WidgetSteps());
 }
 
 }  // namespace content

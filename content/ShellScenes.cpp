@@ -4,6 +4,7 @@
 #include "content/ads/AdsContent.h"
 #include "content/menus/Garage.h"
 #include "content/menus/Rewards.h"
+#include "content/menus/Widgets.h"
 #include "platform/audio/Audio.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/Resources.h"
@@ -83,6 +84,7 @@ void BuildMainMenu() {
   actions->Camera = camera;
   actions->Spin_AndWin = wheel;
   BuildMenuAdverts();
+  MenuWidgets(camera, canvas);
 }
 
 void BuildFakeLoading() {
@@ -143,6 +145,7 @@ ui::Text* AddCoinLabel(GameObject* parent) {
   auto* balance = label->gameObject().AddComponent<HX_CashUpdate>();
   balance->CashText = label;
   balance->ext = true;
+  AnimateBalance(*label);
   return label;
 }
 

@@ -45,5 +45,6 @@ void Dashboard(City& city);
 void GameplayControllers(City& city);
 void ChallengeSpots(City& city);
 void Missions(City& city);
+void Widgets(City& city);
 
 }  // namespace content

@@ -39,6 +39,7 @@ void BuildCity() {
   GameplayControllers(city);
   RewardBonuses(city);
   BuildDriftAndFuel(city);
+  Widgets(city);
   BuildCityAdverts(city.panels, city.pausePanel);
   ChallengeSpots(city);
   Missions(city);

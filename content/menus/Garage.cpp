@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Builders.h"
+#include "content/menus/Widgets.h"
 #include "content/vehicles/VehicleContent.h"
 #include "garage/Cosmetics.h"
 #include "garage/Paint.h"
@@ -223,6 +224,7 @@ void BuildShowroom() {
   showroom->spawnPoint = spot;
   AddLabel(canvas, "Title", "Showroom");
   showroom->currencyText = AddLabel(canvas, "ShowroomCoins", "");
+  AnimateBalance(*showroom->currencyText);
   GameObject* select = Node("CarSelectMenu", canvas);
   showroom->carSelectMenu = select;
   AddButton(select, "PreviousCar", Call(showroom, &VL_MainMenuManager::SelectPrevious));

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
+#include "platform/math/Mathf.h"
 
 namespace {
 
@@ -14,6 +16,9 @@ void show(engine::GameObject* panel, ui::Text* text, const std::string& descript
 void hide(engine::GameObject* panel) {
   if (panel) panel->SetActive(false);
 }
+
+engine::Ref<VL_UIInformer> informer;
+engine::ResetHook resetInformer([] { informer = nullptr; });
 
 }  // namespace
 
@@ -61,4 +66,42 @@ void ImageFillBar::Update() {
     image->fillAmount =
         std::min(1.0f, image->fillAmount + fillSpeed * engine::Time::unscaledDeltaTime());
   }
+}
+
+void VL_UIFade::OnEnable() { StartCoroutine(fading()); }
+
+void VL_UIFade::OnDisable() { StopAllCoroutines(); }
+
+engine::Sequence VL_UIFade::fading() {
+  if (!canvasGroup) co_return;
+  canvasGroup->alpha = 0;
+  for (float t = 1; t > 0;) {
+    float dt = engine::Time::deltaTime();
+    t -= dt;
+    canvasGroup->alpha += (1 - canvasGroup->alpha) * math::Clamp01(dt * 5);
+    co_await engine::NextFrame{};
+    if (!canvasGroup) co_return;
+  }
+  canvasGroup->alpha = 1;
+}
+
+VL_UIInformer* VL_UIInformer::Instance() { return informer.get(); }
+
+void VL_UIInformer::Start() {
+  if (informer) {
+    engine::Destroy(&gameObject());
+    return;
+  }
+  informer = this;
+  engine::DontDestroyOnLoad(&gameObject());
+}
+
+// A newer message gets its full time on screen.
+void VL_UIInformer::Info(const std::string& info) {
+  if (infoText) infoText->text = info;
+  if (animator) animator->Play(0);
+  CancelInvoke("ClearInfo");
+  Invoke("ClearInfo", kShowFor, [this] {
+    if (infoText) infoText->text.clear();
+  });
 }

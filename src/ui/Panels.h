@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/UI.h"
 
 // The pop-up for missing coins, rewards and notices: one panel per kind, closed by itself after
@@ -45,4 +46,33 @@ class ImageFillBar : public engine::Component {
 
   void OnEnable() override;
   void Update() override;
+};
+
+// Fades its group in over about a second each time it is shown.
+class VL_UIFade : public engine::Component {
+ public:
+  engine::Ref<ui::CanvasGroup> canvasGroup;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  engine::Sequence fading();
+};
+
+// The toast line: one for the whole run, kept across scene loads; a message shows for
+// kShowFor seconds of game time.
+class VL_UIInformer : public engine::Component {
+ public:
+  static constexpr float kShowFor = 2;
+
+  // The first one started; null before that.
+  static VL_UIInformer* Instance();
+
+  engine::Ref<ui::Text> infoText;
+  engine::Ref<ui::Animator> animator;
+
+  void Start() override;
+
+  void Info(const std::string& info);
 };

@@ -21,6 +21,10 @@ class AudioSource : public engine::Component {
   bool loop = false;
   bool playOnAwake = false;
   bool ignoreListenerPause = false;
+  float minDistance = 1;
+  float maxDistance = 500;
+  float spatialBlend = 0;  // 0 flat, 1 fully positional
+  float dopplerLevel = 1;
 
   void Awake() override;
   void Play();

@@ -4,6 +4,12 @@
 
 namespace render {
 
+// The screen the game draws on, in pixels.
+struct Screen {
+  static constexpr float width = 1920;
+  static constexpr float height = 1080;
+};
+
 // A camera as state: what it would draw, without drawing. The component's enabled flag says
 // whether it renders.
 class Camera : public engine::Component {
@@ -11,6 +17,12 @@ class Camera : public engine::Component {
   float fieldOfView = 60;  // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
+
+  // The first rendering camera on an object tagged "MainCamera"; null when none is.
+  static Camera* main();
+
+  // A screen point (pixels, z = metres in front of the camera) in world space.
+  math::Vector3 ScreenToWorldPoint(math::Vector3 screen) const;
 };
 
 }  // namespace render

@@ -1,5 +1,7 @@
 #include "platform/ui/UI.h"
 
+#include "platform/engine/Time.h"
+
 namespace ui {
 
 bool Button::Click() {
@@ -8,6 +10,23 @@ bool Button::Click() {
   auto listeners = listeners_;
   for (auto& listener : listeners) listener();
   return true;
+}
+
+std::array<math::Vector3, 4> Rect::WorldCorners() const {
+  const engine::Transform& t = transform();
+  float x = size.x / 2;
+  float y = size.y / 2;
+  return {t.TransformPoint({-x, -y, 0}), t.TransformPoint({-x, y, 0}), t.TransformPoint({x, y, 0}),
+          t.TransformPoint({x, -y, 0})};
+}
+
+void Animation::Play() {
+  startedAt_ = engine::Time::time();
+  ++playCount_;
+}
+
+bool Animation::isPlaying() const {
+  return playCount_ > 0 && engine::Time::time() < startedAt_ + length;
 }
 
 Button* FindButton(std::string_view objectName) {

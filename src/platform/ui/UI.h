@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,36 @@
 namespace ui {
 
 class Canvas : public engine::Component {};
+
+// The opacity of an element and everything under it.
+class CanvasGroup : public engine::Component {
+ public:
+  float alpha = 1;
+};
+
+// An element's rectangle: centred on its transform, `size` in canvas units. Its anchored position
+// is the transform's local x and y.
+class Rect : public engine::Component {
+ public:
+  math::Vector2 size{160, 40};
+
+  // Bottom left, top left, top right, bottom right, in world space.
+  std::array<math::Vector3, 4> WorldCorners() const;
+};
+
+// A short clip on an element (a flash, a pulse) as state: whether it still plays.
+class Animation : public engine::Component {
+ public:
+  float length = 0.5f;  // seconds of game time
+
+  void Play();
+  bool isPlaying() const;
+  int playCount() const { return playCount_; }
+
+ private:
+  float startedAt_ = 0;
+  int playCount_ = 0;
+};
 
 class Image : public engine::Component {
  public:
