@@ -8,6 +8,7 @@
 #include "content/city/MissionSteps.h"
 #include "content/city/SpotSteps.h"
 #include "content/engine/EngineSteps.h"
+#include "content/menus/Customization.h"
 #include "content/menus/Garage.h"
 #include "content/rewards/RewardsSteps.h"
 #include "content/shell/ShellSteps.h"
@@ -44,6 +45,7 @@ void RegisterGameContent() {
   steps::Register(MissionSteps());
   steps::Register(SpotSteps());
   steps::Register(GarageSteps());
+  steps::Register(CustomizationSteps());
 }
 
 }  // namespace content

@@ -186,7 +186,12 @@ void HX_Customization::OnEnable() {
   setShown(buyTyresBtn.get(), false);
   for (Dress dress : {Dress::Colour, Dress::Tyres, Dress::Spoilers, Dress::Decals})
     refreshPrices(dress);
+  showCoins();
   onStart();
+}
+
+void HX_Customization::showCoins() {
+  if (coinsText) coinsText->text = std::to_string(HX_SaveData::Instance().Coins());
 }
 
 void HX_Customization::onStart() {
@@ -197,11 +202,6 @@ void HX_Customization::onStart() {
 void HX_Customization::hideBuyButtons() {
   for (Dress dress : {Dress::Colour, Dress::Tyres, Dress::Spoilers, Dress::Decals})
     setShown(buyButton(dress), false);
-}
-
-void HX_Customization::engines() {
-  setShown(buyTyresBtn.get(), false);
-  setShown(buyColorsBtn.get(), false);
 }
 
 void HX_Customization::playBtnSound() { hooks::Click(); }
@@ -242,6 +242,7 @@ bool HX_Customization::pay() {
     return false;
   }
   save.setCoins(save.Coins() - kPrice);
+  showCoins();
   return true;
 }
 

@@ -86,6 +86,7 @@ class HX_Customization : public engine::Component {
   engine::Ref<engine::GameObject> insufficentCash, successfullyPurchased;
   engine::Ref<ui::Button> buyColorsBtn, buyTyresBtn, buySpoilerBtn, buyDecalsBtn;
   engine::Ref<engine::GameObject> colorBar, tyreBar;
+  engine::Ref<ui::Text> coinsText;  // the second balance, shown while the panel is open
 
   void OnEnable() override;
 
@@ -93,7 +94,6 @@ class HX_Customization : public engine::Component {
   void tyres() { hideBuyButtons(); }
   void Spoilers() { hideBuyButtons(); }
   void Decals() { hideBuyButtons(); }
-  void engines();
   void updateColor(int n);
   void updateTyres(int n) { updateItem(garage::Dress::Tyres, n); }
   void updateSpoiler(int n) { updateItem(garage::Dress::Spoilers, n); }
@@ -120,6 +120,7 @@ class HX_Customization : public engine::Component {
   // Takes the price, or shows the insufficient-cash message and says no.
   bool pay();
   void purchased(garage::Dress dress);
+  void showCoins();
   void refreshPrices(garage::Dress dress);
   const std::vector<engine::Ref<ui::Button>>& items(garage::Dress dress) const;
   ui::Button* buyButton(garage::Dress dress) const;
