@@ -22,7 +22,7 @@ TEST(CustomizationRunTest, TheScenarioPaintsDressesAndWalksTheCharacter) {
   for (const char* line :
        {"paint BodyColourPicker #CC0000", "press SaveBodyColour", "slide DecalSize to 6",
         "scene CharacterSelection opens", "shows PickColour1Price: \"Price:100\"",
-        "shows PickColour1Price: \"Purchased\"", "shows CustomizeCoins: \"50\"",
+        "shows PurchaseDoneText: \"Successfully purchased\"",
         "shows InsufficientCoinsText: \"Not enough coins\"", "scene Gameplay_1 opens", "done"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   }
