@@ -128,11 +128,12 @@ int PlayerCustomization::styleCount(Dress dress) const {
 void PlayerCustomization::check(Dress dress) {
   std::string key = garage::ChosenKey(dress, playerID);
   bool always = dress == Dress::Tyres;
-  int stored = always || Prefs::HasKey(key) ? Prefs::GetInt(key, 0) : -1;
-  if (stored >= styleCount(dress)) {
+  int none = always ? 0 : -1;
+  int stored = always || Prefs::HasKey(key) ? Prefs::GetInt(key, 0) : none;
+  if (stored < none || stored >= styleCount(dress)) {
     engine::Debug::LogWarning(key + " names style " + std::to_string(stored) +
                               " beyond the list; showing " + (always ? "the first" : "none"));
-    stored = always ? 0 : -1;
+    stored = none;
   }
   show(dress, stored);
 }

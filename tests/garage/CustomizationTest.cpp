@@ -72,14 +72,14 @@ TEST_F(PlayerCustomizationTest, ShowsTheStoredStylesTyresAlwaysSpoilersOnlyOnceC
 }
 
 TEST_F(PlayerCustomizationTest, AStoredChoiceBeyondTheListFallsBackWithALogLine) {
-  Prefs::SetInt("PlayerTyres7", 9);
+  Prefs::SetInt("PlayerTyres7", -3);
   Prefs::SetInt("PlayerDecals7", 9);
   Prefs::SetInt("PlayerColor7playerStats", 40);
   PlayerCustomization* dress = model();
   EXPECT_TRUE(shown("TyresStreet"));
   EXPECT_FALSE(shown("DecalStar"));
   EXPECT_EQ(dress->stats.playerMat[0]->color, dress->defaultColor);
-  EXPECT_TRUE(engine::Debug::contains("PlayerTyres7 names style 9"));
+  EXPECT_TRUE(engine::Debug::contains("PlayerTyres7 names style -3"));
   EXPECT_TRUE(engine::Debug::contains("PlayerDecals7 names style 9"));
   EXPECT_TRUE(engine::Debug::contains("character 7 has no colour 40"));
 }
