@@ -8,6 +8,7 @@
 #include "content/city/MissionSteps.h"
 #include "content/city/SpotSteps.h"
 #include "content/engine/EngineSteps.h"
+#include "content/menus/Customization.h"
 #include "content/menus/Garage.h"
 #include "content/menus/Widgets.h"
 #include "content/rewards/RewardsSteps.h"
@@ -46,6 +47,7 @@ void RegisterGameContent() {
   steps::Register(SpotSteps());
   steps::Register(GarageSteps());
   steps::Register(WidgetSteps());
+  steps::Register(CustomizationSteps());
 }
 
 }  // namespace content

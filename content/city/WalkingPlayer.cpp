@@ -2,6 +2,7 @@
 
 #include "content/Builders.h"
 #include "content/city/CityBuilders.h"
+#include "content/menus/Customization.h"
 #include "platform/character/Character.h"
 #include "shell/GameplayStart.h"
 #include "vehicles/CarSwitching.h"
@@ -16,7 +17,7 @@ constexpr std::array<const char*, 3> kCharacterModels = {"Rico", "Mae", "Jonas"}
 }  // namespace
 
 // The walking character with its on-foot controls and camera, one body per selectable
-// character, and the car switch it carries.
+// character dressed as the player dressed it, and the car switch it carries.
 void WalkingPlayer(City& city) {
   city.footControls = Node("FootControls");
   city.footCamera = Node("FootCamera");
@@ -28,8 +29,9 @@ void WalkingPlayer(City& city) {
   auto* follow = city.footCamera->AddComponent<character::ThirdPersonCamera>();
   follow->target = player;
   auto* chooser = player->AddComponent<Players>();
+  int playerID = 0;
   for (const char* model : kCharacterModels) {
-    GameObject* body = Node(model, player);
+    GameObject* body = CharacterModel(model, playerID++, player);
     body->SetActive(false);
     chooser->players.emplace_back(body);
   }

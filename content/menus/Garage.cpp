@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Builders.h"
+#include "content/menus/Customization.h"
 #include "content/menus/Widgets.h"
 #include "content/vehicles/VehicleContent.h"
 #include "garage/Cosmetics.h"
@@ -236,6 +237,7 @@ void BuildShowroom() {
       &AddButton(select, "SelectCar", Call(showroom, &VL_MainMenuManager::SelectCar))->gameObject();
   showroom->carNameText = AddLabel(select, "CarName", "");
   GarageMenu(select);
+  PaintBooth(canvas);
   GameObject* drag = Node("DragArea", canvas);
   drag->AddComponent<VL_UIMobileDrag>();
   AddButton(canvas, "Next", Call(showroom, &VL_MainMenuManager::NextScen));
@@ -252,7 +254,7 @@ void BuildCharacterSelection() {
   auto* picker = canvas->AddComponent<HX_PlayerSelection>();
   GameObject* models = Node("Characters");
   for (const Character& c : kCharacters) {
-    GameObject* model = Node(c.name, models);
+    GameObject* model = CharacterModel(c.name, c.playerID, models);
     picker->Players.push_back({.playerID = c.playerID,
                                .PlayerObject = model,
                                .Locked = false,
@@ -268,6 +270,7 @@ void BuildCharacterSelection() {
       AddButton(canvas, "UnlockCharacter", Call(picker, &HX_PlayerSelection::buyPlayer));
   ui.PlayBtn = AddButton(canvas, "Next", Call(picker, &HX_PlayerSelection::NextScen));
   AddButton(canvas, "Back", Call(picker, &HX_PlayerSelection::back));
+  CustomizationPanel(canvas);
 }
 
 }  // namespace content

@@ -8,6 +8,12 @@
 
 namespace render {
 
+// A picture a material shows, known by its name.
+class Texture : public engine::Object {
+ public:
+  explicit Texture(std::string textureName) { name = std::move(textureName); }
+};
+
 // A material as state: its colour and named shader properties.
 class Material : public engine::Object {
  public:
@@ -25,10 +31,16 @@ class Material : public engine::Object {
     auto it = colors_.find(property);
     return it == colors_.end() ? math::Color::clear() : it->second;
   }
+  void SetTexture(const std::string& property, Texture* value) { textures_[property] = value; }
+  Texture* GetTexture(const std::string& property) const {
+    auto it = textures_.find(property);
+    return it == textures_.end() ? nullptr : it->second.get();
+  }
 
  private:
   std::map<std::string, float> floats_;
   std::map<std::string, math::Color> colors_;
+  std::map<std::string, engine::Ref<Texture>> textures_;
 };
 
 }  // namespace render

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -32,6 +33,17 @@ class SkyMaterial : public Material {
 class Renderer : public engine::Component {
  public:
   engine::Ref<Material> material;
+};
+
+// A mesh drawn with one material per sub-mesh, in slot order.
+class MeshRenderer : public engine::Component {
+ public:
+  std::vector<engine::Ref<Material>> sharedMaterials;
+
+  // The material in `slot`, or null when there is none.
+  Material* MaterialAt(std::size_t slot) const {
+    return slot < sharedMaterials.size() ? sharedMaterials[slot].get() : nullptr;
+  }
 };
 
 // Scene-wide drawing settings.
