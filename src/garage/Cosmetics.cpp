@@ -216,27 +216,25 @@ bool VL_VehicleUpgrade_DecalManager::Purchased(int index) const {
 
 namespace {
 
-vehicle::Customizer* activeCustomizer() {
+// The active player vehicle when it has the package's customizer.
+vehicle::CarController* customizedCar() {
   vehicle::SceneManager* scene = vehicle::SceneManager::Instance();
   vehicle::CarController* car = scene ? scene->activePlayerVehicle.get() : nullptr;
-  return car ? car->Customizer() : nullptr;
+  return car && car->Customizer() ? car : nullptr;
 }
 
 }  // namespace
 
 void MOTX_UI_Neon::Upgrade() {
-  vehicle::Customizer* customizer = activeCustomizer();
-  if (auto* neon = customizer ? customizer->GetComponent<MOTX_VehicleUpgrade_Neon>() : nullptr)
-    neon->SetNeonMaterial(material);
+  vehicle::CarController* car = customizedCar();
+  auto* neon = car ? car->Customizer()->GetComponent<MOTX_VehicleUpgrade_Neon>() : nullptr;
+  if (neon) neon->SetNeonMaterial(material);
 }
 
 void MOTX_UI_Spoiler::OnClick() {
-  vehicle::Customizer* customizer = activeCustomizer();
-  auto* spoilers = customizer ? customizer->transform()
-                                    .root()
-                                    .gameObject()
-                                    .GetComponentInChildren<VL_VehicleUpgrade_SpoilerManager>(true)
-                              : nullptr;
+  vehicle::CarController* car = customizedCar();
+  auto* spoilers =
+      car ? car->GetComponentInChildren<VL_VehicleUpgrade_SpoilerManager>(true) : nullptr;
   if (!spoilers) return;
   if (!spoilers->Purchased(index)) {
     engine::Debug::Log("Spoiler " + std::to_string(index) + " of " + garage::CarKey(*spoilers) +
