@@ -1,5 +1,6 @@
 #include "content/menus/Garage.h"
 
+#include <memory>
 #include <string>
 
 #include "content/Builders.h"
@@ -13,6 +14,8 @@
 #include "garage/Upgrades.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/Resources.h"
+#include "platform/vehicle/CarParts.h"
 #include "ui/Panels.h"
 
 using engine::GameObject;
@@ -49,6 +52,7 @@ struct PartOffer {
 };
 constexpr PartOffer kWheels[] = {
     {"WheelStock", -1, 0}, {"WheelSport", 0, 1200}, {"WheelChrome", 1, 1500}};
+constexpr const char* kWheelModels[] = {"Wheel_Sport", "Wheel_Chrome"};  // by wheel index
 constexpr PartOffer kNeons[] = {{"NeonOff", -1, 0}, {"NeonRed", 0, 800}, {"NeonBlue", 2, 800}};
 constexpr PartOffer kDecals[] = {
     {"DecalNone", -1, 0}, {"DecalFlames", 0, 400}, {"DecalStripes", 1, 400}};
@@ -59,6 +63,11 @@ constexpr const char* kNeonLights[] = {"Neon_Red",    "Neon_Green",  "Neon_Blue"
                                        "Neon_Yellow", "Neon_Orange", "Neon_White"};
 constexpr const char* kDecalSlots[] = {"DecalFront", "DecalBack", "DecalLeft", "DecalRight"};
 constexpr const char* kDecalMaterials[] = {"Flames", "Stripes"};
+
+// The vehicle package's own customizer screen: spoilers by index, one neon material.
+constexpr PartOffer kCustomizerSpoilers[] = {{"CustomizerSpoilerNone", -1, 0},
+                                             {"CustomizerSpoilerLow", 0, 0},
+                                             {"CustomizerSpoilerWing", 1, 0}};
 
 struct Character {
   const char* name;
@@ -98,13 +107,53 @@ T* ButtonWith(GameObject* parent, const std::string& name, void (Base::*click)()
   return target;
 }
 
+audio::AudioClip* PurchaseSound() {
+  if (!store::Resources::Load<audio::AudioClip>("PurchaseSound")) {
+    store::Resources::Add("PurchaseSound",
+                          std::make_unique<audio::AudioClip>("PurchaseSound", 0.6f));
+  }
+  return store::Resources::Load<audio::AudioClip>("PurchaseSound");
+}
+
+// The price label and the sound every buy button has.
+void Priced(VL_UIBuyPart& button, const char* name, int price) {
+  button.price = price;
+  button.priceLabel = AddLabel(&button.gameObject(), std::string(name) + "Price", "");
+  button.purchaseSound = PurchaseSound();
+}
+
 template <class Button, std::size_t N>
 void PartButtons(GameObject* menu, const PartOffer (&offers)[N]) {
   for (const PartOffer& offer : offers) {
     auto* button = ButtonWith<Button, VL_UIBuyPart>(menu, offer.name, &VL_UIBuyPart::Upgrade);
     button->index = offer.index;
-    button->price = offer.price;
-    button->priceLabel = AddLabel(&button->gameObject(), std::string(offer.name) + "Price", "");
+    Priced(*button, offer.name, offer.price);
+  }
+}
+
+void CustomizerScreen(GameObject* menu) {
+  GameObject* screen = Node("Customizer", menu);
+  for (const PartOffer& offer : kCustomizerSpoilers) {
+    ButtonWith<MOTX_UI_Spoiler>(screen, offer.name, &MOTX_UI_Spoiler::OnClick)->index = offer.index;
+  }
+  ButtonWith<MOTX_UI_Neon>(screen, "CustomizerNeonBlue", &MOTX_UI_Neon::Upgrade)->material.name =
+      "Neon_Blue";
+}
+
+// The wheel models on sale, made again when an engine reset has taken them.
+void SellWheels() {
+  auto* sale = store::Resources::Load<VL_SelectableWheels>("VL_SelectableWheels");
+  if (!sale) {
+    auto asset = std::make_unique<VL_SelectableWheels>();
+    sale = asset.get();
+    store::Resources::Add("VL_SelectableWheels", std::move(asset));
+  }
+  if (!sale->wheels.empty() && sale->wheels.front().wheel) return;
+  sale->wheels.clear();
+  for (const PartOffer& offer : kWheels) {
+    if (offer.index < 0) continue;
+    GameObject* model = GameObject::CreateTemplate(kWheelModels[offer.index]);
+    sale->wheels.push_back({model, offer.price});
   }
 }
 
@@ -162,16 +211,19 @@ void GarageMenu(GameObject* canvas) {
   for (const PaintOffer& offer : kPaints) {
     auto* button = ButtonWith<VL_UIModificationColor>(paints, offer.name, &VL_UIBuyPart::Upgrade);
     button->color = offer.color;
-    button->price = offer.price;
-    button->priceLabel = AddLabel(&button->gameObject(), std::string(offer.name) + "Price", "");
+    Priced(*button, offer.name, offer.price);
   }
   ModHandler(menu, {paints, wheels, upgrades, decals, neons, spoilers, sirens});
+  CustomizerScreen(menu);
 }
 
 }  // namespace
 
 void EquipGarage(GameObject& car) {
+  SellWheels();
   car.AddComponent<VL_ModApplier>();
+  if (auto* customizer = car.GetComponentInChildren<vehicle::Customizer>(true))
+    customizer->gameObject().AddComponent<MOTX_VehicleUpgrade_Neon>();
   GameObject* upgrades = Node("Upgrades", &car);
   upgrades->AddComponent<VL_VehicleUpgrade_UpgradeManager>();
   Node("Engine", upgrades)->AddComponent<VL_VehicleUpgrade_Engine>();

@@ -8,8 +8,10 @@
 #include "garage/Paint.h"
 #include "garage/Showroom.h"
 #include "garage/Upgrades.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Registry.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/vehicle/Axles.h"
 #include "shell/SettingsAssets.h"
 
 using steps::Args;
@@ -129,6 +131,33 @@ bool expectOrbit(Play&, const Args& a, std::string& failure) {
   return steps::ExpectNear("the camera's pitch", camera->orbitY, a, 0, failure);
 }
 
+// Every wheel of that car's copies in the scene shows the model.
+bool expectWheel(Play&, const Args& a, std::string& failure) {
+  int wheels = 0;
+  for (vehicle::CarController* car : engine::All<vehicle::CarController>()) {
+    if (garage::CarKey(*car) != a.text(0)) continue;
+    for (const engine::Ref<vehicle::WheelCollider>& wheel : car->AllWheelColliders()) {
+      ++wheels;
+      std::string shown = wheel && wheel->wheelModel ? wheel->wheelModel->name : "no model";
+      if (shown == a.text(1)) continue;
+      failure = a.text(0) + "'s wheel " + (wheel ? wheel->gameObject().name : "?") + " shows " +
+                shown + ", expected " + a.text(1);
+      return false;
+    }
+  }
+  if (wheels > 0) return true;
+  failure = "no " + a.text(0) + " with wheels in the scene";
+  return false;
+}
+
+bool expectSound(Play&, const Args& a, std::string& failure) {
+  for (audio::AudioSource* source : engine::All<audio::AudioSource>()) {
+    if (source->clip && source->clip->name == a.text(0) && source->isPlaying()) return true;
+  }
+  failure = "no sound " + a.text(0) + " is playing";
+  return false;
+}
+
 }  // namespace
 
 std::vector<steps::Step> GarageSteps() {
@@ -149,6 +178,11 @@ std::vector<steps::Step> GarageSteps() {
        {{"DX", Kind::Number}, {"DY", Kind::Number}},
        "drag across the showroom's drag area by DX, DY pixels",
        drag},
+      {"expect-wheel",
+       {{"CAR", Kind::Text}, {"MODEL", Kind::Text}},
+       "every wheel of that car in the scene shows that wheel model",
+       expectWheel},
+      {"expect-sound", {{"CLIP", Kind::Text}}, "a sound of that clip is playing", expectSound},
       {"expect-orbit",
        {{"PITCH", Kind::Number}, {"TOLERANCE", Kind::Number, true}},
        "the showroom camera's pitch in degrees",

@@ -130,7 +130,9 @@ vehicle::WheelCollider* wheel(GameObject* wheels, const char* name, Vector3 at,
   w->mass = 20;
   w->forwardFriction.extremumValue = t.grip;
   w->sidewaysFriction.extremumValue = t.sideGrip;
-  return o->AddComponent<vehicle::WheelCollider>();
+  auto* packageWheel = o->AddComponent<vehicle::WheelCollider>();
+  packageWheel->wheelModel = GameObject::Create("Wheel_Stock", o);
+  return packageWheel;
 }
 
 vehicle::Axle* axle(GameObject* axles, const char* name, vehicle::WheelCollider* left,

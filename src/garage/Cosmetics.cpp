@@ -3,6 +3,9 @@
 #include "platform/engine/Log.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/PreferenceUtilities.h"
+#include "platform/vehicle/Axles.h"
+#include "platform/vehicle/CarParts.h"
+#include "platform/vehicle/SceneRegistry.h"
 #include "ui/Panels.h"
 
 using store::Prefs;
@@ -22,10 +25,33 @@ bool ItemMarked(const std::string& prefix, int id, int n, int mark) {
 
 // ---- wheels ----
 
+VL_SelectableWheels* VL_SelectableWheels::instance() {
+  return store::Resources::Load<VL_SelectableWheels>("VL_SelectableWheels");
+}
+
+void VL_VehicleUpgrade_WheelManager::Initialize() { show(Selected()); }
+
 void VL_VehicleUpgrade_WheelManager::UpdateWheel(int index) {
   std::string key = garage::CarKey(*this) + "SelectedWheel";
   Prefs::SetInt(key, index);
   Prefs::SetInt(key + std::to_string(index), 1);
+  show(index);
+}
+
+void VL_VehicleUpgrade_WheelManager::show(int index) {
+  auto* car = GetComponentInParent<vehicle::CarController>(true);
+  if (!car) return;
+  VL_SelectableWheels* sale = VL_SelectableWheels::instance();
+  const engine::GameObject* model = nullptr;
+  if (index >= 0 && sale && index < int(sale->wheels.size())) {
+    model = sale->wheels[std::size_t(index)].wheel.get();
+  } else if (index >= 0) {
+    engine::Debug::LogWarning("Wheel " + std::to_string(index) + " is not on sale; " +
+                              garage::CarKey(*this) + " keeps its own wheels");
+  }
+  for (const engine::Ref<vehicle::WheelCollider>& wheel : car->AllWheelColliders()) {
+    if (wheel) wheel->SetWheelModel(model);
+  }
 }
 
 int VL_VehicleUpgrade_WheelManager::Selected() const {
@@ -184,6 +210,38 @@ void VL_VehicleUpgrade_DecalManager::DisableAll() {
 
 bool VL_VehicleUpgrade_DecalManager::Purchased(int index) const {
   return Prefs::HasKey(MarkKey(*this, index));
+}
+
+// ---- the vehicle package's customizer buttons ----
+
+namespace {
+
+// The active player vehicle when it has the package's customizer.
+vehicle::CarController* customizedCar() {
+  vehicle::SceneManager* scene = vehicle::SceneManager::Instance();
+  vehicle::CarController* car = scene ? scene->activePlayerVehicle.get() : nullptr;
+  return car && car->Customizer() ? car : nullptr;
+}
+
+}  // namespace
+
+void MOTX_UI_Neon::Upgrade() {
+  vehicle::CarController* car = customizedCar();
+  auto* neon = car ? car->Customizer()->GetComponent<MOTX_VehicleUpgrade_Neon>() : nullptr;
+  if (neon) neon->SetNeonMaterial(material);
+}
+
+void MOTX_UI_Spoiler::OnClick() {
+  vehicle::CarController* car = customizedCar();
+  auto* spoilers =
+      car ? car->GetComponentInChildren<VL_VehicleUpgrade_SpoilerManager>(true) : nullptr;
+  if (!spoilers) return;
+  if (!spoilers->Purchased(index)) {
+    engine::Debug::Log("Spoiler " + std::to_string(index) + " of " + garage::CarKey(*spoilers) +
+                       " is not bought yet");
+    return;
+  }
+  spoilers->Upgrade(index);
 }
 
 // ---- VL_ModHandler ----

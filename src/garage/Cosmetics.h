@@ -9,6 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/math/Color.h"
 #include "platform/render/Material.h"
+#include "platform/store/Resources.h"
 #include "platform/ui/UI.h"
 
 namespace garage {
@@ -22,12 +23,30 @@ bool ItemMarked(const std::string& prefix, int id, int n, int mark);
 
 }  // namespace garage
 
-// The wheel choice of a car. The car's wheels themselves stay as they are.
+// The wheel models on sale: the "VL_SelectableWheels" resource.
+struct Wheels {
+  engine::Ref<engine::GameObject> wheel;  // template of one wheel's model
+  int price = 0;
+};
+class VL_SelectableWheels : public store::ScriptableObject {
+ public:
+  std::vector<Wheels> wheels;
+  // Null when the content has none.
+  static VL_SelectableWheels* instance();
+};
+
+// The wheel choice of a car: every wheel shows the chosen model (-1: the car's own), re-applied
+// whenever a copy of the car starts.
 class VL_VehicleUpgrade_WheelManager : public engine::Component {
  public:
+  void Start() override { Initialize(); }
+  void Initialize();
   void UpdateWheel(int index);
   int Selected() const;
   bool Purchased(int index) const;
+
+ private:
+  void show(int index);
 };
 
 // A car's set of switchable parts (neon lights, spoilers, sirens): at most one shown, the choice
@@ -181,6 +200,28 @@ class VL_UI_SetDecal : public VL_UIBuyIndexed<VL_VehicleUpgrade_DecalManager,
                                               &VL_VehicleUpgrade_DecalManager::SetDecalMaterial> {
  public:
   VL_UI_SetDecal() : VL_UIBuyIndexed("decal") {}
+};
+
+// The vehicle package's neon slot on a car's customizer. The garage's neon manager owns the
+// under-glow and sells it per colour, so a material from the package's own screen changes nothing.
+class MOTX_VehicleUpgrade_Neon : public engine::Component {
+ public:
+  void SetNeonMaterial(const render::Material&) {}
+};
+
+// The vehicle package's customizer buttons: they act on the active player vehicle.
+class MOTX_UI_Neon : public engine::Component {
+ public:
+  render::Material material{"Neon"};
+  void Upgrade();
+};
+
+// Fits spoiler `index` (-1: none) through the car's spoiler manager. A spoiler the garage sells
+// is fitted only once bought there.
+class MOTX_UI_Spoiler : public engine::Component {
+ public:
+  int index = -1;
+  void OnClick();
 };
 
 // The garage menu: one panel per kind, the buttons of the kinds the shown car has, the levels.

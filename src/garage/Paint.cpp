@@ -108,6 +108,10 @@ void VL_UIBuyPart::buy() {
   VL_API::ConsumeCurrency(price);
   apply();
   CheckPurchase();
+  if (purchaseSound) {
+    audio::NewAudioSource(gameObject(), purchaseSound->name, 0, 0, 1, purchaseSound.get(), false,
+                          true, true);
+  }
 }
 
 // ---- VL_UIModificationColor ----

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/Audio.h"
 #include "platform/engine/GameObject.h"
 #include "platform/math/Color.h"
 #include "platform/render/Material.h"
@@ -50,6 +51,7 @@ class VL_UIBuyPart : public engine::Component {
   int price = 5000;
   bool purchased = false;
   engine::Ref<ui::Text> priceLabel;
+  engine::Ref<audio::AudioClip> purchaseSound;  // played once on the button when a part is bought
 
   void OnEnable() override { CheckPurchase(); }
   void CheckPurchase();

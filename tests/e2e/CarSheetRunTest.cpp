@@ -112,4 +112,22 @@ TEST_F(CarSheetRunTest, OneCarByNameAndAnUnknownNameIsAUsageError) {
   EXPECT_NE(unknown.find("no car named Tractor"), std::string::npos) << unknown;
 }
 
+// Level 5 of a class beats the stock car on that class's figure, for every car.
+TEST_F(CarSheetRunTest, TopLevelUpgradesBeatTheStockFigures) {
+  struct Case {
+    const char* upgrades;
+    const char* row;
+  };
+  for (Case c : {Case{"engine=5", "0-100 km/h s"}, Case{"brake=5", "100-0 ABS on m"}}) {
+    std::string out;
+    ASSERT_EQ(runSheet(std::string("--upgrades ") + c.upgrades, out), 0) << out;
+    Sheet upgraded = parse(out);
+    for (int i = 0; i < int(std::size(kTargets)); ++i) {
+      ASSERT_LT(i, int(upgraded[c.row].size())) << out;
+      EXPECT_LT(std::stof(upgraded[c.row][i]), figure(c.row, i))
+          << kTargets[i].car << " " << c.upgrades;
+    }
+  }
+}
+
 }  // namespace

@@ -6,8 +6,11 @@
 #include "garage/PlayerSelection.h"
 #include "garage/Showroom.h"
 #include "garage/Upgrades.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/vehicle/Axles.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "shell/Currency.h"
 #include "support/ShellFixture.h"
@@ -263,6 +266,118 @@ TEST_F(ShowroomTest, TheMenuShowsOnePanelAndMarksItsTab) {
   step();
   EXPECT_TRUE(menu->sirenClass.button->interactable) << "the shown car has sirens";
   EXPECT_EQ(menu->speedUpgradeLevel->text, "0");
+}
+
+// The model each wheel of the shown car shows, and its physics radius.
+std::vector<std::pair<std::string, float>> shownWheels() {
+  std::vector<std::pair<std::string, float>> wheels;
+  auto* car = VL_MainMenuManager::Instance()->currentCar.get();
+  for (const auto& wheel : car->AllWheelColliders()) {
+    std::string model = wheel->wheelModel ? wheel->wheelModel->name : "none";
+    if (wheel->wheelModel && !wheel->wheelModel->activeInHierarchy()) model += " (hidden)";
+    wheels.emplace_back(model, wheel->wheelCollider()->radius);
+  }
+  return wheels;
+}
+
+int childrenNamed(const GameObject& car, const std::string& name) {
+  int count = 0;
+  for (const auto& wheel : car.GetComponentsInChildren<vehicle::WheelCollider>(true)) {
+    for (int i = 0; i < wheel->transform().childCount(); ++i)
+      count += wheel->transform().GetChild(i)->gameObject().name == name;
+  }
+  return count;
+}
+
+// Bought wheels show on every wheel of the car without touching its physics, come back with the
+// car, and the stock choice brings back the car's own; a stored wheel not on sale keeps them.
+TEST_F(ShowroomTest, WheelsSwapOnEveryWheelAndComeBackWithTheCar) {
+  setCoins(5000);
+  float radius = shownWheels().front().second;
+  partButton("WheelSport")->Upgrade();
+  std::vector<std::pair<std::string, float>> wheels = shownWheels();
+  ASSERT_EQ(wheels.size(), 4u);
+  for (auto& [model, r] : wheels) {
+    EXPECT_EQ(model, "Wheel_Sport");
+    EXPECT_FLOAT_EQ(r, radius);
+  }
+  partButton("WheelChrome")->Upgrade();
+  step();
+  GameObject& car = showroom->currentCar->gameObject();
+  EXPECT_EQ(childrenNamed(car, "Wheel_Sport"), 0) << "the replaced model is gone";
+  EXPECT_EQ(childrenNamed(car, "Wheel_Chrome"), 4);
+
+  engine::SceneManager::LoadScene("PlayerSelection");
+  step(2);
+  for (auto& wheel : shownWheels()) EXPECT_EQ(wheel.first, "Wheel_Chrome");
+  partButton("WheelStock")->Upgrade();
+  for (auto& wheel : shownWheels()) EXPECT_EQ(wheel.first, "Wheel_Stock");
+
+  Prefs::SetInt("HatchbackSelectedWheel", 7);
+  engine::Debug::clearHistory();
+  engine::SceneManager::LoadScene("PlayerSelection");
+  step(2);
+  for (auto& wheel : shownWheels()) EXPECT_EQ(wheel.first, "Wheel_Stock");
+  EXPECT_TRUE(engine::Debug::contains("Wheel 7 is not on sale"));
+}
+
+std::vector<audio::AudioSource*> purchaseSounds() {
+  std::vector<audio::AudioSource*> playing;
+  for (audio::AudioSource* source : engine::All<audio::AudioSource>()) {
+    if (source->clip && source->clip->name == "PurchaseSound") playing.push_back(source);
+  }
+  return playing;
+}
+
+// A purchase plays the sound once, flat, on the button; applying a bought part or failing to buy
+// one is silent.
+TEST_F(ShowroomTest, APurchasePlaysItsSoundOnceAndOnlyThen) {
+  setCoins(1000);
+  VL_UIBuyPart* neon = partButton("NeonRed");
+  neon->Upgrade();
+  std::vector<audio::AudioSource*> sounds = purchaseSounds();
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_TRUE(sounds[0]->isPlaying());
+  EXPECT_EQ(sounds[0]->spatialBlend, 0);
+  EXPECT_FALSE(sounds[0]->loop);
+  EXPECT_EQ(sounds[0]->transform().parent()->parent(), &neon->transform());
+  runFor(sounds[0]->clip->length + 0.1f);
+  EXPECT_TRUE(purchaseSounds().empty()) << "the source goes when the clip ends";
+
+  neon->Upgrade();
+  partButton("SpoilerWing")->Upgrade();  // too dear
+  step();
+  EXPECT_TRUE(purchaseSounds().empty());
+}
+
+// The vehicle package's customizer buttons act on the active car: a spoiler fits once bought in
+// the garage, and a neon material leaves the bought light as it is.
+TEST_F(ShowroomTest, TheCustomizerFitsOnlyBoughtSpoilersAndLeavesTheNeon) {
+  auto* spoilers = garage::ShownApplier()->Manager<VL_VehicleUpgrade_SpoilerManager>();
+  auto customizer = [](const char* name) {
+    return engine::GameObject::Find(name)->GetComponent<MOTX_UI_Spoiler>();
+  };
+  customizer("CustomizerSpoilerWing")->OnClick();
+  EXPECT_FALSE(spoilers->Parts()[1]->activeSelf()) << "not bought yet";
+  EXPECT_FALSE(Prefs::HasKey("HatchbackSelectedSpoiler"));
+
+  setCoins(5000);
+  partButton("SpoilerWing")->Upgrade();
+  customizer("CustomizerSpoilerNone")->OnClick();
+  EXPECT_FALSE(spoilers->Parts()[1]->activeSelf());
+  customizer("CustomizerSpoilerWing")->OnClick();
+  EXPECT_TRUE(spoilers->Parts()[1]->activeSelf());
+  EXPECT_EQ(Prefs::GetInt("HatchbackSelectedSpoiler"), 1);
+
+  partButton("NeonRed")->Upgrade();
+  engine::GameObject::Find("CustomizerNeonBlue")->GetComponent<MOTX_UI_Neon>()->Upgrade();
+  auto* neon = garage::ShownApplier()->Manager<VL_VehicleUpgrade_NeonManager>();
+  EXPECT_TRUE(neon->Parts()[0]->activeSelf());
+  EXPECT_FALSE(neon->Parts()[2]->activeSelf());
+
+  vehicle::SceneManager::Instance()->activePlayerVehicle = nullptr;
+  customizer("CustomizerSpoilerNone")->OnClick();
+  EXPECT_TRUE(spoilers->Parts()[1]->activeSelf()) << "no active car, nothing changes";
 }
 
 struct ItemCase {

@@ -14,6 +14,19 @@ bool WheelCollider::isGrounded() {
   return w && w->isGrounded();
 }
 
+void WheelCollider::SetWheelModel(const engine::GameObject* model) {
+  if (!stockModel_) stockModel_ = wheelModel;
+  if (wheelModel && wheelModel != stockModel_) engine::Destroy(wheelModel);
+  if (stockModel_) stockModel_->SetActive(!model);
+  if (!model) {
+    wheelModel = stockModel_;
+    return;
+  }
+  engine::GameObject* copy = engine::Instantiate(*model, &transform());
+  copy->name = model->name;
+  wheelModel = copy;
+}
+
 void Axle::ApplyAntiRoll() {
   physics::WheelCollider* left = leftWheelCollider ? leftWheelCollider->wheelCollider() : nullptr;
   physics::WheelCollider* right =

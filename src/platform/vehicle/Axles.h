@@ -7,14 +7,20 @@
 
 namespace vehicle {
 
-// The package's side of a wheel: the physics wheel on the same object.
+// The package's side of a wheel: the physics wheel on the same object and the model it shows.
 class WheelCollider : public VehicleComponent {
  public:
+  engine::Ref<engine::GameObject> wheelModel;  // the shown model, a child of the wheel
+
   physics::WheelCollider* wheelCollider();
   bool isGrounded();
+  // Shows a copy of `model` in place of the shown model; null brings back the car's own. Only
+  // the look changes: the physics wheel keeps its size and grip.
+  void SetWheelModel(const engine::GameObject* model);
 
  private:
   engine::Ref<physics::WheelCollider> wheel_;
+  engine::Ref<engine::GameObject> stockModel_;  // the car's own model, kept while another shows
 };
 
 class Axle : public VehicleComponent {

@@ -20,6 +20,9 @@ constexpr float kHighSpeedSteer = 0.45f;  // share of the steering lock left at 
 constexpr float kFlywheelInertia = 0.12f;
 // Light throttle shifts up at this multiple of the shift-down speed, full throttle at the top.
 constexpr float kEarlyShift = 1.5f;
+// Seconds the brake lines take from no pressure to full: a car with more brake torque reaches
+// the tyre's limit sooner after the pedal goes down.
+constexpr float kBrakeRise = 0.2f;
 // Past the tyre's peak slip the aids cut torque by this share per peak slip beyond it.
 constexpr float kAidCut = 0.5f;
 
@@ -128,7 +131,8 @@ void CarController::readInputs() {
   reversingNow = direction == -1;
   if (reversingNow && automatic) std::swap(throttle, brake);
   throttleInput = throttle;
-  brakeInput = brake;
+  // The pressure follows a pressed pedal at the lines' pace and a released one at once.
+  brakeInput = std::min(brake, brakeInput + engine::Time::fixedDeltaTime() / kBrakeRise);
   steerInput = canControl ? std::clamp(steerInput_P, -1.0f, 1.0f) : 0;
   handbrakeInput = canControl ? math::Clamp01(handbrakeInput_P) : 0;
   clutchInput = canControl ? math::Clamp01(clutchInput_P) : 0;
@@ -275,7 +279,9 @@ void CarController::applyTorques() {
       float applied = brake;
       physics::WheelHit hit;
       if (aids && aids->ABS && brake > 0 && w.GetGroundHit(hit) && speed > kReverseSwitchKmh) {
-        float limit = gripTorque(w, hit);
+        // What the tyre can take plus what slows the wheel down with the car.
+        float inertia = 0.5f * w.mass * w.radius * w.radius + w.driveInertia;
+        float limit = gripTorque(w, hit) + inertia * std::max(-acceleration_, 0.0f) / w.radius;
         if (applied > limit) {
           aids->ABSEngaged = true;
           applied = limit;

@@ -35,7 +35,7 @@ class CarController : public MOTX_MainComponent {
   // What the car acts on this step.
   float fuelInput = 0;
   float throttleInput = 0;
-  float brakeInput = 0;
+  float brakeInput = 0;  // the brake lines' pressure, following the pedal
   float steerInput = 0;
   float handbrakeInput = 0;
   float clutchInput = 0;
