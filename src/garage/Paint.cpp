@@ -7,6 +7,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/PreferenceUtilities.h"
 #include "shell/Currency.h"
+#include "ui/AudioSources.h"
 #include "ui/Panels.h"
 
 using store::Prefs;
@@ -109,8 +110,8 @@ void VL_UIBuyPart::buy() {
   apply();
   CheckPurchase();
   if (purchaseSound) {
-    audio::NewAudioSource(gameObject(), purchaseSound->name, 0, 0, 1, purchaseSound.get(), false,
-                          true, true);
+    VL_CreateAudioSource::NewAudioSource(gameObject(), purchaseSound->name, 0, 0, 1,
+                                         purchaseSound.get(), false, true, true);
   }
 }
 

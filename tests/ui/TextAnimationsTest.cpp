@@ -10,7 +10,6 @@
 #include "platform/store/Resources.h"
 #include "shell/SettingsAssets.h"
 #include "support/EngineFixture.h"
-#include "ui/AudioSources.h"
 
 using engine::GameObject;
 using engine::Time;
@@ -228,23 +227,6 @@ TEST_F(TextAnimationsTest, ASlidePlaysItsSoundOnTheMainCameraUntilItArrives) {
   EXPECT_TRUE(source->isPlaying());
   runFor(0.5f);
   EXPECT_FALSE(source->isPlaying());
-}
-
-struct SourceCase {
-  float minDistance, maxDistance, spatialBlend;
-};
-
-TEST_F(TextAnimationsTest, NewAudioSourcesShareOneContainerAndAreFlatWithoutDistances) {
-  GameObject* go = GameObject::Create("Car");
-  const SourceCase cases[] = {{0, 0, 0}, {0, 50, 1}};
-  for (const SourceCase& c : cases) {
-    audio::AudioSource* source = VL_CreateAudioSource::NewAudioSource(
-        *go, "Horn", c.minDistance, c.maxDistance, 1, nullptr, false, false, false);
-    EXPECT_EQ(source->spatialBlend, c.spatialBlend);
-    EXPECT_FALSE(source->isPlaying());
-  }
-  EXPECT_EQ(go->transform().childCount(), 1);
-  EXPECT_EQ(go->transform().Find("All Audio Sources")->childCount(), 2);
 }
 
 }  // namespace

@@ -44,28 +44,6 @@ bool AudioSource::isPlaying() const {
   return engine::Time::unscaledTime() - startedAt_ < clip->length;
 }
 
-AudioSource* NewAudioSource(engine::GameObject& go, const std::string& audioName, float minDistance,
-                            float maxDistance, float volume, AudioClip* clip, bool loop,
-                            bool playNow, bool destroyAfterFinished) {
-  engine::Transform* container = go.transform().Find("All Audio Sources");
-  if (!container) container = &engine::GameObject::Create("All Audio Sources", &go)->transform();
-  engine::GameObject* object = engine::GameObject::Create(audioName, &container->gameObject());
-  object->transform().setPosition(go.transform().position());
-  object->transform().setRotation(go.transform().rotation());
-  auto* source = object->AddComponent<AudioSource>();
-  source->minDistance = minDistance;
-  source->maxDistance = maxDistance;
-  source->volume = volume;
-  source->clip = clip;
-  source->loop = loop;
-  source->dopplerLevel = 0.5f;
-  source->spatialBlend = minDistance == 0 && maxDistance == 0 ? 0.0f : 1.0f;
-  source->playOnAwake = playNow;
-  if (playNow) source->Play();
-  if (destroyAfterFinished) engine::Destroy(object, clip ? clip->length : 0.0f);
-  return source;
-}
-
 float AudioListener::volume() { return listener().volume; }
 void AudioListener::setVolume(float v) { listener().volume = std::clamp(v, 0.0f, 1.0f); }
 bool AudioListener::pause() { return listener().paused; }

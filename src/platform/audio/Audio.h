@@ -48,13 +48,6 @@ class AudioSource : public engine::Component {
   std::string lastOneShot_;
 };
 
-// A new source on its own object named `audioName`, placed at `go` under go's "All Audio
-// Sources" container (made when missing). Both distances 0 make it flat, else positional. With
-// `destroyAfterFinished` its object goes when the clip ends (at once without a clip).
-AudioSource* NewAudioSource(engine::GameObject& go, const std::string& audioName, float minDistance,
-                            float maxDistance, float volume, AudioClip* clip, bool loop,
-                            bool playNow, bool destroyAfterFinished);
-
 // The single listener: master volume and the global pause.
 class AudioListener {
  public:

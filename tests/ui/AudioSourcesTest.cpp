@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/audio/Audio.h"
 #include "support/EngineFixture.h"
+#include "ui/AudioSources.h"
 
 namespace {
 
@@ -14,9 +14,9 @@ TEST_F(NewAudioSourceTest, SourcesShareOneContainerAndDistancesSayFlatOrPosition
   go->transform().setPosition({3, 0, 1});
   audio::AudioClip clip("Ping", 0.5f);
   audio::AudioSource* flat =
-      audio::NewAudioSource(*go, "Ping", 0, 0, 0.8f, &clip, false, true, false);
+      VL_CreateAudioSource::NewAudioSource(*go, "Ping", 0, 0, 0.8f, &clip, false, true, false);
   audio::AudioSource* near =
-      audio::NewAudioSource(*go, "Ping", 0, 50, 1, &clip, true, false, false);
+      VL_CreateAudioSource::NewAudioSource(*go, "Ping", 0, 50, 1, &clip, true, false, false);
 
   ASSERT_EQ(go->transform().childCount(), 1);
   engine::Transform* container = go->transform().GetChild(0);
@@ -35,9 +35,9 @@ TEST_F(NewAudioSourceTest, AFinishedSourceGoesWithItsClipAndOneWithoutAClipAtOnc
   GameObject* go = GameObject::Create("Button");
   audio::AudioClip clip("Ping", 0.5f);
   engine::Ref<audio::AudioSource> timed =
-      audio::NewAudioSource(*go, "Ping", 0, 0, 1, &clip, false, true, true);
+      VL_CreateAudioSource::NewAudioSource(*go, "Ping", 0, 0, 1, &clip, false, true, true);
   engine::Ref<audio::AudioSource> silent =
-      audio::NewAudioSource(*go, "Nothing", 0, 0, 1, nullptr, false, true, true);
+      VL_CreateAudioSource::NewAudioSource(*go, "Nothing", 0, 0, 1, nullptr, false, true, true);
   step();
   EXPECT_FALSE(silent);
   runFor(0.3f);
