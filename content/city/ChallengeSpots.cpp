@@ -202,6 +202,7 @@ void ChallengeSpots(City& city) {
   gameManager* hub = city.levelHub;
   if (!hub) return;
   phoneCallManager* call = OfferDialog(city.panels);
+  city.offerDialog = call;
   MissionLoading(*hub, city);
   StuntResult(*hub, city);
   StuntCourse(*hub, *call, city);

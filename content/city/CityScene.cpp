@@ -41,6 +41,7 @@ void BuildCity() {
   BuildDriftAndFuel(city);
   BuildCityAdverts(city.panels, city.pausePanel);
   ChallengeSpots(city);
+  MegaRamp(city);
   Missions(city);
 }
 
