@@ -45,18 +45,6 @@ class LevelEndOnFinish : public engine::Component {
   }
 };
 
-GameObject* Point(const std::string& name, Vector3 at, GameObject* parent) {
-  GameObject* point = Node(name, parent);
-  point->transform().setPosition(at);
-  return point;
-}
-
-GameObject* StaticBox(const std::string& name, Vector3 at, Vector3 size, GameObject* parent) {
-  GameObject* box = Point(name, at, parent);
-  box->AddComponent<physics::BoxCollider>()->setSize(size);
-  return box;
-}
-
 void SkyChanger(GameObject* root) {
   GameObject* object = Node("SkyChanger", root);
   auto* skies = object->AddComponent<Skies>();
