@@ -32,14 +32,14 @@ class TimedLevel : public engine::Component {
   }
 };
 
-// The finish ends the level on the hub as well: the timer stops and goes, and the markers
-// come back.
+// The finish ends the running level on the hub as well: the timer stops and goes, and the
+// markers come back. Driving through it again before leaving ends nothing more.
 class LevelEndOnFinish : public engine::Component {
  public:
   void OnTriggerEnter(physics::Collider& other) override {
     if (!waterEffect::IsPlayerCar(other.gameObject())) return;
     gameManager* hub = gameManager::instance.get();
-    if (!hub) return;
+    if (!hub || !hub->timerStart) return;
     hub->ifAnyLevelEnd();
     if (GameObject* timer = hub->_ui_Elements.timerObj.get()) timer->SetActive(false);
   }
