@@ -96,6 +96,13 @@ bool expectSky(Play&, const Args& a, std::string& failure) {
   return false;
 }
 
+std::string bothFlags(const Args& a) {
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (a.integer(i) != 0 && a.integer(i) != 1) return "a flag is 0 or 1, not " + a.text(i);
+  }
+  return "";
+}
+
 gameManager* levelHub(std::string& failure) {
   gameManager* hub = gameManager::instance.get();
   if (!hub) failure = "the scene has no level hub";
@@ -147,7 +154,8 @@ std::vector<steps::Step> SpotSteps() {
       {"expect-mega-ramp",
        {{"DAMPING", Kind::Integer}, {"LEVEL", Kind::Integer}},
        "the mega ramp's air damping (1 from its ring on) and the hub's mega-ramp level flag",
-       expectMegaRamp},
+       expectMegaRamp,
+       bothFlags},
       {"expect-sky",
        {{"NAME", Kind::Text}},
        "the scene's sky material (CitySky, MegaRampSky)",
