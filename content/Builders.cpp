@@ -8,13 +8,25 @@ engine::GameObject* Node(const std::string& name, engine::GameObject* parent) {
   return engine::GameObject::Create(name, parent);
 }
 
-engine::GameObject* Trigger(const std::string& name, math::Vector3 at, math::Vector3 size,
-                            engine::GameObject* parent) {
+engine::GameObject* Point(const std::string& name, math::Vector3 at, engine::GameObject* parent) {
   engine::GameObject* o = Node(name, parent);
   o->transform().setPosition(at);
+  return o;
+}
+
+engine::GameObject* Trigger(const std::string& name, math::Vector3 at, math::Vector3 size,
+                            engine::GameObject* parent) {
+  engine::GameObject* o = Point(name, at, parent);
   auto* volume = o->AddComponent<physics::BoxCollider>();
   volume->setTrigger(true);
   volume->setSize(size);
+  return o;
+}
+
+engine::GameObject* StaticBox(const std::string& name, math::Vector3 at, math::Vector3 size,
+                              engine::GameObject* parent) {
+  engine::GameObject* o = Point(name, at, parent);
+  o->AddComponent<physics::BoxCollider>()->setSize(size);
   return o;
 }
 

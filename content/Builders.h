@@ -10,9 +10,14 @@
 namespace content {
 
 engine::GameObject* Node(const std::string& name, engine::GameObject* parent = nullptr);
+// An empty object at the world position `at`: a spawn point, a marker, a target to drive to.
+engine::GameObject* Point(const std::string& name, math::Vector3 at, engine::GameObject* parent);
 // A box trigger of `size` at the world position `at`.
 engine::GameObject* Trigger(const std::string& name, math::Vector3 at, math::Vector3 size,
                             engine::GameObject* parent);
+// A solid static box of `size` at the world position `at`.
+engine::GameObject* StaticBox(const std::string& name, math::Vector3 at, math::Vector3 size,
+                              engine::GameObject* parent);
 engine::GameObject* Canvas(const std::string& name);
 ui::Button* AddButton(engine::GameObject* parent, const std::string& name,
                       std::function<void()> onClick);

@@ -26,12 +26,6 @@ class StuntResultOnFinish : public engine::Component {
   }
 };
 
-GameObject* Point(const std::string& name, Vector3 at, GameObject* parent) {
-  GameObject* point = Node(name, parent);
-  point->transform().setPosition(at);
-  return point;
-}
-
 phoneCallManager* OfferDialog(GameObject* canvas) {
   GameObject* dialog = Node("PhoneCall", canvas);
   auto* call = dialog->AddComponent<phoneCallManager>();
@@ -202,6 +196,7 @@ void ChallengeSpots(City& city) {
   gameManager* hub = city.levelHub;
   if (!hub) return;
   phoneCallManager* call = OfferDialog(city.panels);
+  city.offerDialog = call;
   MissionLoading(*hub, city);
   StuntResult(*hub, city);
   StuntCourse(*hub, *call, city);

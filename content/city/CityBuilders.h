@@ -10,6 +10,7 @@ class controllerDetection;
 class DashboardButton;
 class GameManager;
 class gameManager;
+class phoneCallManager;
 
 // The city is put together by one builder per subsystem, called in order by `BuildCity`. Each
 // builder reads what the earlier ones made from `City` and records what later ones need.
@@ -30,6 +31,7 @@ struct City {
   engine::GameObject* carCamera = nullptr;
   std::vector<DashboardButton*> dashboardButtons;  // the touch controls, released together
   gameManager* levelHub = nullptr;
+  phoneCallManager* offerDialog = nullptr;  // rung by every challenge spot
 };
 
 // A hidden pop-up panel with its title.
@@ -46,5 +48,6 @@ void GameplayControllers(City& city);
 void ChallengeSpots(City& city);
 void Missions(City& city);
 void Widgets(City& city);
+void MegaRamp(City& city);
 
 }  // namespace content

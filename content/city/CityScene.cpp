@@ -42,6 +42,7 @@ void BuildCity() {
   Widgets(city);
   BuildCityAdverts(city.panels, city.pausePanel);
   ChallengeSpots(city);
+  MegaRamp(city);
   Missions(city);
 }
 

@@ -60,6 +60,11 @@ void GameplayControllers(City& city) {
   hub->_ui_Elements.timerObj = Node("LevelTimer", hud);
   hub->_ui_Elements.timerText = AddLabel(hub->_ui_Elements.timerObj.get(), "TimerText", "");
   hub->_ui_Elements.timerObj->SetActive(false);
+  hub->_ui_Elements.timerRed = Node("TimerRed", hud);
+  hub->_ui_Elements.timerRed->SetActive(false);
+  GameObject* timeOver = Panel(city.panels, "TimeOver", "Time over");
+  AddButton(timeOver, "TimeOverOk", [timeOver] { timeOver->SetActive(false); });
+  hub->_ui_Elements.timeOverObj = timeOver;
   AddButton(city.failedPanel, "Restart", Call(hub, &gameManager::restart));
   hub->dashboardButtons.assign(city.dashboardButtons.begin(), city.dashboardButtons.end());
 

@@ -4,6 +4,7 @@
 #include "content/city/CityBuilders.h"
 #include "content/vehicles/VehicleContent.h"
 #include "gameplay/CarAids.h"
+#include "gameplay/ChallengeSpots.h"
 #include "gameplay/WaterFailure.h"
 #include "platform/engine/Layers.h"
 #include "platform/physics/Collider.h"
@@ -48,6 +49,12 @@ GameObject* DriveableTemplate(const char* carName) {
   volume->setTrigger(true);
   volume->setSize({1.5f, 0.4f, 3});
   waterTrigger->AddComponent<controllerCollision>();
+  // Mega-ramp spots look for a marked collider of their own layer under the car.
+  GameObject* rampSensor = Node("RampSensor", car);
+  rampSensor->layer = megaRampDetector::kRampCarLayer;
+  rampSensor->transform().setLocalPosition({0, 0.8f, 0});
+  rampSensor->AddComponent<physics::BoxCollider>()->setTrigger(true);
+  rampSensor->AddComponent<waterEffect>()->_CarController = marker->_CarController;
   return car;
 }
 

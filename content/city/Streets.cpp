@@ -1,27 +1,15 @@
 #include "content/Builders.h"
 #include "content/city/CityBuilders.h"
-#include "platform/physics/Collider.h"
 
-using engine::GameObject;
 using math::Vector3;
 
 namespace content {
-namespace {
-
-GameObject* staticBox(const std::string& name, Vector3 at, Vector3 size, GameObject* parent) {
-  GameObject* o = Node(name, parent);
-  o->transform().setPosition(at);
-  o->AddComponent<physics::BoxCollider>()->setSize(size);
-  return o;
-}
-
-}  // namespace
 
 void Streets(City& city) {
   // Tiles rather than one huge box: ray casts against very large boxes lose precision.
   for (int x = -1; x <= 1; ++x) {
     for (int z = -1; z <= 1; ++z) {
-      staticBox("Ground", {x * 200.0f, -0.5f, z * 200.0f}, {200, 1, 200}, city.root);
+      StaticBox("Ground", {x * 200.0f, -0.5f, z * 200.0f}, {200, 1, 200}, city.root);
     }
   }
   struct Building {
@@ -32,7 +20,7 @@ void Streets(City& city) {
                             Building{"Garage", {25, 4, 40}, {16, 8, 20}},
                             Building{"Flats", {-25, 12, -40}, {20, 24, 30}},
                             Building{"Shop", {25, 3, -40}, {14, 6, 14}}}) {
-    staticBox(b.name, b.at, b.size, city.root);
+    StaticBox(b.name, b.at, b.size, city.root);
   }
 }
 

@@ -196,8 +196,6 @@ void driftLevels::decline() {
 
 // ---- megaStuntManager ----
 
-namespace {
-
 bool OnTheGround(const GameObject& car) {
   auto* controller = car.GetComponent<vehicle::CarController>();
   if (!controller) return false;
@@ -206,8 +204,6 @@ bool OnTheGround(const GameObject& car) {
   }
   return false;
 }
-
-}  // namespace
 
 void megaStuntManager::Update() {
   if (!megaRampStart || !player) return;
@@ -219,6 +215,20 @@ void megaStuntManager::Update() {
 void megaStuntManager::stopRamp() {
   megaRampStart = false;
   if (physics::Rigidbody* body = playerCarBody()) body->drag = kGroundDrag;
+}
+
+void megaStuntManager::leaveLevel() {
+  stopRamp();
+  if (const megaRampLevels* level = current()) {
+    if (level->level) level->level->SetActive(false);
+    if (player && level->completeSpawnPoint) PlaceCar(*player, *level->completeSpawnPoint);
+  }
+  for (const auto& object : disableObjects) {
+    if (object) object->SetActive(true);
+  }
+  gameManager* hub = gameManager::instance.get();
+  if (hub && hub->trafficContainer) hub->trafficContainer->SetActive(true);
+  if (changeSkyBox::instance) changeSkyBox::instance->openWorldSkyBox();
 }
 
 physics::Rigidbody* megaStuntManager::playerCarBody() {

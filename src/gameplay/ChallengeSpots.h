@@ -98,6 +98,9 @@ class megaStuntManager : public engine::Component, public MegaRampLevels {
 
   // The ring was declined: no damping, as before it.
   void stopRamp();
+  // The level is done: the car goes back to where the level returns it and the open world is
+  // as it was before the level opened.
+  void leaveLevel();
 
   physics::Rigidbody* playerCarBody() override;
   void clearRampStarted() override { megaRampStart = false; }
@@ -168,6 +171,9 @@ class getGold : public engine::Component {
 
   bool taken = false;
 };
+
+// Whether any wheel of `car`'s controller touches the ground (false without a controller).
+bool OnTheGround(const engine::GameObject& car);
 
 // The speed of `car` in km/h, from its rigid body (0 without one).
 float CarKmh(const engine::GameObject& car);

@@ -6,10 +6,12 @@
 #include "gameplay/GameControllers.h"
 #include "gameplay/MissionPanels.h"
 #include "gameplay/PhoneCall.h"
+#include "gameplay/Scenery.h"
 #include "gameplay/WaterFailure.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
 #include "shell/Currency.h"
 #include "support/ShellFixture.h"
 
@@ -337,6 +339,33 @@ TEST_F(MegaRampTest, TheRingDampsTheCarInTheAirAndTakingItStartsTheLevel) {
   EXPECT_TRUE(hidden->activeSelf());
   EXPECT_FALSE(manager->megaRampStart);
   EXPECT_TRUE(hub->megaRamp);
+}
+
+// Leaving a finished level undoes what taking it did: the car goes back, the city props, the
+// traffic and the open-world sky return, the level goes and the air damping stops.
+TEST_F(MegaRampTest, LeavingTheLevelPutsTheCarAndTheCityBack) {
+  render::Material world("open world"), ramp("mega ramp");
+  auto* sky = GameObject::Create("sky")->AddComponent<changeSkyBox>();
+  sky->skyboxes = {&world, &ramp};
+  hub->trafficContainer = GameObject::Create("traffic");
+  step();
+  ring();
+  call->missionDone();
+  ASSERT_EQ(render::RenderSettings::skybox.get(), &ramp);
+  ASSERT_FALSE(hub->trafficContainer->activeSelf());
+  body->setVelocity({0, 0, 20});
+  step();
+  ASSERT_FLOAT_EQ(body->drag, megaStuntManager::kAirDrag);
+
+  manager->leaveLevel();
+  EXPECT_EQ(car->transform().position(), (Vector3{-30, 0, 0}));
+  EXPECT_EQ(body->velocity(), (Vector3{})) << "the car arrives at rest";
+  EXPECT_FALSE(level.level->activeSelf());
+  EXPECT_TRUE(hidden->activeSelf());
+  EXPECT_TRUE(hub->trafficContainer->activeSelf());
+  EXPECT_EQ(render::RenderSettings::skybox.get(), &world);
+  EXPECT_FALSE(manager->megaRampStart);
+  EXPECT_FLOAT_EQ(body->drag, megaStuntManager::kGroundDrag);
 }
 
 TEST_F(MegaRampTest, ADeclinedRingLeavesNoDampingOn) {
