@@ -178,22 +178,25 @@ void Pickups(gameManager& hub, City& city) {
 void DriftResult(gameManager& hub, City& city) {
   GameObject* panel = Panel(city.panels, "DriftResult", "Drift complete");
   hub._ui_Elements.driftChallenge = panel;
-  hub._ui_Elements.coins = AddLabel(panel, "DriftCoins", "0");
-  hub._ui_Elements.points = AddLabel(panel, "DriftPoints", "0");
+  hub._ui_Elements.coins = AddLabel(panel, "DriftResultCoins", "0");
+  hub._ui_Elements.points = AddLabel(panel, "DriftResultPoints", "0");
   AddButton(panel, "DriftDone", [&hub, panel] {
     hub.doneComplete();
     panel->SetActive(false);
   });
 }
 
-// A drift zone north of the speed road: its level is an open yard it puts the car in, with the
-// level's finish at the yard's far end.
+// A drift zone north of the speed road: its level is an open yard it puts the car in, with a
+// gate and the level's finish past it at the yard's far end.
 void DriftZone(gameManager& hub, phoneCallManager& call, City& city) {
   GameObject* marker = Point("DriftZoneMarker", {kSpeedRoadX, 0, 200}, city.root);
   hub.allLevelIndication.emplace_back(marker);
   GameObject* level = Node("DriftYard", city.root);
+  // The yard runs east, where the ground goes on; north of it the map ends.
   GameObject* spawn = Point("DriftYardStart", {kSpeedRoadX + 40, 0.2f, 230}, level);
-  Trigger("DriftYardFinish", {kSpeedRoadX + 40, 1, 290}, {20, 4, 4}, level)
+  spawn->transform().setRotation(Quaternion::Euler(0, 90, 0));
+  Point("DriftYardGate", {kSpeedRoadX + 170, 0, 230}, level);
+  Trigger("DriftYardFinish", {kSpeedRoadX + 200, 1, 230}, {20, 4, 20}, level)
       ->AddComponent<DriftResultOnFinish>();
   level->SetActive(false);
   hub._driftLevels.allLevels.emplace_back(level);

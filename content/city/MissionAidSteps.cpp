@@ -22,7 +22,7 @@ vehicle::CarController* playerCar(std::string& failure) {
 const char* onOff(bool on) { return on ? "on" : "off"; }
 
 // The trim and the handling agree, or the step says which is wrong.
-bool expectDriftTrim(Play&, const Args& a, std::string& failure) {
+bool expectDriftTrim(Play& play, const Args& a, std::string& failure) {
   vehicle::CarController* car = playerCar(failure);
   if (!car) return false;
   auto* trim = car->GetComponent<DriftModeValues>();
@@ -31,7 +31,10 @@ bool expectDriftTrim(Play&, const Args& a, std::string& failure) {
     return false;
   }
   const bool want = a.text(0) == "on";
-  if (trim->driftApplied() == want && (car->behavior() == 1) == want) return true;
+  if (trim->driftApplied() == want && (car->behavior() == 1) == want) {
+    play.say(std::string("drift trim ") + onOff(want));
+    return true;
+  }
   failure = std::string("the drift trim is ") + onOff(trim->driftApplied()) + " with behaviour " +
             std::to_string(car->behavior()) + ", expected " + a.text(0);
   return false;
@@ -48,7 +51,8 @@ std::vector<steps::Step> MissionAidSteps() {
       {"expect-drift-trim",
        {{"on|off", Kind::Text}},
        "whether the player's car runs its drift tuning with drift handling",
-       expectDriftTrim, onOrOff},
+       expectDriftTrim,
+       onOrOff},
   };
 }
 

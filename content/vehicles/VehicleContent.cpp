@@ -158,7 +158,8 @@ void driftTrim(GameObject& car, const CarTuning& t) {
   e.Inertia.drift = engine->engineInertia * 0.7f;
   e.Friction.drift = engine->engineFriction;
   e.MaximumTorqueAsNM.drift = t.torque * 1.2f;
-  trim->clutchValues.Inertia.drift = car.GetComponentInChildren<vehicle::Clutch>(true)->clutchInertia;
+  trim->clutchValues.Inertia.drift =
+      car.GetComponentInChildren<vehicle::Clutch>(true)->clutchInertia;
   trim->gearBoxValues.ShiftUpRPM.drift = t.maxRPM * 0.95f;
   trim->gearBoxValues.ShiftDownRPM.drift = t.maxRPM * 0.55f;
   trim->differentialValues.FinalDriveRatio.drift = t.finalDrive * 1.15f;
