@@ -45,5 +45,6 @@ void Dashboard(City& city);
 void GameplayControllers(City& city);
 void ChallengeSpots(City& city);
 void Missions(City& city);
+void MissionObjects(City& city);
 
 }  // namespace content

@@ -42,6 +42,7 @@ void BuildCity() {
   BuildCityAdverts(city.panels, city.pausePanel);
   ChallengeSpots(city);
   Missions(city);
+  MissionObjects(city);
 }
 
 }  // namespace content
