@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,6 +43,21 @@ TEST_P(MissionAidRunTest, PlaysTheRoadInOrder) {
   fs::remove_all(save);
 }
 
+// "drift-mission.txt" runs as DriftMission.
+std::string RoadName(const testing::TestParamInfo<RoadRun>& info) {
+  std::string name;
+  bool capital = true;
+  for (char c : fs::path(info.param.scenario).stem().string()) {
+    if (c == '-') {
+      capital = true;
+      continue;
+    }
+    name += capital ? static_cast<char>(std::toupper(c)) : c;
+    capital = false;
+  }
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Roads, MissionAidRunTest,
     testing::Values(
@@ -67,9 +83,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "the map follows MOTX_Camera through MOTX_Camera", "press ExitCar",
                  "the map follows Player through FootCamera"},
                 -1}),
-    [](const testing::TestParamInfo<RoadRun>& info) {
-      const char* names[] = {"DriftMission", "DriftZone", "MissionObjects"};
-      return std::string(names[info.index]);
-    });
+    RoadName);
 
 }  // namespace
