@@ -5,6 +5,7 @@
 #include "content/city/CityScene.h"
 #include "content/city/CitySteps.h"
 #include "content/city/DriftAndFuel.h"
+#include "content/city/MissionAidSteps.h"
 #include "content/city/MissionSteps.h"
 #include "content/city/SpotSteps.h"
 #include "content/engine/EngineSteps.h"
@@ -45,6 +46,7 @@ void RegisterGameContent() {
   steps::Register(DriftAndFuelSteps());
   steps::Register(MissionSteps());
   steps::Register(SpotSteps());
+  steps::Register(MissionAidSteps());
   steps::Register(GarageSteps());
   steps::Register(WidgetSteps());
   steps::Register(CustomizationSteps());

@@ -9,6 +9,7 @@
 #include "platform/engine/Layers.h"
 #include "platform/physics/Collider.h"
 #include "platform/traffic/Traffic.h"
+#include "vehicles/DriftScoring.h"
 
 using engine::GameObject;
 using math::Quaternion;
@@ -23,6 +24,26 @@ class StuntResultOnFinish : public engine::Component {
   void OnTriggerEnter(physics::Collider& other) override {
     if (!waterEffect::IsPlayerCar(other.gameObject())) return;
     if (gameManager* hub = gameManager::instance.get()) hub->leveCompleted(true);
+  }
+};
+
+// The end of a drift level: the level's drift score goes to the result panel and the car leaves
+// its drift handling.
+class DriftResultOnFinish : public engine::Component {
+ public:
+  void OnTriggerEnter(physics::Collider& other) override {
+    if (!waterEffect::IsPlayerCar(other.gameObject())) return;
+    gameManager* hub = gameManager::instance.get();
+    if (!hub) return;
+    auto* car = other.gameObject().GetComponent<vehicle::CarController>();
+    if (auto* drift = other.gameObject().GetComponent<VL_PlayerManager>()) {
+      hub->pointsGet = static_cast<int>(drift->SubTotalPoints());
+      hub->coinsGet = static_cast<int>(drift->SubTotalCoins());
+    }
+    hub->driftLevel = false;
+    hub->ifAnyLevelEnd();
+    hub->leveCompleted(false);
+    if (car) car->SetBehavior(0);
   }
 };
 
@@ -148,12 +169,29 @@ void Pickups(gameManager& hub, City& city) {
   }
 }
 
-// A drift zone north of the speed road: its level is an open yard it puts the car in.
+void DriftResult(gameManager& hub, City& city) {
+  GameObject* panel = Panel(city.panels, "DriftResult", "Drift complete");
+  hub._ui_Elements.driftChallenge = panel;
+  hub._ui_Elements.coins = AddLabel(panel, "DriftResultCoins", "0");
+  hub._ui_Elements.points = AddLabel(panel, "DriftResultPoints", "0");
+  AddButton(panel, "DriftDone", [&hub, panel] {
+    hub.doneComplete();
+    panel->SetActive(false);
+  });
+}
+
+// A drift zone north of the speed road: its level is an open yard it puts the car in, with a
+// gate and the level's finish past it at the yard's far end.
 void DriftZone(gameManager& hub, phoneCallManager& call, City& city) {
   GameObject* marker = Point("DriftZoneMarker", {kSpeedRoadX, 0, 200}, city.root);
   hub.allLevelIndication.emplace_back(marker);
   GameObject* level = Node("DriftYard", city.root);
+  // The yard runs east, where the ground goes on; north of it the map ends.
   GameObject* spawn = Point("DriftYardStart", {kSpeedRoadX + 40, 0.2f, 230}, level);
+  spawn->transform().setRotation(Quaternion::Euler(0, 90, 0));
+  Point("DriftYardGate", {kSpeedRoadX + 170, 0, 230}, level);
+  Trigger("DriftYardFinish", {kSpeedRoadX + 200, 1, 230}, {20, 4, 20}, level)
+      ->AddComponent<DriftResultOnFinish>();
   level->SetActive(false);
   hub._driftLevels.allLevels.emplace_back(level);
   auto* zone = Trigger("DriftZone", {kSpeedRoadX, 1, 200}, {20, 4, 20}, city.root)
@@ -203,6 +241,7 @@ void ChallengeSpots(City& city) {
   SpeedPanels(*hub, city);
   SpeedCamera(*hub, city);
   Pickups(*hub, city);
+  DriftResult(*hub, city);
   DriftZone(*hub, *call, city);
   StandingTraffic(city);
   SpringJump(city);

@@ -49,5 +49,6 @@ void ChallengeSpots(City& city);
 void Missions(City& city);
 void Widgets(City& city);
 void MegaRamp(City& city);
+void MissionObjects(City& city);
 
 }  // namespace content

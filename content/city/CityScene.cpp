@@ -44,6 +44,7 @@ void BuildCity() {
   ChallengeSpots(city);
   MegaRamp(city);
   Missions(city);
+  MissionObjects(city);
 }
 
 }  // namespace content

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/menus/Garage.h"
+#include "gameplay/CarAids.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/input/InputManager.h"
@@ -146,6 +147,28 @@ vehicle::Axle* axle(GameObject* axles, const char* name, vehicle::WheelCollider*
   return a;
 }
 
+// The drift tuning of a car, from its normal one: revs kept high with a lighter flywheel and a
+// shorter final drive to break the rear loose, more steering lock and a softer rear anti-roll
+// bar so the tail swings out and can be caught.
+void driftTrim(GameObject& car, const CarTuning& t) {
+  auto* trim = car.AddComponent<DriftModeValues>();
+  auto* engine = car.GetComponentInChildren<vehicle::Engine>(true);
+  DriftModeValues::EngineValues& e = trim->engineValues;
+  e.MinimumRPM.drift = engine->minEngineRPM * 1.5f;
+  e.MaximumRPM.drift = t.maxRPM;
+  e.MaximumTorqueAtRPM.drift = t.torquePeakRPM * 0.85f;
+  e.Inertia.drift = engine->engineInertia * 0.7f;
+  e.Friction.drift = engine->engineFriction;
+  e.MaximumTorqueAsNM.drift = t.torque * 1.2f;
+  trim->clutchValues.Inertia.drift =
+      car.GetComponentInChildren<vehicle::Clutch>(true)->clutchInertia;
+  trim->gearBoxValues.ShiftUpRPM.drift = t.maxRPM * 0.95f;
+  trim->gearBoxValues.ShiftDownRPM.drift = t.maxRPM * 0.55f;
+  trim->differentialValues.FinalDriveRatio.drift = t.finalDrive * 1.15f;
+  trim->frontAxle.MaximumSteerAngle.drift = t.steerAngle * 1.25f;
+  trim->rearAxle.AntiRollForce.drift = t.antiRoll * 0.5f;
+}
+
 GameObject* buildCar(const std::string& name, const CarTuning& t) {
   GameObject* car = GameObject::CreateTemplate(name);
   auto* body = car->AddComponent<physics::Rigidbody>();
@@ -193,6 +216,7 @@ GameObject* buildCar(const std::string& name, const CarTuning& t) {
   auto* addons = part<vehicle::OtherAddonsManager>(car, "Addons");
   addons->boost = addons->gameObject().AddComponent<vehicle::Boost>();
   car->AddComponent<vehicle::CarController>();
+  driftTrim(*car, t);
   EquipGarage(*car);
   return car;
 }

@@ -119,7 +119,7 @@ void SpringJumper::DisplayAd() {
 // ---- DriftModeValues ----
 
 void DriftModeValues::Awake() {
-  auto* car = GetComponent<vehicle::CarController>();
+  car = GetComponent<vehicle::CarController>();
   if (!car) return;
   if (!engineValues.component) engineValues.component = car->Engine();
   if (!clutchValues.component) clutchValues.component = car->Clutch();
@@ -155,8 +155,28 @@ void DriftModeValues::eachSetting(F f) {
 }
 
 void DriftModeValues::OnEnable() {
-  if (inDrift) return;  // the car holds drift values now: keep the normal ones read before
+  vehicle::CarController::OnBehaviorChanged.add<&DriftModeValues::behaviorChanged>(this);
+  if (!inDrift) saveNormal();  // in drift the car holds drift values: keep the ones read before
+}
+
+void DriftModeValues::saveNormal() {
   eachSetting([](float& setting, Tuned& tuned) { tuned.saved = setting; });
+}
+
+void DriftModeValues::OnDisable() {
+  vehicle::CarController::OnBehaviorChanged.remove<&DriftModeValues::behaviorChanged>(this);
+}
+
+// A car takes its garage upgrades after it is enabled, so the switch into drift handling reads
+// the normal values again first; normal handling restores only what drift handling replaced.
+void DriftModeValues::behaviorChanged(vehicle::CarController& changed) {
+  if (&changed != car.get()) return;
+  if (changed.behavior() == 1) {
+    if (!inDrift) saveNormal();
+    driftMode();
+  } else if (inDrift) {
+    normalMode();
+  }
 }
 
 void DriftModeValues::driftMode() {

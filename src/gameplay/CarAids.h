@@ -87,7 +87,9 @@ class SpringJumper : public engine::Component {
 
 // Switches a car between its normal tuning and a drift tuning. The normal values are read when
 // the component is enabled, except while the drift values are applied: an enable in drift mode
-// keeps the normal values read before, so garage upgrades come back with normalMode().
+// keeps the normal values read before, so garage upgrades come back with normalMode(). It follows
+// its own car's behaviour switch: drift handling brings the drift values, normal handling the
+// normal ones.
 class DriftModeValues : public engine::Component {
  public:
   // One setting: the drift value and the normal value saved at the last enable.
@@ -130,6 +132,7 @@ class DriftModeValues : public engine::Component {
   // Records left without a component take the car's own (front axle first, rear axle second).
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
 
   void driftMode();
   void normalMode();
@@ -140,6 +143,9 @@ class DriftModeValues : public engine::Component {
   // Calls `f(setting, tuned)` for each of the twelve settings whose component is set.
   template <class F>
   void eachSetting(F f);
+  void saveNormal();
+  void behaviorChanged(vehicle::CarController& car);
 
+  engine::Ref<vehicle::CarController> car;
   bool inDrift = false;
 };

@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/math/Color.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/UI.h"
 
 // What the gameplay controllers need of components that live elsewhere in the scene: the car
 // switcher on the character, the exit-point marker of a car, the mega-ramp levels, the dashboard
-// pedals and the music. Those components implement these; a call is skipped while none is there.
+// pedals, the music and a car's wear bar. Those components implement these; a call is skipped while
+// none is there.
 
 // The on-foot / in-car switcher on the walking character.
 class CarSwitcher {
@@ -48,4 +51,17 @@ class GameplaySoundtrack {
  public:
   virtual ~GameplaySoundtrack() = default;
   virtual void PlayGamePlaySound() = 0;
+};
+
+// The wear bar of the player's car: a bar that empties as the car is worn down and smoke that
+// thickens as it does.
+class WearBar {
+ public:
+  virtual ~WearBar() = default;
+  virtual ui::Image* bar() = 0;
+  virtual float hSliderValue() const = 0;    // smoke added per second, for the frame of a hit
+  virtual float hSliderValue_1() const = 0;  // fill taken by a hit
+  // The start colours of the first three smoke emitters.
+  virtual std::vector<math::Color*> smoke() = 0;
+  virtual void OnFillerComplete() = 0;
 };

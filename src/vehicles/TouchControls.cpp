@@ -39,7 +39,7 @@ void MOTX_UIController::OnDisable() {
   input = 0;
 }
 
-void MOTX_UIController::OnPointerDown() {
+void MOTX_UIController::OnPointerDown(const ui::PointerEventData&) {
   if (isNos && !NosCheck) {
     NosCheck = true;
   } else {
@@ -48,7 +48,7 @@ void MOTX_UIController::OnPointerDown() {
 }
 
 // A boost runs on after the finger lifts.
-void MOTX_UIController::OnPointerUp() {
+void MOTX_UIController::OnPointerUp(const ui::PointerEventData&) {
   if (!isNos) isPressing = false;
 }
 

@@ -38,8 +38,8 @@ class MOTX_UIController : public vehicle::MOTX_UIComponent,
 
   float Value() const override { return input; }
   void setPressing(bool pressing) override { isPressing = pressing; }
-  void OnPointerDown() override;
-  void OnPointerUp() override;
+  void OnPointerDown(const ui::PointerEventData&) override;
+  void OnPointerUp(const ui::PointerEventData&) override;
 
   void Awake() override;
   void OnEnable() override;

@@ -191,6 +191,7 @@ class DriftModeValuesTest : public testing_support::ShellFixture {
     front = car->AddComponent<vehicle::Axle>();
     rear = car->AddComponent<vehicle::Axle>();
     car->SetActive(false);
+    controller = car->AddComponent<vehicle::CarController>();
     values = car->AddComponent<DriftModeValues>();
     values->engineValues.component = engine;
     values->clutchValues.component = clutch;
@@ -234,6 +235,7 @@ class DriftModeValuesTest : public testing_support::ShellFixture {
   vehicle::Differential* differential = nullptr;
   vehicle::Axle* front = nullptr;
   vehicle::Axle* rear = nullptr;
+  vehicle::CarController* controller = nullptr;
   DriftModeValues* values = nullptr;
 };
 
@@ -262,6 +264,39 @@ TEST_F(DriftModeValuesTest, AnUpgradeMadeInNormalModeIsReadAtTheNextEnableAndKep
   const std::vector<float> upgraded = current();
   values->driftMode();
   values->normalMode();
+  EXPECT_EQ(current(), upgraded);
+}
+
+// The car's behaviour switch brings the trim: an upgrade the car took after the enable (cars
+// take theirs at their first frame) is read when the switch goes to drift, and comes back.
+TEST_F(DriftModeValuesTest, TheCarsDriftHandlingBringsTheDriftValuesAndNormalHandlingTheUpgraded) {
+  engine->maximumTorqueAsNM += 40;
+  const std::vector<float> upgraded = current();
+  controller->SetBehavior(1);
+  EXPECT_TRUE(values->driftApplied());
+  EXPECT_EQ(engine->maximumTorqueAsNM, upgraded[5] + 1000 - 40);
+  controller->SetBehavior(1);  // again: still the same normal values to come back to
+  controller->SetBehavior(0);
+  EXPECT_FALSE(values->driftApplied());
+  EXPECT_EQ(current(), upgraded);
+}
+
+// Normal handling on a car that was never in drift writes nothing back, another car's switch
+// leaves this one alone, and a disabled trim follows no switch.
+TEST_F(DriftModeValuesTest, OnlyItsOwnCarsSwitchMovesTheTrimAndOnlyIntoDriftAndBack) {
+  engine->maximumTorqueAsNM += 40;
+  const std::vector<float> upgraded = current();
+  controller->SetBehavior(0);
+  EXPECT_EQ(current(), upgraded);
+
+  GameObject* other = GameObject::Create("other car");
+  other->AddComponent<vehicle::CarController>()->SetBehavior(1);
+  EXPECT_FALSE(values->driftApplied());
+  EXPECT_EQ(current(), upgraded);
+
+  values->setEnabled(false);
+  controller->SetBehavior(1);
+  EXPECT_FALSE(values->driftApplied());
   EXPECT_EQ(current(), upgraded);
 }
 

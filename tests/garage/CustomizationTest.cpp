@@ -199,10 +199,10 @@ class PaintToolTest : public testing_support::EngineFixture {
   }
   // A finger on the picker, moved to `colour`, for one frame.
   void drag(ui::ColorPicker& picker, Color colour) {
-    picker.OnPointerDown();
+    picker.OnPointerDown({});
     picker.setColor(colour);
     step();
-    picker.OnPointerUp();
+    picker.OnPointerUp({});
   }
   static GameObject* named(const char* name) { return GameObject::Create(name); }
 

@@ -21,4 +21,14 @@ class MinimapRenderer : public engine::Component {
   engine::Ref<Camera> cameraToShow;
 };
 
+// The object the map is centred on.
+class MinimapPlayer : public engine::Component {};
+
+// The map's controller: whom it centres on and the item that shows the player's field of view.
+class MinimapController : public engine::Component {
+ public:
+  engine::Ref<MinimapPlayer> player;
+  engine::Ref<MinimapItem> fieldOfViewItem;
+};
+
 }  // namespace render

@@ -1,6 +1,10 @@
 #pragma once
 
-// The traffic package's settings the game reads.
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/render/Camera.h"
+
+// The traffic package's settings the game reads, and its spawner as state.
 namespace traffic {
 
 // The layer the traffic cars drive on.
@@ -12,6 +16,12 @@ struct Settings {
 
   // Below this speed (km/h) a traffic car falling behind the player is no near miss.
   float minimumNearMissSpeed = 40;
+};
+
+// Spawns and recycles traffic around the camera it is given, out of that camera's sight.
+class TrafficSpawner : public engine::Component {
+ public:
+  engine::Ref<render::Camera> mainCamera;
 };
 
 }  // namespace traffic

@@ -17,8 +17,8 @@ class ColorPicker : public engine::Component, public PointerHandler {
   // Where the finger is now; alpha is kept as given.
   void setColor(math::Color color);
 
-  void OnPointerDown() override { dragging_ = true; }
-  void OnPointerUp() override { dragging_ = false; }
+  void OnPointerDown(const PointerEventData&) override { dragging_ = true; }
+  void OnPointerUp(const PointerEventData&) override { dragging_ = false; }
   void OnDisable() override { dragging_ = false; }
 
  private:

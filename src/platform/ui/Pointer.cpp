@@ -5,7 +5,9 @@
 namespace ui {
 namespace {
 
-bool deliver(engine::GameObject& target, void (PointerHandler::*event)()) {
+// Calls `event` on every enabled handler on `target`.
+template <class Event>
+bool deliver(engine::GameObject& target, Event event) {
   if (!target.activeInHierarchy()) return false;
   // A handler may add or destroy components, so collect first.
   std::vector<engine::Ref<engine::Component>> receivers;
@@ -15,22 +17,24 @@ bool deliver(engine::GameObject& target, void (PointerHandler::*event)()) {
     }
   }
   for (const auto& r : receivers) {
-    if (engine::Component* c = r.get()) (dynamic_cast<PointerHandler*>(c)->*event)();
+    if (engine::Component* c = r.get()) event(*dynamic_cast<PointerHandler*>(c));
   }
   return !receivers.empty();
 }
 
 }  // namespace
 
-bool PointerDown(engine::GameObject& target) {
-  return deliver(target, &PointerHandler::OnPointerDown);
+bool PointerDown(engine::GameObject& target, const PointerEventData& event) {
+  return deliver(target, [&](PointerHandler& h) { h.OnPointerDown(event); });
 }
-bool PointerUp(engine::GameObject& target) { return deliver(target, &PointerHandler::OnPointerUp); }
+bool PointerUp(engine::GameObject& target, const PointerEventData& event) {
+  return deliver(target, [&](PointerHandler& h) { h.OnPointerUp(event); });
+}
 bool PointerEnter(engine::GameObject& target) {
-  return deliver(target, &PointerHandler::OnPointerEnter);
+  return deliver(target, [](PointerHandler& h) { h.OnPointerEnter(); });
 }
 bool PointerExit(engine::GameObject& target) {
-  return deliver(target, &PointerHandler::OnPointerExit);
+  return deliver(target, [](PointerHandler& h) { h.OnPointerExit(); });
 }
 
 }  // namespace ui

@@ -61,6 +61,7 @@ void CarController::SetBehavior(int behavior) {
   }
   behavior_ = behavior;
   applyBehavior();
+  OnBehaviorChanged(*this);
 }
 
 void CarController::applyBehavior() {

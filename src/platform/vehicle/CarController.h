@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Event.h"
 #include "platform/vehicle/MOTX_MainComponent.h"
 
 namespace vehicle {
@@ -60,6 +61,8 @@ class CarController : public MOTX_MainComponent {
 
   // 0 normal, 1 drift handling: less rear grip, more steering.
   void SetBehavior(int behavior);
+  // Raised after a car's behaviour is set, so a car's own drift tuning can follow it.
+  static inline engine::EventOf<CarController&> OnBehaviorChanged;
   int behavior() const { return behavior_; }
   void StartEngine();
   void KillEngine();
