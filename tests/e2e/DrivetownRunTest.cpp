@@ -114,7 +114,11 @@ TEST_F(DrivetownRunTest, TourPlaysToTheCountdownAndTheSaveCarriesOver) {
   // The second run opens on the balance the first one ended with, and the menu grants 500 more.
   const std::string label = "shows CoinsLabel: \"";
   const int ended = store::PreferenceStore(dir / "save").GetInt("Currency");
-  EXPECT_GT(ended, 10500) << "the stunt course and the race pay";
+  const std::size_t city = first.output.find("scene Gameplay_1 opens");
+  const std::size_t entered = first.output.find(label, city);
+  ASSERT_NE(entered, std::string::npos) << first.output;
+  EXPECT_GT(ended, std::stoi(first.output.substr(entered + label.size())))
+      << "after the garage, the stunt course, the race and the spots pay";
   RunResult second = run("");
   ASSERT_EQ(second.exitCode, 0) << second.output;
   for (int balance : {ended, ended + 500}) {
@@ -344,13 +348,15 @@ TEST_F(DrivetownRunTest, UnwritableSaveIsReportedWithExitCode4) {
       << r.output;
   EXPECT_NE(r.output.find("drivetown: the save is incomplete: "), std::string::npos) << r.output;
 
+  // The next run opens on the balance that reached the disk (the capped run may have saved some
+  // of its own), and the save still reads.
+  const int saved = store::PreferenceStore(dir / "save").GetInt("Currency");
   RunResult next = run("");
   EXPECT_EQ(next.exitCode, 0) << next.output;
-  // At least the first run's 13500 came back (the capped run may have saved some of its own).
   const std::string label = "shows CoinsLabel: \"";
   const std::size_t at = next.output.find(label);
   ASSERT_NE(at, std::string::npos) << next.output;
-  EXPECT_GE(std::stoi(next.output.substr(at + label.size())), 13500) << next.output;
+  EXPECT_EQ(std::stoi(next.output.substr(at + label.size())), saved) << next.output;
 }
 
 TEST_F(DrivetownRunTest, AnalyticsLogKeepsOnePreviousFile) {
