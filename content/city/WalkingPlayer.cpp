@@ -1,5 +1,3 @@
-#include <array>
-
 #include "content/Builders.h"
 #include "content/city/CityBuilders.h"
 #include "content/menus/Customization.h"
@@ -10,11 +8,6 @@
 using engine::GameObject;
 
 namespace content {
-namespace {
-
-constexpr std::array<const char*, 3> kCharacterModels = {"Rico", "Mae", "Jonas"};
-
-}  // namespace
 
 // The walking character with its on-foot controls and camera, one body per selectable
 // character dressed as the player dressed it, and the car switch it carries.
@@ -29,9 +22,8 @@ void WalkingPlayer(City& city) {
   auto* follow = city.footCamera->AddComponent<character::ThirdPersonCamera>();
   follow->target = player;
   auto* chooser = player->AddComponent<Players>();
-  int playerID = 0;
-  for (const char* model : kCharacterModels) {
-    GameObject* body = CharacterModel(model, playerID++, player);
+  for (const Character& c : kCharacters) {
+    GameObject* body = CharacterModel(c.name, c.playerID, player);
     body->SetActive(false);
     chooser->players.emplace_back(body);
   }

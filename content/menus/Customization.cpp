@@ -23,15 +23,6 @@ constexpr const char* kTyrePositions[] = {"FrontTyres", "RearTyres"};
 constexpr const char* kSpoilers[] = {"SpoilerDuck", "SpoilerWing", "SpoilerFin"};
 constexpr const char* kDecals[] = {"DecalStar", "DecalBolt", "DecalSkull"};
 
-struct Look {
-  const char* name;
-  math::Color colour;
-};
-constexpr Look kLooks[] = {{"Rico", {0.9f, 0.6f, 0.2f, 1}},
-                           {"Mae", {0.3f, 0.7f, 0.9f, 1}},
-                           {"Jonas", {0.4f, 0.8f, 0.4f, 1}},
-                           {"Ines", {0.8f, 0.3f, 0.6f, 1}}};
-
 // Materials and textures are assets: the menus and the city share one of each name.
 template <class T>
 T* Asset(const std::string& name) {
@@ -43,8 +34,8 @@ T* Asset(const std::string& name) {
 }
 
 math::Color ownColour(const std::string& name) {
-  for (const Look& look : kLooks) {
-    if (name == look.name) return look.colour;
+  for (const Character& c : kCharacters) {
+    if (name == c.name) return c.colour;
   }
   return math::Color::white();
 }

@@ -69,18 +69,6 @@ constexpr PartOffer kCustomizerSpoilers[] = {{"CustomizerSpoilerNone", -1, 0},
                                              {"CustomizerSpoilerLow", 0, 0},
                                              {"CustomizerSpoilerWing", 1, 0}};
 
-struct Character {
-  const char* name;
-  int playerID;
-  bool video;
-  bool coins;
-  int price;
-};
-// Rico and Mae come with the game; Jonas is unlocked by a video; Ines shows a coin price.
-constexpr Character kCharacters[] = {{"Rico", 0, false, false, 0},
-                                     {"Mae", 1, false, false, 0},
-                                     {"Jonas", 2, true, false, 0},
-                                     {"Ines", 3, false, true, 3000}};
 constexpr int kStarterCharacters = 2;
 
 VL_InfoDisplayer* InfoPanel() {
