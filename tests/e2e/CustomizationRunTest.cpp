@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,11 +13,8 @@ namespace {
 
 // The paint and dress road of the shipped scenario: paint in the booth, dress with coins, walk.
 TEST(CustomizationRunTest, TheScenarioPaintsDressesAndWalksTheCharacter) {
-  fs::path save =
-      fs::temp_directory_path() / ("drivetown-customization-" + std::to_string(::getpid()));
-  fs::remove_all(save);
-  auto [exitCode, out] = testing_support::PlayScenario("customization.txt", save);
-  fs::remove_all(save);
+  testing_support::FreshSave save("customization");
+  auto [exitCode, out] = testing_support::PlayScenario("customization.txt", save.path());
 
   EXPECT_EQ(exitCode, 0) << out;
   for (const char* line :
@@ -32,23 +28,21 @@ TEST(CustomizationRunTest, TheScenarioPaintsDressesAndWalksTheCharacter) {
 
 // The device memory the game is started with picks the characters' detail material.
 TEST(CustomizationRunTest, TheMemoryOptionPicksTheDetailMaterial) {
-  fs::path dir = fs::temp_directory_path() / ("drivetown-memory-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  testing_support::FreshSave dir("memory");
+  fs::create_directories(dir.path());
   struct Case {
     const char* megabytes;
     const char* material;
   };
   for (Case c : {Case{"2048", "DetailLow"}, Case{"4096", "DetailHigh"}}) {
-    fs::path script = dir / (std::string(c.megabytes) + ".txt");
+    fs::path script = dir.path() / (std::string(c.megabytes) + ".txt");
     std::ofstream(script) << "load-scene CharacterSelection\nwait 0.1\nexpect-material RicoBody 1 "
                           << c.material << "\n";
     auto [exitCode, out] = testing_support::RunCommand(
         std::string("'") + DRIVETOWN_BINARY + "' --memory " + c.megabytes + " --script '" +
-        script.string() + "' --save-dir '" + (dir / c.megabytes).string() + "'");
+        script.string() + "' --save-dir '" + (dir.path() / c.megabytes).string() + "'");
     EXPECT_EQ(exitCode, 0) << c.megabytes << "\n" << out;
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

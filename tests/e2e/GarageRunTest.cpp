@@ -1,22 +1,17 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "support/ScriptRun.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 // The garage road of the shipped scenario: browse, fail, buy, upgrade, paint, fit parts, unlock,
 // drive.
 TEST(GarageRunTest, TheScenarioBuysUpgradesPaintsAndDrivesTheCar) {
-  fs::path save = fs::temp_directory_path() / ("drivetown-garage-" + std::to_string(::getpid()));
-  fs::remove_all(save);
-  auto [exitCode, out] = testing_support::PlayScenario("garage.txt", save);
-  fs::remove_all(save);
+  testing_support::FreshSave save("garage");
+  auto [exitCode, out] = testing_support::PlayScenario("garage.txt", save.path());
 
   EXPECT_EQ(exitCode, 0) << out;
   for (const char* line :

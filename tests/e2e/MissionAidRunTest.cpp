@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -25,22 +24,13 @@ class MissionAidRunTest : public testing::TestWithParam<RoadRun> {};
 // mission objects. Each road plays on a fresh save; its transcript holds the lines in order.
 TEST_P(MissionAidRunTest, PlaysTheRoadInOrder) {
   const RoadRun& run = GetParam();
-  fs::path save =
-      fs::temp_directory_path() /
-      ("drivetown-" + fs::path(run.scenario).stem().string() + "-" + std::to_string(::getpid()));
-  fs::remove_all(save);
-  auto [exitCode, out] = testing_support::PlayScenario(run.scenario, save);
+  testing_support::FreshSave save(fs::path(run.scenario).stem().string());
+  auto [exitCode, out] = testing_support::PlayScenario(run.scenario, save.path());
   ASSERT_EQ(exitCode, 0) << out;
-  std::size_t last = 0;
-  for (const char* seen : run.seenInOrder) {
-    std::size_t found = out.find(seen, last);
-    ASSERT_NE(found, std::string::npos) << seen << " is missing or out of order\n" << out;
-    last = found;
-  }
+  ASSERT_TRUE(testing_support::InOrder(out, run.seenInOrder));
   if (run.currency >= 0) {
-    EXPECT_EQ(store::PreferenceStore(save).GetInt("Currency"), run.currency);
+    EXPECT_EQ(store::PreferenceStore(save.path()).GetInt("Currency"), run.currency);
   }
-  fs::remove_all(save);
 }
 
 // "drift-mission.txt" runs as DriftMission.

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -12,7 +11,6 @@
 #include "support/ScriptRun.h"
 #include "support/ShellFixture.h"
 
-namespace fs = std::filesystem;
 using engine::GameObject;
 using testing_support::RecordingHandler;
 
@@ -20,10 +18,8 @@ namespace {
 
 // The rewards road of the shipped scenario, played by the executable on a fresh save.
 TEST(RewardsRunTest, TheScenarioPlaysTheCalendarTheWheelAndThePickup) {
-  fs::path save = fs::temp_directory_path() / ("drivetown-rewards-" + std::to_string(::getpid()));
-  fs::remove_all(save);
-  auto [exitCode, out] = testing_support::PlayScenario("rewards.txt", save);
-  fs::remove_all(save);
+  testing_support::FreshSave save("rewards");
+  auto [exitCode, out] = testing_support::PlayScenario("rewards.txt", save.path());
 
   EXPECT_EQ(exitCode, 0) << out;
   for (const char* line :

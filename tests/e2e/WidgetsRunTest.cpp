@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "support/ScriptRun.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 // The widgets road of the shipped scenario, played by the executable on a fresh save.
 TEST(WidgetsRunTest, TheMenusAndTheCityShowTheirWidgets) {
-  fs::path save = fs::temp_directory_path() / ("drivetown-widgets-" + std::to_string(::getpid()));
-  fs::remove_all(save);
-  auto [exitCode, out] = testing_support::PlayScenario("widgets.txt", save);
-  fs::remove_all(save);
+  testing_support::FreshSave save("widgets");
+  auto [exitCode, out] = testing_support::PlayScenario("widgets.txt", save.path());
 
   ASSERT_EQ(exitCode, 0) << out;
   auto at = [&](const std::string& seen) { return out.find(seen); };
