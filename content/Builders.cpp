@@ -57,4 +57,12 @@ ui::Image* AddBar(engine::GameObject* parent, const std::string& name) {
   return bar;
 }
 
+engine::GameObject* Panel(engine::GameObject* canvas, const std::string& name,
+                          const std::string& title) {
+  engine::GameObject* panel = Node(name, canvas);
+  AddLabel(panel, name + "Title", title);
+  panel->SetActive(false);
+  return panel;
+}
+
 }  // namespace content

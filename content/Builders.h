@@ -23,6 +23,9 @@ ui::Button* AddButton(engine::GameObject* parent, const std::string& name,
                       std::function<void()> onClick);
 ui::Text* AddLabel(engine::GameObject* parent, const std::string& name, const std::string& text);
 ui::Image* AddBar(engine::GameObject* parent, const std::string& name);
+// A hidden pop-up panel with its title.
+engine::GameObject* Panel(engine::GameObject* canvas, const std::string& name,
+                          const std::string& title);
 
 // A component found on the scene when a button is pressed, so a press never reaches a destroyed
 // screen.

@@ -71,14 +71,11 @@ void MissionLoading(gameManager& hub, City& city) {
 }
 
 void StuntResult(gameManager& hub, City& city) {
-  GameObject* panel = Panel(city.panels, "StuntResult", "Stunt complete");
-  hub._ui_Elements.stuntChallenge = panel;
-  hub._ui_Elements.Stuntcoins = AddLabel(panel, "StuntCoins", "0");
-  hub._ui_Elements.Stuntpoints = AddLabel(panel, "StuntPoints", "0");
-  AddButton(panel, "StuntDone", [&hub, panel] {
-    hub.doneComplete();
-    panel->SetActive(false);
-  });
+  ResultPanel result =
+      LevelResult(city, hub, "StuntResult", "Stunt complete", "Stunt", "StuntDone");
+  hub._ui_Elements.stuntChallenge = result.panel;
+  hub._ui_Elements.Stuntcoins = result.coins;
+  hub._ui_Elements.Stuntpoints = result.points;
 }
 
 // A stunt course: the start west of the parked hatchback, away from the lanes the parked cars
@@ -170,14 +167,11 @@ void Pickups(gameManager& hub, City& city) {
 }
 
 void DriftResult(gameManager& hub, City& city) {
-  GameObject* panel = Panel(city.panels, "DriftResult", "Drift complete");
-  hub._ui_Elements.driftChallenge = panel;
-  hub._ui_Elements.coins = AddLabel(panel, "DriftResultCoins", "0");
-  hub._ui_Elements.points = AddLabel(panel, "DriftResultPoints", "0");
-  AddButton(panel, "DriftDone", [&hub, panel] {
-    hub.doneComplete();
-    panel->SetActive(false);
-  });
+  ResultPanel result =
+      LevelResult(city, hub, "DriftResult", "Drift complete", "DriftResult", "DriftDone");
+  hub._ui_Elements.driftChallenge = result.panel;
+  hub._ui_Elements.coins = result.coins;
+  hub._ui_Elements.points = result.points;
 }
 
 // A drift zone north of the speed road: its level is an open yard it puts the car in, with a
@@ -229,6 +223,20 @@ void SpringJump(City& city) {
 }
 
 }  // namespace
+
+ResultPanel LevelResult(City& city, gameManager& hub, const std::string& name,
+                        const std::string& title, const std::string& labels,
+                        const std::string& button, std::function<void()> then) {
+  GameObject* panel = Panel(city.panels, name, title);
+  ResultPanel result{panel, AddLabel(panel, labels + "Coins", "0"),
+                     AddLabel(panel, labels + "Points", "0")};
+  AddButton(panel, button, [&hub, panel, then = std::move(then)] {
+    hub.doneComplete();
+    panel->SetActive(false);
+    if (then) then();
+  });
+  return result;
+}
 
 void ChallengeSpots(City& city) {
   gameManager* hub = city.levelHub;

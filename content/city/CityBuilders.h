@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/ui/UI.h"
 #include "platform/vehicle/SceneRegistry.h"
 
 class controllerDetection;
@@ -34,9 +36,17 @@ struct City {
   phoneCallManager* offerDialog = nullptr;  // rung by every challenge spot
 };
 
-// A hidden pop-up panel with its title.
-engine::GameObject* Panel(engine::GameObject* canvas, const std::string& name,
-                          const std::string& title);
+// A level's result panel on the pop-up canvas: its coins and points labels (named
+// `labels` + "Coins" / "Points") and the button that closes it through the level hub, then
+// runs `then`.
+struct ResultPanel {
+  engine::GameObject* panel;
+  ui::Text* coins;
+  ui::Text* points;
+};
+ResultPanel LevelResult(City& city, gameManager& hub, const std::string& name,
+                        const std::string& title, const std::string& labels,
+                        const std::string& button, std::function<void()> then = {});
 
 void CityRoots(City& city);
 void Streets(City& city);

@@ -12,13 +12,6 @@ using engine::GameObject;
 
 namespace content {
 
-GameObject* Panel(GameObject* canvas, const std::string& name, const std::string& title) {
-  GameObject* panel = Node(name, canvas);
-  AddLabel(panel, name + "Title", title);
-  panel->SetActive(false);
-  return panel;
-}
-
 // The roots every builder hangs its objects under.
 void CityRoots(City& city) {
   city.root = Node("City");

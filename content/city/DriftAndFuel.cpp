@@ -39,13 +39,6 @@ std::string modelOf(const GameObject& car) {
   return customizer ? customizer->saveFileName : car.name;
 }
 
-GameObject* Panel(GameObject* canvas, const std::string& name, const std::string& title) {
-  GameObject* panel = Node(name, canvas);
-  AddLabel(panel, name + "Title", title);
-  panel->SetActive(false);
-  return panel;
-}
-
 void FuelAndDamagePanels() {
   GameObject* canvas = Canvas("FuelAndDamage");
   auto* fuel = canvas->AddComponent<FuelSystem>();

@@ -71,17 +71,14 @@ void Ramp(GameObject* level) {
   ramp->transform().setRotation(Quaternion::Euler(-kRampDegrees, 0, 0));
 }
 
-GameObject* ResultPanel(megaRampENd& finish, megaStuntManager& manager, gameManager& hub,
-                        City& city) {
-  GameObject* panel = Panel(city.panels, "MegaRampComplete", "Mega ramp complete");
-  finish.totalPoints = AddLabel(panel, "MegaRampPoints", "0");
-  finish.totalCoins = AddLabel(panel, "MegaRampCoins", "0");
-  AddButton(panel, "MegaRampContinue", [&hub, &manager, panel] {
-    hub.doneComplete();
-    panel->SetActive(false);
-    manager.leaveLevel();
-  });
-  return panel;
+GameObject* Result(megaRampENd& finish, megaStuntManager& manager, gameManager& hub, City& city) {
+  ResultPanel result = LevelResult(city, hub, "MegaRampComplete", "Mega ramp complete", "MegaRamp",
+                                   "MegaRampContinue", [manager = engine::Ref(&manager)] {
+                                     if (manager) manager->leaveLevel();
+                                   });
+  finish.totalPoints = result.points;
+  finish.totalCoins = result.coins;
+  return result.panel;
 }
 
 // The level: the start at the foot of the ramp, the ramp, and the finish across the landing.
@@ -98,7 +95,7 @@ megaRampLevels Level(megaStuntManager& manager, gameManager& hub, City& city) {
   auto* finish = end->AddComponent<megaRampENd>();
   finish->points = 250;
   finish->coins = 1200;
-  finish->levelComplete = ResultPanel(*finish, manager, hub, city);
+  finish->levelComplete = Result(*finish, manager, hub, city);
   end->AddComponent<LevelEndOnFinish>();
   object->SetActive(false);
   return level;

@@ -21,7 +21,7 @@ Slide* slideIn(ui::Text* row, Slide::SlideFrom from, Slide* after) {
 }
 
 // The finished race's rows slide in one after the other; the points count up as they arrive.
-void ResultPanel(VL_UICanvasManager& hud) {
+void SlideInResultRows(VL_UICanvasManager& hud) {
   ui::Text* points = nullptr;
   for (const auto& text : hud.totalPointsText) {
     if (text && text->transform().IsChildOf(hud.gameOverPanel->transform())) points = text.get();
@@ -52,7 +52,7 @@ void Widgets(City& city) {
   if (city.footCamera) MakeMainCamera(*city.footCamera);
   if (city.carCamera) MakeMainCamera(*city.carCamera);
   for (VL_UICanvasManager* hud : engine::FindObjectsOfType<VL_UICanvasManager>(true)) {
-    if (hud->gameOverPanel) ResultPanel(*hud);
+    if (hud->gameOverPanel) SlideInResultRows(*hud);
     ComboReadOut(hud->comboSlider.get());
   }
   FuelSign(city.root);

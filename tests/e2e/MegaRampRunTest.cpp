@@ -21,8 +21,8 @@ TEST(MegaRampRunTest, TheLevelIsJumpedFinishedDeclinedAndTimedOutInTheCity) {
       out,
       {"shows ChallengeName: \"Mega Ramp\"", "shows OfferSeconds: \"1 seconds\"",
        "shows MissionLoadingTitle", "shows TimerText: \"03:00\"", "shows CountGO!",
-       "analytics Mission_Is_Complete", "hides TimerText", "shows MegaRampPoints: \"250\"",
-       "shows MegaRampCoins: \"1200\"", "press MegaRampContinue", "advert showWaitInterstitial",
+       "analytics Mission_Is_Complete", "hides TimerText", "shows MegaRampCoins: \"1200\"",
+       "shows MegaRampPoints: \"250\"", "press MegaRampContinue", "advert showWaitInterstitial",
        "shows ChallengeName: \"Mega Ramp\"", "advert showWaitInterstitial", "drive to MegaRampBack",
        "shows ChallengeName: \"Mega Ramp\"", "shows TimerText: \"00:29\"",
        "shows TimerText: \"00:00\"", "shows TimeOverTitle"}));
