@@ -119,13 +119,14 @@ void PartButtons(GameObject* menu, const PartOffer (&offers)[N]) {
   }
 }
 
-void CustomizerScreen(GameObject* menu) {
+GameObject* CustomizerScreen(GameObject* menu) {
   GameObject* screen = Node("Customizer", menu);
   for (const PartOffer& offer : kCustomizerSpoilers) {
     ButtonWith<MOTX_UI_Spoiler>(screen, offer.name, &MOTX_UI_Spoiler::OnClick)->index = offer.index;
   }
   ButtonWith<MOTX_UI_Neon>(screen, "CustomizerNeonBlue", &MOTX_UI_Neon::Upgrade)->material.name =
       "Neon_Blue";
+  return screen;
 }
 
 // The wheel models on sale, made again when an engine reset has taken them.
@@ -148,9 +149,7 @@ void SellWheels() {
 // The menu's tabs: one button and one panel per kind.
 void ModHandler(GameObject* menu, std::vector<GameObject*> panels) {
   auto* handler = menu->AddComponent<VL_ModHandler>();
-  VL_ModHandler::Kind* kinds[] = {
-      &handler->colorClass, &handler->wheelClass,   &handler->upgradesClass, &handler->decalsClass,
-      &handler->neonsClass, &handler->spoilerClass, &handler->sirenClass};
+  std::vector<VL_ModHandler::Kind*> kinds = handler->kinds();
   for (std::size_t i = 0; i < panels.size(); ++i) {
     GameObject* panel = panels[i];
     VL_ModHandler::Kind* kind = kinds[i];
@@ -201,8 +200,8 @@ void GarageMenu(GameObject* canvas) {
     button->color = offer.color;
     Priced(*button, offer.name, offer.price);
   }
-  ModHandler(menu, {paints, wheels, upgrades, decals, neons, spoilers, sirens});
-  CustomizerScreen(menu);
+  GameObject* customizer = CustomizerScreen(menu);
+  ModHandler(menu, {paints, wheels, customizer, upgrades, decals, neons, spoilers, sirens});
 }
 
 }  // namespace

@@ -247,8 +247,8 @@ void MOTX_UI_Spoiler::OnClick() {
 // ---- VL_ModHandler ----
 
 std::vector<VL_ModHandler::Kind*> VL_ModHandler::kinds() {
-  return {&colorClass, &wheelClass,   &upgradesClass, &decalsClass,
-          &neonsClass, &spoilerClass, &sirenClass};
+  return {&colorClass,  &wheelClass, &modificationClass, &upgradesClass,
+          &decalsClass, &neonsClass, &spoilerClass,      &sirenClass};
 }
 
 void VL_ModHandler::Update() {

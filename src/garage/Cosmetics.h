@@ -234,8 +234,9 @@ class VL_ModHandler : public engine::Component {
     engine::Ref<engine::GameObject> panel;
     engine::Ref<ui::Button> button;
   };
-  // paint, wheels, upgrades, decals, neon, spoilers, sirens
-  Kind colorClass, wheelClass, upgradesClass, decalsClass, neonsClass, spoilerClass, sirenClass;
+  // paint, wheels, the vehicle package's customizer, upgrades, decals, neon, spoilers, sirens
+  Kind colorClass, wheelClass, modificationClass, upgradesClass, decalsClass, neonsClass,
+      spoilerClass, sirenClass;
   engine::Ref<ui::Text> speedUpgradeLevel, handlingUpgradeLevel, brakeUpgradeLevel;
   math::Color initialColor = math::Color::white();
 
@@ -246,7 +247,6 @@ class VL_ModHandler : public engine::Component {
   void SetHorizontal(float yaw);
   void SetVertical(float pitch);
   void SetDecalIndex(int slot);
-
- private:
+  // The eight kinds in menu order.
   std::vector<Kind*> kinds();
 };
