@@ -11,13 +11,6 @@ using engine::GameObject;
 namespace content {
 namespace {
 
-// Cars in this scene are driven by the touch controls while it is open.
-class TouchDriving : public engine::Component {
- public:
-  void OnEnable() override { vehicle::Settings::Instance()->mobileController = true; }
-  void OnDisable() override { vehicle::Settings::Instance()->mobileController = false; }
-};
-
 MOTX_UIController* TouchControl(City& city, GameObject* parent, const char* name) {
   GameObject* o = Node(name, parent);
   o->AddComponent<ui::Button>();
@@ -61,7 +54,8 @@ void Dashboard(City& city) {
   inputs->nosButton = boost;
   inputs->windEffect = Node("WindEffect", carControls);
   inputs->windEffect->SetActive(false);
-  carControls->AddComponent<TouchDriving>();
+  // The game is driven by its touch controls: a setting of the whole game, not of this scene.
+  vehicle::Settings::Instance()->mobileController = true;
 
   GameObject* carCamera = Node("MOTX_Camera");
   // The boost widens the registered camera's view.
