@@ -255,8 +255,14 @@ void BuildShowroom() {
   floor->transform().setPosition({0, -0.5f, 0});
   floor->AddComponent<physics::BoxCollider>()->setSize({40, 1, 40});
   GameObject* spot = Node("SpawnPoint");
-  auto* camera = Node("ShowroomCamera")->AddComponent<VL_ShowroomCamera>();
+  // The camera rig an intro animation would move: its own camera's field of view is the view's.
+  GameObject* rig = Node("ShowroomCameraRig");
+  rig->AddComponent<render::Camera>()->fieldOfView = 50;
+  GameObject* view = Node("ShowroomCamera", rig);
+  auto* camera = view->AddComponent<VL_ShowroomCamera>();
   camera->target = spot;
+  MakeMainCamera(*view);
+  rig->AddComponent<VL_SetFOVFromAnim>()->targetCamera = view->GetComponent<render::Camera>();
   InfoPanel();
 
   GameObject* canvas = Canvas("ShowroomCanvas");
@@ -276,6 +282,7 @@ void BuildShowroom() {
       &AddButton(select, "SelectCar", Call(showroom, &VL_MainMenuManager::SelectCar))->gameObject();
   showroom->carNameText = AddLabel(select, "CarName", "");
   GarageMenu(select);
+  Node("RewardedAd", canvas)->AddComponent<VL_UI_RewardedAd>();
   PaintBooth(canvas);
   GameObject* drag = Node("DragArea", canvas);
   drag->AddComponent<VL_UIMobileDrag>();

@@ -10,6 +10,7 @@
 #include "garage/Upgrades.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Registry.h"
+#include "platform/render/Camera.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/Axles.h"
 #include "shell/SettingsAssets.h"
@@ -131,6 +132,15 @@ bool expectOrbit(Play&, const Args& a, std::string& failure) {
   return steps::ExpectNear("the camera's pitch", camera->orbitY, a, 0, failure);
 }
 
+bool expectFov(Play&, const Args& a, std::string& failure) {
+  render::Camera* camera = render::Camera::main();
+  if (!camera) {
+    failure = "no main camera";
+    return false;
+  }
+  return steps::ExpectNear("the main camera's field of view", camera->fieldOfView, a, 0, failure);
+}
+
 // Every wheel of that car's copies in the scene shows the model.
 bool expectWheel(Play&, const Args& a, std::string& failure) {
   int wheels = 0;
@@ -187,6 +197,10 @@ std::vector<steps::Step> GarageSteps() {
        {{"PITCH", Kind::Number}, {"TOLERANCE", Kind::Number, true}},
        "the showroom camera's pitch in degrees",
        expectOrbit},
+      {"expect-fov",
+       {{"DEGREES", Kind::Number}, {"TOLERANCE", Kind::Number, true}},
+       "the main camera's vertical field of view",
+       expectFov},
   };
 }
 

@@ -238,6 +238,13 @@ void VL_ShowroomCamera::LateUpdate() {
   transform().setRotation(rotation);
 }
 
+void VL_SetFOVFromAnim::Update() {
+  if (!animCamera || !targetCamera) return;
+  if (targetCamera->transform().IsChildOf(transform())) {
+    targetCamera->fieldOfView = animCamera->fieldOfView;
+  }
+}
+
 // Dragging turns the orbit on top of the automatic rotation.
 void VL_ShowroomCamera::OnDrag(float dx, float dy) {
   orbitX += dx * dragSpeed * kDragFactor;

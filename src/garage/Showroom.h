@@ -5,6 +5,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/ValueControls.h"
 #include "platform/vehicle/CarController.h"
@@ -87,6 +88,25 @@ class VL_ShowroomCamera : public engine::Component {
   void LateUpdate() override;
   void ToggleAutoRotation(bool state) { orbitingNow = state; }
   void OnDrag(float dx, float dy);
+};
+
+// Lets an animation drive a camera's field of view: a target camera placed under this animated
+// object takes the field of view of the camera on it.
+class VL_SetFOVFromAnim : public engine::Component {
+ public:
+  engine::Ref<render::Camera> targetCamera;
+
+  void OnEnable() override { animCamera = GetComponent<render::Camera>(); }
+  void Update() override;
+
+ private:
+  engine::Ref<render::Camera> animCamera;
+};
+
+// The template's rewarded-advert button, kept out of sight: it hides itself when made.
+class VL_UI_RewardedAd : public engine::Component {
+ public:
+  void Awake() override { gameObject().SetActive(false); }
 };
 
 // The screen area that turns the showroom camera when dragged.

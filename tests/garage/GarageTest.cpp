@@ -72,6 +72,29 @@ TEST_F(ShowroomTest, BrowsingWrapsBothWaysAndOnlyTheShownCarIsThePlayers) {
   EXPECT_EQ(Prefs::GetInt("SelectedPlayerCarIndex", 0), 0) << "browsing alone chooses nothing";
 }
 
+// The animated rig's field of view reaches a camera under it, never one elsewhere; the template's
+// rewarded-advert button hides itself.
+TEST_F(ShowroomTest, TheRigsFieldOfViewReachesOnlyACameraUnderIt) {
+  GameObject* rig = GameObject::Create("Rig");
+  auto* animated = rig->AddComponent<render::Camera>();
+  auto* follower = rig->AddComponent<VL_SetFOVFromAnim>();
+  auto* under = GameObject::Create("Under", rig)->AddComponent<render::Camera>();
+  auto* elsewhere = GameObject::Create("Elsewhere")->AddComponent<render::Camera>();
+  animated->fieldOfView = 35;
+  follower->targetCamera = under;
+  step();
+  EXPECT_FLOAT_EQ(under->fieldOfView, 35);
+  follower->targetCamera = elsewhere;
+  animated->fieldOfView = 20;
+  step();
+  EXPECT_FLOAT_EQ(elsewhere->fieldOfView, 60);
+  EXPECT_FLOAT_EQ(under->fieldOfView, 35);
+
+  GameObject* button = GameObject::Create("RewardedAd");
+  button->AddComponent<VL_UI_RewardedAd>();
+  EXPECT_FALSE(button->activeSelf());
+}
+
 TEST_F(ShowroomTest, BuyingNeedsThePriceAndSaysWhatIsMissing) {
   showroom->SelectNext();  // the sports car, 25000
   setCoins(24900);
