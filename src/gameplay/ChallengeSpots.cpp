@@ -7,6 +7,7 @@
 #include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/UI.h"
 #include "platform/vehicle/CarController.h"
 #include "shell/Currency.h"
 #include "shell/GameplayStart.h"
@@ -69,7 +70,9 @@ void triggerBar::OnTriggerEnter(physics::Collider& other) {
 
 void triggerBar::payCoin() {
   if (particle && parentObject) {
-    bursts.emplace_back(engine::Instantiate(*particle, &parentObject->transform()));
+    engine::GameObject* burst = engine::Instantiate(*particle, &parentObject->transform());
+    ui::StretchOverParent(*burst);
+    bursts.emplace_back(burst);
   }
   VL_API::AddCurrency(kCoinBarPay);
   if (gameManager* hub = gameManager::instance.get()) {

@@ -7,6 +7,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/UI.h"
 #include "rewards/Culture.h"
 #include "shell/Currency.h"
 #include "shell/Hooks.h"
@@ -21,9 +22,7 @@ void GetReward::GiveRew() {
   VL_API::AddCurrency(Reward);
   if (particle && parentObject) {
     engine::GameObject* burst = engine::Instantiate(*particle, &parentObject->transform());
-    burst->transform().setLocalPosition(math::Vector3::zero());
-    burst->transform().setLocalRotation(math::Quaternion::identity());
-    burst->transform().setLocalScale(math::Vector3::one());
+    ui::StretchOverParent(*burst);
     // A burst plays once; it goes when it is done so presses leave nothing behind.
     engine::Destroy(burst, 2.0f);
   }

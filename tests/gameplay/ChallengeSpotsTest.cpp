@@ -51,8 +51,13 @@ class ChallengeSpotsTest : public testing_support::ShellFixture {
     dialog->SetActive(false);
 
     course = GameObject::Create("course");
-    burst = engine::CopyAsTemplate(*GameObject::Create("burst"), "burst");
+    GameObject* spark = GameObject::Create("burst");
+    spark->AddComponent<ui::Rect>()->size = {10, 10};
+    spark->transform().setPosition({5, 5, 0});
+    burst = engine::CopyAsTemplate(*spark, "burst");
     screen = GameObject::Create("screen");
+    screen->AddComponent<ui::Rect>()->size = {800, 600};
+    screen->transform().setPosition({400, 300, 0});
     for (auto*& coin : coins) {
       coin = GameObject::Create("coin bar", course)->AddComponent<triggerBar>();
       coin->coinGet = true;
@@ -176,6 +181,10 @@ TEST_F(ChallengeSpotsTest, CoinBarsPayOnEveryPassAndTheFinishShowsTheTally) {
   EXPECT_EQ(hub->stuntLevelsCoins, 15);
   EXPECT_EQ(hub->stuntLevelsPoints, 6);
   EXPECT_EQ(screen->transform().childCount(), 3);
+  // Each burst is stretched over the screen.
+  engine::Transform* first = screen->transform().GetChild(0);
+  EXPECT_EQ(first->localPosition(), math::Vector3::zero());
+  EXPECT_EQ(first->gameObject().GetComponent<ui::Rect>()->size, (math::Vector2{800, 600}));
 
   drive(finish);
   EXPECT_EQ(analytics::Analytics::count("Mission_Is_Complete"), 1);

@@ -1,6 +1,7 @@
 #include "platform/ui/UI.h"
 
 #include "platform/engine/Time.h"
+#include "platform/math/Quaternion.h"
 
 namespace ui {
 
@@ -18,6 +19,16 @@ std::array<math::Vector3, 4> Rect::WorldCorners() const {
   float y = size.y / 2;
   return {t.TransformPoint({-x, -y, 0}), t.TransformPoint({-x, y, 0}), t.TransformPoint({x, y, 0}),
           t.TransformPoint({x, -y, 0})};
+}
+
+void StretchOverParent(engine::GameObject& element) {
+  engine::Transform& t = element.transform();
+  t.setLocalPosition(math::Vector3::zero());
+  t.setLocalRotation(math::Quaternion::identity());
+  t.setLocalScale(math::Vector3::one());
+  const engine::Transform* parent = t.parent();
+  const Rect* outer = parent ? parent->gameObject().GetComponent<Rect>() : nullptr;
+  if (Rect* inner = element.GetComponent<Rect>(); inner && outer) inner->size = outer->size;
 }
 
 void Animation::Play() {

@@ -29,6 +29,10 @@ class Rect : public engine::Component {
   std::array<math::Vector3, 4> WorldCorners() const;
 };
 
+// Lays `element` over its parent: centred, unrotated, unscaled and, when both are laid out by a
+// Rect, as large as the parent.
+void StretchOverParent(engine::GameObject& element);
+
 // A short clip on an element (a flash, a pulse) as state: whether it still plays.
 class Animation : public engine::Component {
  public:
