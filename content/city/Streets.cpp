@@ -9,7 +9,8 @@ void Streets(City& city) {
   // Tiles rather than one huge box: ray casts against very large boxes lose precision.
   for (int x = -1; x <= 1; ++x) {
     for (int z = -1; z <= 1; ++z) {
-      StaticBox("Ground", {x * 200.0f, -0.5f, z * 200.0f}, {200, 1, 200}, city.root);
+      StaticBox("Ground", {static_cast<float>(x) * 200, -0.5f, static_cast<float>(z) * 200},
+                {200, 1, 200}, city.root);
     }
   }
   struct Building {

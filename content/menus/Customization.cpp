@@ -63,7 +63,7 @@ render::MeshRenderer* Body(GameObject* model, const std::string& name) {
 
 // A row of item buttons, each with its price label as its first child.
 std::vector<Ref<ui::Button>> ItemButtons(GameObject* bar, const std::string& prefix, int count,
-                                         std::function<void(int)> choose) {
+                                         const std::function<void(int)>& choose) {
   std::vector<Ref<ui::Button>> buttons;
   for (int n = 0; n < count; ++n) {
     std::string name = prefix + std::to_string(n);

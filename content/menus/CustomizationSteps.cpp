@@ -26,7 +26,7 @@ bool parseHex(const std::string& text, math::Color& colour) {
       text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
     return false;
   auto channel = [&](std::size_t at) {
-    return std::stoi(text.substr(at, 2), nullptr, 16) / 255.0f;
+    return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255;
   };
   colour = {channel(1), channel(3), channel(5), 1};
   return true;

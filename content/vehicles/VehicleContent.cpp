@@ -253,7 +253,7 @@ void BuildTestGround() {
   VehicleManagers();
   // Tiles rather than one huge box: ray casts against very large boxes lose precision.
   for (int tile = 0; tile < 15; ++tile) {
-    staticBox("Ground", {0, -0.5f, -200 + 400.0f * tile + 200}, {400, 1, 400});
+    staticBox("Ground", {0, -0.5f, 400 * static_cast<float>(tile)}, {400, 1, 400});
   }
   staticBox("Wall", {-30, 1.5f, 50}, {20, 3, 1});
   staticBox("Ramp", {30, 1.07f, 35.925f}, {8, 1, 12}, {-15, 0, 0});
