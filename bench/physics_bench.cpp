@@ -150,6 +150,7 @@ static void BM_IdleTriggers(benchmark::State& state) {
 BENCHMARK(BM_IdleTriggers)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A steady physics step: three cars driving, 30 walkers and 100 triggers, some walked through.
+constexpr float kWarmUpSeconds = 60;
 // The frame is run by hand so the count covers the walkers' rays and the physics step alone.
 static void BM_SteadyStep(benchmark::State& state) {
   engine::Debug::setLogEnabled(false);
@@ -171,7 +172,9 @@ static void BM_SteadyStep(benchmark::State& state) {
       box->setSize({2, 2, 2});
     }
   }
-  engine::Engine::get().RunFor(1.0f);
+  // The pair and event pools grow to the crowd's working size (and double past it) in its first
+  // minute; the count covers the steps after that.
+  engine::Engine::get().RunFor(kWarmUpSeconds);
   engine::Engine::get().Step(engine::Engine::kFixedStep);  // game time now moves by whole steps
   auto walkers = engine::FindObjectsOfType<character::WalkingCharacter>();
   long counted = 0;

@@ -16,7 +16,6 @@ constexpr float kLongRay = 100000.0f;
 // Bullet keeps points a little apart as contacts; only these count as touching.
 constexpr float kTouchDistance = 0.005f;
 // Bullet keeps at most four points a manifold; a body of several boxes can have a few.
-constexpr std::size_t kContactsPerPair = 16;
 
 Vector3 absScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
@@ -563,9 +562,6 @@ World::Pair& World::contactSlot(Collider* a, Collider* b) {
   p.b = b;
   p.trigger = a->isTrigger() || b->isTrigger();
   p.contacts.clear();
-  // Slots trade places between steps; giving each room for a few manifolds' points at once
-  // keeps a slot that meets a busier pair from growing in a later step.
-  p.contacts.reserve(kContactsPerPair);
   return p;
 }
 

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -116,7 +117,10 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     // clang-tidy 14 reads a defaulted <=> as a literal 0 compared with a pointer.
     auto operator<=>(const PairKey&) const = default;  // NOLINT(modernize-use-nullptr)
   };
+  static constexpr std::size_t kContactsPerPair = 16;
   struct Pair {
+    // Room for a few manifolds' points, so a slot meeting a busier pair keeps its buffer.
+    Pair() { contacts.reserve(kContactsPerPair); }
     PairKey key{};
     engine::Ref<Collider> a, b;
     bool trigger = false;
@@ -134,7 +138,8 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     std::vector<T> items;
     std::size_t size = 0;
     T& add() {
-      if (size == items.size()) items.emplace_back();
+      // Doubled when full, so the crowd's busiest step so far leaves room for a busier one.
+      if (size == items.size()) items.resize(std::max<std::size_t>(8, items.size() * 2));
       return items[size++];
     }
     T* begin() { return items.data(); }
