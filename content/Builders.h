@@ -1,9 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/engine/GameObject.h"
+#include "platform/store/Resources.h"
 #include "platform/ui/UI.h"
 
 // Small helpers the scene builders put screens together with.
@@ -26,6 +29,17 @@ ui::Image* AddBar(engine::GameObject* parent, const std::string& name);
 // A hidden pop-up panel with its title.
 engine::GameObject* Panel(engine::GameObject* canvas, const std::string& name,
                           const std::string& title);
+
+// The asset of that name, made from `args` the first time (and again after an engine reset took
+// it), so every scene that asks shares one.
+template <class T, class... Args>
+T* Asset(const std::string& name, Args&&... args) {
+  if (T* found = store::Resources::Load<T>(name)) return found;
+  auto made = std::make_unique<T>(std::forward<Args>(args)...);
+  T* asset = made.get();
+  store::Resources::Add(name, std::move(made));
+  return asset;
+}
 
 // A component found on the scene when a button is pressed, so a press never reaches a destroyed
 // screen.

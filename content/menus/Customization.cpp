@@ -23,14 +23,10 @@ constexpr const char* kTyrePositions[] = {"FrontTyres", "RearTyres"};
 constexpr const char* kSpoilers[] = {"SpoilerDuck", "SpoilerWing", "SpoilerFin"};
 constexpr const char* kDecals[] = {"DecalStar", "DecalBolt", "DecalSkull"};
 
-// Materials and textures are assets: the menus and the city share one of each name.
+// Materials and textures carry their asset's name: the menus and the city share one of each.
 template <class T>
-T* Asset(const std::string& name) {
-  if (T* found = store::Resources::Load<T>(name)) return found;
-  auto made = std::make_unique<T>(name);
-  T* asset = made.get();
-  store::Resources::Add(name, std::move(made));
-  return asset;
+T* Named(const std::string& name) {
+  return Asset<T>(name, name);
 }
 
 math::Color ownColour(const std::string& name) {
@@ -51,11 +47,11 @@ std::vector<Ref<GameObject>> Styles(GameObject* parent, const char* const (&name
 render::MeshRenderer* Body(GameObject* model, const std::string& name) {
   GameObject* body = Node(name + "Body", model);
   auto* mesh = body->AddComponent<render::MeshRenderer>();
-  mesh->sharedMaterials = {Asset<render::Material>(name + "Paint"),
-                           Asset<render::Material>("DetailLow")};
+  mesh->sharedMaterials = {Named<render::Material>(name + "Paint"),
+                           Named<render::Material>("DetailLow")};
   auto* detail = body->AddComponent<MaterialManager>();
-  detail->material1 = Asset<render::Material>("DetailLow");
-  detail->material2 = Asset<render::Material>("DetailHigh");
+  detail->material1 = Named<render::Material>("DetailLow");
+  detail->material2 = Named<render::Material>("DetailHigh");
   detail->targetRenderer = mesh;
   detail->materialIndex = 1;
   return mesh;
@@ -193,9 +189,9 @@ void PaintBooth(GameObject* canvas) {
   car->AddComponent<wheelCustomizationManager>();
   auto* tool = car->AddComponent<ChangeColor>();
   for (const char* finish : kFinishes)
-    tool->bodyMaterials.emplace_back(Asset<render::Material>(finish));
+    tool->bodyMaterials.emplace_back(Named<render::Material>(finish));
   for (const char* texture : kDecalTextures)
-    tool->decalTextures.emplace_back(Asset<render::Texture>(texture));
+    tool->decalTextures.emplace_back(Named<render::Texture>(texture));
   for (const char* part : {"BoothBody", "BoothDoors"}) {
     auto* mesh = Node(part, car)->AddComponent<render::MeshRenderer>();
     mesh->sharedMaterials = {tool->bodyMaterials[0]};

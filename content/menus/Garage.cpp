@@ -96,11 +96,7 @@ T* ButtonWith(GameObject* parent, const std::string& name, void (Base::*click)()
 }
 
 audio::AudioClip* PurchaseSound() {
-  if (!store::Resources::Load<audio::AudioClip>("PurchaseSound")) {
-    store::Resources::Add("PurchaseSound",
-                          std::make_unique<audio::AudioClip>("PurchaseSound", 0.6f));
-  }
-  return store::Resources::Load<audio::AudioClip>("PurchaseSound");
+  return Asset<audio::AudioClip>("PurchaseSound", "PurchaseSound", 0.6f);
 }
 
 // The price label and the sound every buy button has.
@@ -131,12 +127,7 @@ GameObject* CustomizerScreen(GameObject* menu) {
 
 // The wheel models on sale, made again when an engine reset has taken them.
 void SellWheels() {
-  auto* sale = store::Resources::Load<VL_SelectableWheels>("VL_SelectableWheels");
-  if (!sale) {
-    auto asset = std::make_unique<VL_SelectableWheels>();
-    sale = asset.get();
-    store::Resources::Add("VL_SelectableWheels", std::move(asset));
-  }
+  auto* sale = Asset<VL_SelectableWheels>("VL_SelectableWheels");
   if (!sale->wheels.empty() && sale->wheels.front().wheel) return;
   sale->wheels.clear();
   for (const PartOffer& offer : kWheels) {

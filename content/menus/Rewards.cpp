@@ -72,10 +72,7 @@ void Wheel(GameObject* wheelPanel) {
   // The configuration comes first, so the wheel finds it as the panel opens.
   auto* config = wheelPanel->AddComponent<FortuneWheelConfig>();
   config->prizes = {100, 500, 200, 1000, 150, 2500, 300, 750, 50, 5000, 250, 400};
-  if (!store::Resources::Load<audio::AudioClip>("WheelTing")) {
-    store::Resources::Add("WheelTing", std::make_unique<audio::AudioClip>("WheelTing", 0.15f));
-  }
-  config->tingSound = store::Resources::Load<audio::AudioClip>("WheelTing");
+  config->tingSound = Asset<audio::AudioClip>("WheelTing", "WheelTing", 0.15f);
   auto* wheel = wheelPanel->AddComponent<FortuneWheel>();
 
   GameObject* disc = Node("Wheel", wheelPanel);
