@@ -1,9 +1,9 @@
 #include "content/menus/Widgets.h"
 #include "content/Builders.h"
 #include "content/city/CityBuilders.h"
-#include "ui/Controls.h"
-#include "ui/Effects.h"
-#include "ui/TextAnimations.h"
+#include "widgets/Controls.h"
+#include "widgets/Effects.h"
+#include "widgets/TextAnimations.h"
 #include "vehicles/DriftScoring.h"
 
 using engine::GameObject;

@@ -16,7 +16,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/Resources.h"
 #include "platform/vehicle/CarParts.h"
-#include "ui/Panels.h"
+#include "widgets/Panels.h"
 
 using engine::GameObject;
 using engine::Ref;

@@ -7,8 +7,8 @@
 #include "platform/input/Buttons.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Pointer.h"
-#include "ui/Effects.h"
-#include "ui/TextAnimations.h"
+#include "widgets/Effects.h"
+#include "widgets/TextAnimations.h"
 
 using engine::GameObject;
 using steps::Args;

@@ -2,10 +2,10 @@
 
 #include "content/Builders.h"
 #include "platform/render/Camera.h"
-#include "ui/Controls.h"
-#include "ui/Effects.h"
-#include "ui/Panels.h"
-#include "ui/TextAnimations.h"
+#include "widgets/Controls.h"
+#include "widgets/Effects.h"
+#include "widgets/Panels.h"
+#include "widgets/TextAnimations.h"
 
 using engine::GameObject;
 

@@ -6,7 +6,7 @@
 #include "platform/vehicle/Axles.h"
 #include "platform/vehicle/CarParts.h"
 #include "platform/vehicle/SceneRegistry.h"
-#include "ui/Panels.h"
+#include "widgets/Panels.h"
 
 using store::Prefs;
 

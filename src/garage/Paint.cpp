@@ -7,8 +7,8 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/PreferenceUtilities.h"
 #include "shell/Currency.h"
-#include "ui/AudioSources.h"
-#include "ui/Panels.h"
+#include "widgets/AudioSources.h"
+#include "widgets/Panels.h"
 
 using store::Prefs;
 using store::VehiclePrefs;

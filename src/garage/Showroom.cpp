@@ -14,7 +14,7 @@
 #include "shell/Hooks.h"
 #include "shell/SceneFlow.h"
 #include "shell/SettingsAssets.h"
-#include "ui/Panels.h"
+#include "widgets/Panels.h"
 
 using engine::GameObject;
 using store::Prefs;

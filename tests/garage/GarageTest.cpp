@@ -14,7 +14,7 @@
 #include "platform/vehicle/SceneRegistry.h"
 #include "shell/Currency.h"
 #include "support/ShellFixture.h"
-#include "ui/Panels.h"
+#include "widgets/Panels.h"
 
 using engine::GameObject;
 using store::Prefs;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/EngineFixture.h"
-#include "ui/AudioSources.h"
+#include "widgets/AudioSources.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/TextAnimations.h"
+#include "widgets/TextAnimations.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +10,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
 #include "shell/SettingsAssets.h"
-#include "ui/AudioSources.h"
+#include "widgets/AudioSources.h"
 
 using engine::Time;
 using math::Color;

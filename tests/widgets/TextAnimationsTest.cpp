@@ -1,4 +1,4 @@
-#include "ui/TextAnimations.h"
+#include "widgets/TextAnimations.h"
 
 #include <gtest/gtest.h>
 

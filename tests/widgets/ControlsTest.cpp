@@ -1,11 +1,11 @@
-#include "ui/Controls.h"
+#include "widgets/Controls.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/input/Buttons.h"
 #include "platform/render/Camera.h"
 #include "support/EngineFixture.h"
-#include "ui/Effects.h"
+#include "widgets/Effects.h"
 
 using engine::GameObject;
 using math::Vector3;

@@ -1,4 +1,4 @@
-#include "ui/AudioSources.h"
+#include "widgets/AudioSources.h"
 
 namespace {
 

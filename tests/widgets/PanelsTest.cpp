@@ -1,4 +1,4 @@
-#include "ui/Panels.h"
+#include "widgets/Panels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/Effects.h"
+#include "widgets/Effects.h"
 
 #include "platform/engine/Time.h"
 #include "platform/input/Buttons.h"
