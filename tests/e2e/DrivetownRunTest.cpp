@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/store/PreferenceStore.h"
 
@@ -67,6 +69,20 @@ class DrivetownRunTest : public ::testing::Test {
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     return finish(pipe);
+  }
+
+  // The id the game that holds `lock` wrote into it, once it has; 0 if none did within a minute.
+  static pid_t waitForHolder(const fs::path& lock) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < giveUp) {
+      std::string id;
+      std::ifstream(lock) >> id;
+      if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos) {
+        return static_cast<pid_t>(std::stol(id));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
   }
 
   fs::path scenario(const std::string& text) const {
@@ -303,25 +319,25 @@ TEST_F(DrivetownRunTest, SecondGameOnAFolderIsRefused) {
     if (existing) {
       ASSERT_EQ(run(grant).exitCode, 0);
     }
+    // The first game holds the folder until the test kills it: no race against its clock.
     const fs::path hold = dir / "hold.txt";
-    std::ofstream(hold) << "wait 3\n";
-    // The first game has the folder once it has written its id into the lock file; the one a
-    // finished run left behind goes first.
+    std::ofstream(hold) << "wait 86400\n";
     const fs::path lock = dir / "save" / "prefs.lock";
-    fs::remove(lock);
+    fs::remove(lock);  // the one a finished run left behind
     FILE* first = start("--realtime --script '" + hold.string() + "'");
     ASSERT_NE(first, nullptr);
-    for (int i = 0; i < 1000 && !(fs::exists(lock) && fs::file_size(lock) > 0); ++i) {
-      ::usleep(10000);
-    }
+    const pid_t holder = waitForHolder(lock);
+    ASSERT_GT(holder, 0) << "the first game never took the folder";
 
     RunResult second = run(grant);
     EXPECT_EQ(second.exitCode, 3) << second.output;
-    EXPECT_NE(second.output.find("is in use by another game (process "), std::string::npos)
+    EXPECT_NE(
+        second.output.find("is in use by another game (process " + std::to_string(holder) + ")"),
+        std::string::npos)
         << second.output;
 
-    RunResult firstResult = finish(first);
-    EXPECT_EQ(firstResult.exitCode, 0) << firstResult.output;
+    ::kill(holder, SIGKILL);
+    finish(first);
     for (const auto& entry : fs::directory_iterator(dir / "save")) {
       EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos);
     }
@@ -340,9 +356,15 @@ TEST_F(DrivetownRunTest, SecondGameOnAFolderIsRefused) {
 // A save that cannot be written is said on stderr (the splash has switched the log off) and in
 // the exit code, and the next run still has what reached the disk before.
 TEST_F(DrivetownRunTest, UnwritableSaveIsReportedWithExitCode4) {
-  ASSERT_EQ(run("").exitCode, 0);
+  const std::string toMenu = "wait-until-scene MainMenu 15\npress GetCoins\nwait 1\n";
+  ASSERT_EQ(run("--script '" + scenario(toMenu).string() + "'").exitCode, 0);
   const rlim_t cap = fs::file_size(dir / "save" / "prefs.db");
-  RunResult r = runWithFilesCappedAt(cap, "");
+  // More than the cap lets through: another grant and rows too big for the room left.
+  std::string more = toMenu;
+  for (int i = 0; i < 8; ++i) {
+    more += "set-string Filler" + std::to_string(i) + " " + std::string(4000, 'x') + "\n";
+  }
+  RunResult r = runWithFilesCappedAt(cap, "--script '" + scenario(more).string() + "'");
   EXPECT_EQ(r.exitCode, 4) << r.output;
   EXPECT_NE(r.output.find("error: preference store: could not save"), std::string::npos)
       << r.output;
@@ -351,7 +373,7 @@ TEST_F(DrivetownRunTest, UnwritableSaveIsReportedWithExitCode4) {
   // The next run opens on the balance that reached the disk (the capped run may have saved some
   // of its own), and the save still reads.
   const int saved = store::PreferenceStore(dir / "save").GetInt("Currency");
-  RunResult next = run("");
+  RunResult next = run("--script '" + scenario("wait-until-scene MainMenu 15\n").string() + "'");
   EXPECT_EQ(next.exitCode, 0) << next.output;
   const std::string label = "shows CoinsLabel: \"";
   const std::size_t at = next.output.find(label);
@@ -364,7 +386,8 @@ TEST_F(DrivetownRunTest, AnalyticsLogKeepsOnePreviousFile) {
   const fs::path log = dir / "save" / "analytics.jsonl";
   const std::string full((1 << 20) + 10, 'x');
   std::ofstream(log) << full;
-  ASSERT_EQ(run("").exitCode, 0);
+  ASSERT_EQ(run("--script '" + scenario("wait-until-scene MainMenu 15\n").string() + "'").exitCode,
+            0);
   EXPECT_EQ(fs::file_size(log.string() + ".1"), full.size());
   EXPECT_GT(fs::file_size(log), 0u);
   EXPECT_LT(fs::file_size(log), full.size());

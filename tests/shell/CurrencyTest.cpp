@@ -27,11 +27,27 @@ struct EventCounter {
   void OnGems() { ++gems; }
 };
 
-TEST_F(CurrencyTest, FirstRunReadsStartCurrencyWithoutWritingIt) {
-  EXPECT_EQ(VL_API::GetCurrency(), 10000);
-  EXPECT_FALSE(Prefs::HasKey("Currency"));
+// A first run reads every balance and profile value as its default and writes none of them, so
+// a later change of a default reaches players who never touched the value.
+TEST_F(CurrencyTest, FirstRunReadsDefaultsWithoutWritingThem) {
+  HX_SaveData& save = HX_SaveData::Instance();
+  struct Case {
+    const char* key;
+    int read;
+    int expected;
+  };
+  for (const Case& c :
+       {Case{"Currency", VL_API::GetCurrency(), 10000},  // startCurrency
+        Case{"Level", save.Level(), 1}, Case{"playMode", save.ModeID(), 1},
+        Case{"selectedPlayer", save.finalPlayer(), 0}, Case{"removeads", save.checkAd(), 0},
+        Case{"RemoveAds", PreferenceManager::GetAdsStatus() ? 0 : 1, 0}}) {
+    EXPECT_EQ(c.read, c.expected) << c.key;
+    EXPECT_FALSE(Prefs::HasKey(c.key)) << c.key;
+  }
   VL_API::AddCurrency(100);
   EXPECT_EQ(Prefs::GetInt("Currency"), 10100);
+  PreferenceManager::SetAdsStatus(1);
+  EXPECT_FALSE(PreferenceManager::GetAdsStatus());
 }
 
 TEST_F(CurrencyTest, ChangesRaiseOnlyTheirOwnEventOnceAfterTheWrite) {
@@ -70,17 +86,6 @@ TEST_F(CurrencyTest, BalancesWithSimilarKeysAreIndependent) {
   EXPECT_EQ(VL_API::GetCurrency(), 10001);
   EXPECT_EQ(HX_SaveData::Instance().Coins(), 5);
   EXPECT_EQ(Prefs::GetInt("Coins"), 9);
-}
-
-TEST_F(CurrencyTest, ProfileDefaults) {
-  HX_SaveData& save = HX_SaveData::Instance();
-  EXPECT_EQ(save.Level(), 1);
-  EXPECT_EQ(save.ModeID(), 1);
-  EXPECT_EQ(save.finalPlayer(), 0);
-  EXPECT_EQ(save.checkAd(), 0);
-  EXPECT_TRUE(PreferenceManager::GetAdsStatus());
-  PreferenceManager::SetAdsStatus(1);
-  EXPECT_FALSE(PreferenceManager::GetAdsStatus());
 }
 
 // Saves from earlier versions are read by these exact keys.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/engine/Background.h"
 #include "platform/engine/Log.h"
 #include "platform/store/PreferenceStore.h"
 #include "support/VehicleFixture.h"
@@ -127,32 +128,48 @@ TEST_F(DamageDataTest, MissingPiecesAreLoggedAndChangeNothing) {
   EXPECT_FALSE(car.damage->deformingNow);
 }
 
-// The store and the car are touched only by the continuation, which runs in a frame.
-TEST_F(DamageDataTest, BackgroundSaveAndLoadFinishOnTheMainThread) {
+// The task only turns the record into text; the store and the car are touched by the
+// continuation, on the main thread, in the frame after the work.
+TEST_F(DamageDataTest, BackgroundSaveAndLoadTouchTheStoreAndTheCarOnlyInAFrame) {
   Car saved = makeCar();
   saved.damage->lights[0].broken = true;
   MOTX_DamageData::SaveDamage(*saved.controller, "Hatch");
-  EXPECT_FALSE(Prefs::HasKey("Hatch_DamageData"));
-  for (int frame = 0; frame < 10000 && !Prefs::HasKey("Hatch_DamageData"); ++frame) step();
+  engine::FinishBackgroundWork();
+  EXPECT_FALSE(Prefs::HasKey("Hatch_DamageData"));  // a task that wrote the store shows here
+  step();
   ASSERT_TRUE(Prefs::HasKey("Hatch_DamageData"));
 
   Car fresh = makeCar();
   MOTX_DamageData::LoadDamage(*fresh.controller, "Hatch");
+  engine::FinishBackgroundWork();
   EXPECT_FALSE(fresh.damage->lights[0].broken);
-  for (int frame = 0; frame < 10000 && !fresh.damage->lights[0].broken; ++frame) step();
+  step();
   EXPECT_TRUE(fresh.damage->lights[0].broken);
   EXPECT_TRUE(fresh.damage->deformed);
 }
 
-TEST_F(DamageDataTest, ABackgroundLoadForACarDestroyedMeanwhileIsDropped) {
+// A car destroyed in a frame before the continuation runs is dropped; one only marked for
+// destruction in the continuation's own frame is still there when it runs, so it still loads.
+TEST_F(DamageDataTest, ABackgroundLoadSkipsACarDestroyedBeforeItLands) {
   Car saved = makeCar();
   MOTX_DamageData::SaveDamageRaw(*saved.controller, "Hatch");
-  Car gone = makeCar();
-  MOTX_DamageData::LoadDamage(*gone.controller, "Hatch");
-  engine::Destroy(&gone.controller->gameObject());
-  Debug::clearHistory();
-  step(20);
-  EXPECT_FALSE(Debug::contains("Damage data loaded"));
+  for (const bool destroyedFirst : {true, false}) {
+    SCOPED_TRACE(destroyedFirst ? "destroyed a frame before" : "marked in the same frame");
+    Car car = makeCar();
+    Debug::clearHistory();
+    {
+      engine::BackgroundHold hold;
+      MOTX_DamageData::LoadDamage(*car.controller, "Hatch");
+      if (destroyedFirst) {
+        engine::Destroy(&car.controller->gameObject());
+        step();
+      }
+    }
+    engine::FinishBackgroundWork();
+    if (!destroyedFirst) engine::Destroy(&car.controller->gameObject());
+    step();
+    EXPECT_EQ(Debug::contains("Damage data loaded"), !destroyedFirst);
+  }
 }
 
 }  // namespace

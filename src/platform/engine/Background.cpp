@@ -1,5 +1,7 @@
 #include "platform/engine/Background.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -13,11 +15,31 @@ struct Task {
   std::shared_ptr<std::atomic<bool>> done;
 };
 
+// Shared with the tasks: whether a BackgroundHold keeps them from starting their work.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool held = false;
+
+  void set(bool hold) {
+    {
+      std::lock_guard lock(mutex);
+      held = hold;
+    }
+    opened.notify_all();
+  }
+  void pass() {
+    std::unique_lock lock(mutex);
+    opened.wait(lock, [this] { return !held; });
+  }
+};
+
 // Touched on the main thread only.
 struct Tasks {
   std::vector<Task> running;
   // Continuations posted before a Reset belong to the old game and are skipped.
   std::shared_ptr<std::atomic<int>> generation = std::make_shared<std::atomic<int>>(0);
+  std::shared_ptr<Gate> gate = std::make_shared<Gate>();
 
   void joinFinished() {
     std::erase_if(running, [](Task& t) {
@@ -27,13 +49,11 @@ struct Tasks {
     });
   }
   void joinAll() {
+    gate->set(false);  // a task waiting at a hold would never finish
     for (Task& t : running) t.thread.join();
     running.clear();
-    ++*generation;
   }
-  ~Tasks() {
-    for (Task& t : running) t.thread.join();
-  }
+  ~Tasks() { joinAll(); }
 };
 
 Tasks& tasks() {
@@ -41,7 +61,10 @@ Tasks& tasks() {
   return t;
 }
 
-const ResetHook reset([] { tasks().joinAll(); });
+const ResetHook reset([] {
+  tasks().joinAll();
+  ++*tasks().generation;
+});
 
 }  // namespace
 
@@ -53,7 +76,9 @@ void RunInBackground(std::function<void()> work, std::function<void()> continuat
   auto generation = all.generation;
   int launched = generation->load();
   std::thread thread([work = std::move(work), continuation = std::move(continuation),
-                      cancelled = cancel.cancelled_, done, generation, launched]() mutable {
+                      cancelled = cancel.cancelled_, done, generation, launched,
+                      gate = all.gate]() mutable {
+    gate->pass();
     work();
     Engine::get().post([continuation = std::move(continuation), cancelled, generation, launched] {
       if (!cancelled->load() && generation->load() == launched) continuation();
@@ -62,5 +87,10 @@ void RunInBackground(std::function<void()> work, std::function<void()> continuat
   });
   all.running.push_back({std::move(thread), std::move(done)});
 }
+
+void FinishBackgroundWork() { tasks().joinAll(); }
+
+BackgroundHold::BackgroundHold() { tasks().gate->set(true); }
+BackgroundHold::~BackgroundHold() { tasks().gate->set(false); }
 
 }  // namespace engine

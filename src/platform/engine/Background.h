@@ -24,4 +24,20 @@ class CancellationSource {
 void RunInBackground(std::function<void()> work, std::function<void()> continuation,
                      const CancellationSource& cancel = {});
 
+// Main thread: waits until every task started so far has done its work, so each continuation is
+// queued for the next frame (and ends a BackgroundHold). Lets a test know which frame a
+// continuation lands in.
+void FinishBackgroundWork();
+
+// While one lives, tasks wait before their work (the continuations with them), so a test can
+// put its own events first: a target destroyed, a frame stepped. Made and dropped on the main
+// thread; the tasks go on when it is dropped.
+class BackgroundHold {
+ public:
+  BackgroundHold();
+  ~BackgroundHold();
+  BackgroundHold(const BackgroundHold&) = delete;
+  BackgroundHold& operator=(const BackgroundHold&) = delete;
+};
+
 }  // namespace engine
