@@ -34,7 +34,7 @@ struct City {
   engine::GameObject* carCamera = nullptr;
   std::vector<DashboardButton*> dashboardButtons;  // the touch controls, released together
   gameManager* levelHub = nullptr;
-  TimerScriptAD* adTimer = nullptr;  // opens the timed advert panel
+  TimerScriptAD* adTimer = nullptr;         // opens the timed advert panel
   phoneCallManager* offerDialog = nullptr;  // rung by every challenge spot
 };
 

@@ -163,8 +163,7 @@ controllerCollision* MissionManager::currentCarEntry() const {
             race->currentPlayerCar->gameObject().GetComponentInChildren<controllerCollision>(true))
       return entry;
   }
-  return detector->controller ? detector->controller->GetComponent<controllerCollision>()
-                              : nullptr;
+  return detector->controller ? detector->controller->GetComponent<controllerCollision>() : nullptr;
 }
 
 // On foot: into the current car, through the switcher as the player would.

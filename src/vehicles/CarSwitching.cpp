@@ -145,7 +145,8 @@ void controllerDetection::handOver(vehicle::CarController& copy) {
   if (DamageSystem* damage = engine::Find<DamageSystem>()) {
     damage->SetCarDamageSystem(copy.GetComponent<DamgerOnMyCar>());
   }
-  if (FuelSystem* fuel = engine::Find<FuelSystem>()) fuel->SetFuelTank(copy.GetComponent<FuelTank>());
+  if (FuelSystem* fuel = engine::Find<FuelSystem>())
+    fuel->SetFuelTank(copy.GetComponent<FuelTank>());
   if (SpringJumper* jumper = engine::Find<SpringJumper>()) jumper->carController = &copy;
 }
 

@@ -178,8 +178,8 @@ void VL_PlayerManager::playCrashSound() {
   std::uniform_int_distribution<std::size_t> pick(0, clips.size() - 1);
   audio::AudioClip* clip = clips[pick(random_)].get();
   if (!clip) return;
-  VL_CreateAudioSource::NewAudioSource(gameObject(), "Crashed SFX", 0, 0, kCrashVolume, clip,
-                                       false, true, true);
+  VL_CreateAudioSource::NewAudioSource(gameObject(), "Crashed SFX", 0, 0, kCrashVolume, clip, false,
+                                       true, true);
 }
 
 // ---- VL_UICanvasManager ----

@@ -12,13 +12,13 @@ TEST(StuckRunTest, NothingLeavesTheGameStuckOrSlowed) {
   auto [exitCode, out] = testing_support::PlayScenario("stuck.txt", save.path());
   ASSERT_EQ(exitCode, 0) << out;
   EXPECT_TRUE(testing_support::InOrder(
-      out, {"shows DamagePanelTitle", "analytics PLAYER_HAS_EXITED_THE_VEHICLE",
-            "hides DamagePanelTitle", "analytics PLAYER_HAS_ENTERED_THE_VEHICLE",
-            "shows DamagePanelTitle", "shows FuelPanelTitle", "hides FuelPanelTitle",
-            "shows TimedAdTitle", "analytics PLAYER_HAS_EXITED_THE_VEHICLE",
-            "analytics PLAYER_HAS_ENTERED_THE_VEHICLE",
-            "analytics MissionAccepted (mission_index = 0)", "shows MissionFailedPanelTitle",
-            "shows RaceOptionsPanelTitle"}));
+      out,
+      {"shows DamagePanelTitle", "analytics PLAYER_HAS_EXITED_THE_VEHICLE",
+       "hides DamagePanelTitle", "analytics PLAYER_HAS_ENTERED_THE_VEHICLE",
+       "shows DamagePanelTitle", "shows FuelPanelTitle", "hides FuelPanelTitle",
+       "shows TimedAdTitle", "analytics PLAYER_HAS_EXITED_THE_VEHICLE",
+       "analytics PLAYER_HAS_ENTERED_THE_VEHICLE", "analytics MissionAccepted (mission_index = 0)",
+       "shows MissionFailedPanelTitle", "shows RaceOptionsPanelTitle"}));
 }
 
 }  // namespace
