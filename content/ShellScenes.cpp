@@ -164,7 +164,13 @@ void AddCountdown(GameObject* hud, GameObject* player) {
 }
 
 void RegisterShellAssets() {
-  store::Resources::Add("VL_Settings", std::make_unique<VL_Settings>());
+  auto settings = std::make_unique<VL_Settings>();
+  for (const char* crash : {"CarCrash1", "CarCrash2"}) {
+    auto clip = std::make_unique<audio::AudioClip>(crash, 0.8f);
+    settings->crashedAudioClips.emplace_back(clip.get());
+    store::Resources::Add(crash, std::move(clip));
+  }
+  store::Resources::Add("VL_Settings", std::move(settings));
   store::Resources::Add("VL_PlayerCars", std::make_unique<VL_PlayerCars>());
   store::Resources::Add("ButtonClick", std::make_unique<audio::AudioClip>("ButtonClick", 0.2f));
 }

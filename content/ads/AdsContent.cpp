@@ -84,7 +84,8 @@ void BuildAdvertManager() {
 
 void BuildMenuAdverts() { Node("InterstitialReloader")->AddComponent<loadInter>(); }
 
-void BuildCityAdverts(engine::GameObject* panels, engine::GameObject* pausePanel) {
+void BuildCityAdverts(engine::GameObject* panels, engine::GameObject* pausePanel,
+                      TimerScriptAD& timer) {
   Node("InterstitialReloader")->AddComponent<loadInter>();
   engine::GameObject* timed = Node("TimedAdPanel", panels);
   AddLabel(timed, "TimedAdTitle", "Advert break");
@@ -95,7 +96,7 @@ void BuildCityAdverts(engine::GameObject* panels, engine::GameObject* pausePanel
     if (timed) timed->SetActive(false);
   });
   timed->SetActive(false);
-  if (auto* timer = engine::Find<TimerScriptAD>()) timer->adObject = timed;
+  timer.adObject = timed;
   pausePanel->AddComponent<BigBannerController>()->isRightAligned = true;
 }
 

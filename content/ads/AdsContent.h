@@ -2,6 +2,8 @@
 
 #include "platform/engine/GameObject.h"
 
+class TimerScriptAD;
+
 namespace content {
 
 // The advert manager with its consent flow, wait panel and interstitial reloader, made by the
@@ -11,6 +13,7 @@ void BuildAdvertManager();
 void BuildMenuAdverts();
 // The city's reloader, the timed advert panel of its advert timer, and the medium banner of its
 // pause panel.
-void BuildCityAdverts(engine::GameObject* panels, engine::GameObject* pausePanel);
+void BuildCityAdverts(engine::GameObject* panels, engine::GameObject* pausePanel,
+                      TimerScriptAD& timer);
 
 }  // namespace content

@@ -13,6 +13,7 @@ class DashboardButton;
 class GameManager;
 class gameManager;
 class phoneCallManager;
+class TimerScriptAD;
 
 // The city is put together by one builder per subsystem, called in order by `BuildCity`. Each
 // builder reads what the earlier ones made from `City` and records what later ones need.
@@ -33,6 +34,7 @@ struct City {
   engine::GameObject* carCamera = nullptr;
   std::vector<DashboardButton*> dashboardButtons;  // the touch controls, released together
   gameManager* levelHub = nullptr;
+  TimerScriptAD* adTimer = nullptr;         // opens the timed advert panel
   phoneCallManager* offerDialog = nullptr;  // rung by every challenge spot
 };
 

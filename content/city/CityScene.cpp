@@ -33,7 +33,7 @@ void BuildCity() {
   RewardBonuses(city);
   BuildDriftAndFuel(city);
   Widgets(city);
-  BuildCityAdverts(city.panels, city.pausePanel);
+  BuildCityAdverts(city.panels, city.pausePanel, *city.adTimer);
   ChallengeSpots(city);
   MegaRamp(city);
   Missions(city);

@@ -72,6 +72,7 @@ void DriftHud(VL_GameplayManager* race) {
   hud->totalPointsPanel->AddComponent<ui::Animator>();
   hud->totalPointsText = {AddLabel(hud->totalPointsPanel.get(), "BankedPoints", "0")};
   AddButton(play, "FinishRace", Call(race, &VL_GameplayManager::FinishRace));
+  AddButton(play, "RacePause", Call(race, &VL_GameplayManager::Pause));
 
   GameObject* over = Panel(canvas, "GameOverPanel", "Race finished");
   hud->gameOverPanel = over;
@@ -81,6 +82,8 @@ void DriftHud(VL_GameplayManager* race) {
   AddButton(over, "RaceRestart", Call(hud, &VL_UICanvasManager::Restart));
   AddButton(over, "RaceQuit", Call(hud, &VL_UICanvasManager::Quit));
   hud->optionsPanel = Panel(canvas, "RaceOptionsPanel", "Race paused");
+  // The race's pause is a switch: its panel's resume button is the same press again.
+  AddButton(hud->optionsPanel.get(), "RaceResume", Call(race, &VL_GameplayManager::Pause));
 }
 
 // The player walks the city and races in the car they get into, so no second player car is
@@ -91,6 +94,7 @@ VL_GameplayManager* RaceManager(GameObject* city) {
   auto* race = Node("RaceManager")->AddComponent<VL_GameplayManager>();
   race->spawnPoints = {start};
   race->spawnSelectedCar = false;
+  race->offlineMode = true;  // no other players: a pause stops the game
   return race;
 }
 

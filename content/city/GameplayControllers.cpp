@@ -30,7 +30,7 @@ void GameplayControllers(City& city) {
   auto* hub = manager->gameObject().AddComponent<gameManager>();
   city.levelHub = hub;
   Node("Coroutines")->AddComponent<coroutineManager>();
-  Node("AdTimer")->AddComponent<TimerScriptAD>();
+  city.adTimer = Node("AdTimer")->AddComponent<TimerScriptAD>();
 
   controllerDetection* detection = city.detection;
   manager->allControllers = {{city.footControls, city.footCamera, city.player},

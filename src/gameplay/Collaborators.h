@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
 #include "platform/math/Color.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/UI.h"
@@ -19,6 +20,21 @@ class CarSwitcher {
   // The exit-car button: brake and leave the car a moment later.
   virtual void getOutBtn() = 0;
 };
+
+// The mission countdown, held while the player has paused the game. Its hold is the game's pause
+// state: nothing else (a slowed or frozen time scale) holds it.
+class MissionCountdown {
+ public:
+  virtual ~MissionCountdown() = default;
+  virtual void holdCountdown(bool held) = 0;
+  virtual bool countdownHeld() const = 0;
+};
+
+// Whether the player has paused the game (false in a scene without a mission countdown).
+inline bool GamePaused() {
+  const MissionCountdown* countdown = engine::Find<MissionCountdown>();
+  return countdown && countdown->countdownHeld();
+}
 
 // The marker on a car that knows where the driver stands after getting out.
 class CarExitPoint {

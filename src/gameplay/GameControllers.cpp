@@ -70,12 +70,14 @@ void GameManager::enableDialogs() {
 
 void GameManager::pauseGame() {
   Time::setTimeScale(0);
+  if (auto* countdown = engine::Find<MissionCountdown>()) countdown->holdCountdown(true);
   enableDialogs();
   show(uiElements.pausePanel, true);
 }
 
 void GameManager::resume() {
   Time::setTimeScale(1);
+  if (auto* countdown = engine::Find<MissionCountdown>()) countdown->holdCountdown(false);
   show(uiElements.pausePanel, false);
 }
 

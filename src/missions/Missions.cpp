@@ -85,6 +85,12 @@ void MissionManager::CallitOnEnable() {
 }
 
 void MissionManager::OnAcceptMission() {
+  // Without a car to seat the player in, the offer stays up rather than half-accepting.
+  if (!myCar() && !currentCarEntry()) {
+    engine::Debug::LogWarning("mission " + std::to_string(currentMissionIndex) +
+                              " needs a car and the scene has none to seat the player in");
+    return;
+  }
   requestInterstitial();
   Time::setTimeScale(1);
   ActivateMission(currentMissionIndex);
@@ -147,12 +153,22 @@ void MissionManager::ActivateMission(int missionIndex) {
   setUpMission(missionIndex);
 }
 
-// On foot: into the race manager's current car, through the switcher as the player would.
-bool MissionManager::getIntoCurrentCar() {
+// The car a player on foot is seated in: the race manager's current car, else the car the
+// switcher last approached (the one just left stands there again, parked).
+controllerCollision* MissionManager::currentCarEntry() const {
+  if (!detector) return nullptr;
   VL_GameplayManager* race = VL_GameplayManager::Instance();
-  if (!detector || !race || !race->currentPlayerCar) return false;
-  auto* entry =
-      race->currentPlayerCar->gameObject().GetComponentInChildren<controllerCollision>(true);
+  if (race && race->currentPlayerCar) {
+    if (auto* entry =
+            race->currentPlayerCar->gameObject().GetComponentInChildren<controllerCollision>(true))
+      return entry;
+  }
+  return detector->controller ? detector->controller->GetComponent<controllerCollision>() : nullptr;
+}
+
+// On foot: into the current car, through the switcher as the player would.
+bool MissionManager::getIntoCurrentCar() {
+  controllerCollision* entry = currentCarEntry();
   if (!entry) return false;
   detector->controller = &entry->gameObject();
   show(entry->carEngineEnabled, true);
@@ -187,11 +203,17 @@ void MissionManager::setUpMission(int index) {
 // ---- the countdown and the results ----
 
 void MissionManager::Update() {
-  if (!isTimerEnabled || missionTime <= 0) return;
+  bool skip = skipNextStep_;
+  skipNextStep_ = false;
+  if (!isTimerEnabled || missionTime <= 0 || timerPaused || skip) return;
   missionTime -= Time::unscaledDeltaTime();  // slow motion must not stretch a mission
   if (missionTime <= 0) missionTime = 0;
   writeCountdown();
   if (missionTime <= 0) failMission();
+}
+
+void MissionManager::OnApplicationPause(bool paused) {
+  if (!paused) skipNextStep_ = true;
 }
 
 void MissionManager::writeCountdown() {

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/Collaborators.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/UI.h"
 
+class controllerCollision;
 class controllerDetection;
 
 // The story missions of a gameplay scene: offered on an objective panel, accepted or rejected,
@@ -48,7 +50,7 @@ struct GameDialogues {
 
 // One per scene: a second one destroys its own object. The mission index lives in memory only,
 // so every scene load starts at mission 0.
-class MissionManager : public engine::Component {
+class MissionManager : public engine::Component, public MissionCountdown {
  public:
   static inline engine::Ref<MissionManager> Instance;
   static constexpr float kRedFrom = 15;    // seconds left from which the countdown is red
@@ -66,12 +68,17 @@ class MissionManager : public engine::Component {
 
   int currentMissionIndex = 0;
   bool isTimerEnabled = false;
+  bool timerPaused = false;  // the player has paused the game: the countdown holds
   float missionTime = 0;
   bool missionConcluded = false;
 
   void Awake() override;
   void Start() override;
   void Update() override;
+  // The frame after the application comes back spans the whole absence; it must not count.
+  void OnApplicationPause(bool paused) override;
+  void holdCountdown(bool held) override { timerPaused = held; }
+  bool countdownHeld() const override { return timerPaused; }
 
   void CallitOnEnable();
   void OnAcceptMission();
@@ -87,7 +94,8 @@ class MissionManager : public engine::Component {
   const MissionData* currentMission() const;
 
  private:
-  bool failed = false;  // how the concluded mission ended
+  bool failed = false;         // how the concluded mission ended
+  bool skipNextStep_ = false;  // the application has just come back
 
   void setUpMission(int index);
   void failMission();
@@ -97,6 +105,7 @@ class MissionManager : public engine::Component {
   void showExitButton(bool shown);
   void logMission(const char* event) const;
   void writeRewards();
+  controllerCollision* currentCarEntry() const;
   bool getIntoCurrentCar();
   engine::Sequence resultDialog(engine::Ref<engine::GameObject> text,
                                 engine::Ref<engine::GameObject> panel);

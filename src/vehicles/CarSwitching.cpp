@@ -145,7 +145,8 @@ void controllerDetection::handOver(vehicle::CarController& copy) {
   if (DamageSystem* damage = engine::Find<DamageSystem>()) {
     damage->SetCarDamageSystem(copy.GetComponent<DamgerOnMyCar>());
   }
-  if (FuelSystem* fuel = engine::Find<FuelSystem>()) fuel->fuelTank = copy.GetComponent<FuelTank>();
+  if (FuelSystem* fuel = engine::Find<FuelSystem>())
+    fuel->SetFuelTank(copy.GetComponent<FuelTank>());
   if (SpringJumper* jumper = engine::Find<SpringJumper>()) jumper->carController = &copy;
 }
 
@@ -167,6 +168,9 @@ void controllerDetection::getOut() {
       parked->SetActive(true);
     }
     engine::Destroy(obj1.get());
+    // The panels of the car left go with it, and the slow motion they set.
+    if (DamageSystem* damage = engine::Find<DamageSystem>()) damage->SetCarDamageSystem(nullptr);
+    if (FuelSystem* fuel = engine::Find<FuelSystem>()) fuel->SetFuelTank(nullptr);
   }
   // The vehicle camera still follows the copy, so the character lands at its exit point.
   switchToSet(0);

@@ -14,6 +14,7 @@
 #include "platform/vehicle/SceneRegistry.h"
 #include "shell/SettingsAssets.h"
 #include "vehicles/RaceManager.h"
+#include "widgets/AudioSources.h"
 
 using math::Vector3;
 
@@ -161,7 +162,7 @@ void VL_PlayerManager::OnCollisionEnter(physics::Collision& collision) {
   if (collision.gameObject &&
       (settings.ignoreLayers & engine::LayerMask::Bit(collision.gameObject->layer)))
     return;
-  // The crash sound waits for the audio-source factory; the shake tells the player meanwhile.
+  if (currentDriftPoints > kSilentWipe) playCrashSound();
   vehicle::SceneManager* registry = vehicle::SceneManager::Instance();
   vehicle::VehicleCamera* camera = registry ? registry->activePlayerCamera.get() : nullptr;
   if (auto* shake = camera ? camera->GetComponent<vehicle::CameraShake>() : nullptr) {
@@ -169,6 +170,16 @@ void VL_PlayerManager::OnCollisionEnter(physics::Collision& collision) {
   }
   currentDriftPoints = 0;
   totalDriftTime = 0;
+}
+
+void VL_PlayerManager::playCrashSound() {
+  const auto& clips = VL_Settings::Instance()->crashedAudioClips;
+  if (clips.empty()) return;
+  std::uniform_int_distribution<std::size_t> pick(0, clips.size() - 1);
+  audio::AudioClip* clip = clips[pick(random_)].get();
+  if (!clip) return;
+  VL_CreateAudioSource::NewAudioSource(gameObject(), "Crashed SFX", 0, 0, kCrashVolume, clip, false,
+                                       true, true);
 }
 
 // ---- VL_UICanvasManager ----

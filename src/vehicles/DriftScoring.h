@@ -1,5 +1,6 @@
 #pragma once
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class VL_PlayerManager : public engine::Component {
   static constexpr float kTimerHeadroom = 1.5f;  // seconds the timer holds beyond driftTime
   static constexpr float kSteeringHelp = 1.25f;
   static constexpr float kCrashShake = 0.007f;
+  static constexpr float kCrashVolume = 0.75f;
+  static constexpr float kSilentWipe = 10;  // running points wiped without the crash sound
 
   bool driftingNow = false;
   bool canScore = true;
@@ -52,10 +55,12 @@ class VL_PlayerManager : public engine::Component {
   void settleOnGround();
   bool rearSliding() const;
   float impact(const physics::Collision& collision) const;
+  void playCrashSound();
 
   engine::Ref<vehicle::CarController> _carController;
   math::Vector3 previousPosition;
   math::Vector3 lastPosition;
+  std::minstd_rand random_;  // picks the crash clip
 };
 
 class VL_GameplayManager;

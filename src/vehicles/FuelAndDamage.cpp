@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gameplay/Collaborators.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
@@ -23,6 +24,18 @@ void setFill(ui::Image* gauge, float fill) {
 
 void showPanel(engine::GameObject* panel, bool shown) {
   if (panel && panel->activeSelf() != shown) panel->SetActive(shown);
+}
+
+// A paused game stays paused: the panels change the speed only while it runs.
+void setTimeScaleUnlessPaused(float scale) {
+  if (!GamePaused()) engine::Time::setTimeScale(scale);
+}
+
+// The panel of a car the player no longer drives goes, and the speed it took is given back.
+void closeStalledPanel(engine::GameObject* panel) {
+  if (!panel || !panel->activeSelf()) return;
+  panel->SetActive(false);
+  setTimeScaleUnlessPaused(1);
 }
 
 }  // namespace
@@ -84,6 +97,12 @@ void FuelSystem::LateUpdate() {
   }
 }
 
+void FuelSystem::SetFuelTank(FuelTank* tank) {
+  fuelTank = tank;
+  isFill = true;
+  if (!tank) closeStalledPanel(fuelPanel.get());
+}
+
 void FuelSystem::RefillFuelWithAd() {
   hooks::WithHandler("showWaitInterstitial", [](Handler& h) {
     h.showWaitInterstitial();
@@ -143,7 +162,11 @@ void DamageSystem::Start() {
 
 void DamageSystem::SetCarDamageSystem(DamgerOnMyCar* car) {
   currentCarDamageSystem = car;
-  if (car) UpdateDamageGauge(car->currentHealth(), car->maxHealth);
+  if (car) {
+    UpdateDamageGauge(car->currentHealth(), car->maxHealth);
+  } else {
+    closeStalledPanel(damagePanel.get());
+  }
 }
 
 void DamageSystem::UpdateDamageGauge(float currentHealth, float maxHealth) {
@@ -154,7 +177,7 @@ void DamageSystem::UpdateDamageGauge(float currentHealth, float maxHealth) {
 void DamageSystem::updateVisibility() {
   if (!currentCarDamageSystem || !damagePanel) return;
   bool wrecked = currentCarDamageSystem->currentHealth() <= 0;
-  engine::Time::setTimeScale(wrecked ? kStalledTimeScale : 1);
+  setTimeScaleUnlessPaused(wrecked ? kStalledTimeScale : 1);
   showPanel(damagePanel.get(), wrecked);
 }
 

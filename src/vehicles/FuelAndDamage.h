@@ -56,6 +56,9 @@ class FuelSystem : public engine::Component {
   void OnEnable() override;
   void Start() override { Instance = this; }
   void LateUpdate() override;
+  // The hand-over of the driven car (null when the player leaves it): the empty check is armed
+  // again, and a panel of the car left goes with it.
+  void SetFuelTank(FuelTank* tank);
   void RefillFuelWithAd();
   void UpdateFuelGauge();
 
@@ -101,6 +104,7 @@ class DamageSystem : public engine::Component {
   float repairAmount = 0.5f;  // share of the maximum health given back
 
   void Start() override;
+  // Null when the player leaves the car: a panel of the car left goes with it.
   void SetCarDamageSystem(DamgerOnMyCar* car);
   void UpdateDamageGauge(float currentHealth, float maxHealth);
   void RepairWithAd();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gameplay/Collaborators.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -76,6 +77,7 @@ void VL_GameplayManager::Pause() {
   if (offlineMode) {
     engine::Time::setTimeScale(paused_ ? 0 : VL_Settings::Instance()->timeScale);
     audio::AudioListener::setPause(paused_);
+    if (auto* countdown = engine::Find<MissionCountdown>()) countdown->holdCountdown(paused_);
   }
   OnRacePaused(paused_);
 }
@@ -95,10 +97,23 @@ void VL_GameplayManager::resume() { engine::Time::setTimeScale(1); }
 
 // ---- VL_CheckOutOfBounds ----
 
+namespace {
+
+// The walking character is tagged "Player"; the car the player drives is known to the vehicle
+// registry instead, so its tag can stay what the water and hazards expect.
+bool isPlayer(engine::GameObject& root) {
+  if (root.CompareTag("Player")) return true;
+  vehicle::SceneManager* registry = vehicle::SceneManager::Instance();
+  return registry && registry->activePlayerVehicle &&
+         &registry->activePlayerVehicle->gameObject() == &root;
+}
+
+}  // namespace
+
 void VL_CheckOutOfBounds::OnTriggerEnter(physics::Collider& other) {
   engine::GameObject& root = other.transform().root().gameObject();
   VL_GameplayManager* race = VL_GameplayManager::Instance();
-  if (!reposition || !root.CompareTag("Player") || !race || race->spawnPoints.empty() ||
+  if (!reposition || !isPlayer(root) || !race || race->spawnPoints.empty() ||
       !race->spawnPoints[0]) {
     return;
   }

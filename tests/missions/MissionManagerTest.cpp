@@ -6,6 +6,7 @@
 #include "missions/Markers.h"
 #include "missions/Missions.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Color.h"
 #include "platform/physics/Rigidbody.h"
@@ -338,6 +339,98 @@ TEST_F(CheckpointScalerTest, ItFacesTheTargetAlongTheGroundAndStopsWhenDisabled)
   EXPECT_TRUE(marker->IsInvoking("faceTarget"));
   marker->gameObject().SetActive(false);
   EXPECT_FALSE(marker->IsInvoking("faceTarget"));
+}
+
+}  // namespace
+
+namespace {
+
+// Only the player's pause holds the countdown: the pause panel, the race's offline pause. A slowed
+// or frozen time scale (result dialog, fuel, damage, speed capture) does not.
+TEST_F(MissionManagerTest, OnlyThePlayersPauseHoldsTheCountdown) {
+  struct Case {
+    const char* name;
+    void (*pause)();
+    void (*resume)();
+    bool holds;
+  } cases[] = {
+      {"pause panel", [] { GameManager::instance->pauseGame(); },
+       [] { GameManager::instance->resume(); }, true},
+      {"race offline",
+       [] {
+         VL_GameplayManager::Instance()->offlineMode = true;
+         VL_GameplayManager::Instance()->Pause();
+       },
+       [] { VL_GameplayManager::Instance()->Pause(); }, true},
+      {"race online", [] { VL_GameplayManager::Instance()->Pause(); },
+       [] { VL_GameplayManager::Instance()->Pause(); }, false},
+      {"time scale 0", [] { Time::setTimeScale(0); }, [] { Time::setTimeScale(1); }, false},
+      {"time scale 0.1", [] { Time::setTimeScale(0.1f); }, [] { Time::setTimeScale(1); }, false},
+  };
+  for (const Case& c : cases) {
+    manager->missionConcluded = false;
+    VL_GameplayManager::Instance()->offlineMode = false;
+    manager->OnAcceptMission();
+    c.pause();
+    runFor(100);
+    EXPECT_EQ(manager->state(), c.holds ? "running" : "failed") << c.name;
+    EXPECT_EQ(countdown(), c.holds ? "01:30" : "00:00") << c.name;
+    c.resume();
+    EXPECT_FALSE(manager->timerPaused) << c.name;
+    if (c.holds) {
+      runFor(1.5f);
+      EXPECT_EQ(countdown(), "01:28") << c.name << ": it counts again once resumed";
+    }
+    Time::setTimeScale(1);
+  }
+}
+
+TEST_F(MissionManagerTest, TheFrameAfterTheApplicationComesBackDoesNotCount) {
+  manager->OnAcceptMission();
+  engine::Application::Pause(true);
+  engine::Application::Pause(false);
+  engine::Engine::get().Step(600);  // ten minutes away
+  EXPECT_EQ(manager->state(), "running");
+  EXPECT_EQ(countdown(), "01:30");
+  runFor(1.5f);
+  EXPECT_EQ(countdown(), "01:28");
+}
+
+// The countdown's and the results' boundaries.
+TEST_F(MissionManagerTest, CountdownAndResultBoundaries) {
+  manager->OnAcceptMission();
+  struct Case {
+    float before, step;  // seconds left, then one frame of that length
+    bool red;
+  } cases[] = {{15.5f, 0.5f, true}, {15.5f, 0.25f, false}};
+  for (const Case& c : cases) {
+    manager->GameElements.TimerText->color = math::Color::white();
+    manager->missionTime = c.before;
+    engine::Engine::get().Step(c.step);
+    EXPECT_EQ(red(), c.red) << c.before - c.step << " s left";
+  }
+  // A completion after a failure is ignored: the mission stays failed, no complete panel.
+  manager->missionTime = 0.01f;
+  step(2);
+  ASSERT_EQ(manager->state(), "failed");
+  complete();
+  EXPECT_EQ(manager->state(), "failed");
+  EXPECT_FALSE(manager->GameElements.MissionComplete->activeSelf());
+  EXPECT_FALSE(manager->GameElements.MissionCompleteText->activeSelf());
+}
+
+// On foot with no car in the scene to seat the player in, the offer stays up and nothing starts.
+TEST_F(MissionManagerTest, AcceptingOnFootWithNoCarKeepsTheOffer) {
+  manager->detector->obj1 = nullptr;
+  VL_GameplayManager::Instance()->currentPlayerCar = nullptr;
+  timer->myFloat = 30;
+  offer();
+  accept->Click();
+  EXPECT_EQ(manager->state(), "offered");
+  EXPECT_TRUE(manager->GameElements.ObjectivePanel->activeSelf());
+  EXPECT_FALSE(timer->isMission);
+  EXPECT_EQ(timer->myFloat, 30);
+  EXPECT_EQ(analytics::Analytics::count("MissionAccepted"), 0);
 }
 
 }  // namespace

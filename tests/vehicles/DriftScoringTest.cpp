@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Animator.h"
+#include "platform/vehicle/SceneRegistry.h"
 #include "shell/Currency.h"
 #include "shell/SettingsAssets.h"
 #include "support/VehicleFixture.h"
@@ -325,20 +326,65 @@ TEST_F(DriftScoringTest, PausingSlowsOnlyOfflineAndLeavingResetsTheTimeScale) {
   }
 }
 
-TEST_F(DriftScoringTest, OutOfBoundsPutsThePlayersCarBackAtTheStart) {
-  VL_GameplayManager* race = makeRace(scoringTemplate());
-  GameObject* car = GameObject::Create("Car");
-  car->tag = "Player";
-  car->transform().setPosition({100, 3, 100});
-  auto* body = car->AddComponent<physics::Rigidbody>();
-  GameObject* shell = GameObject::Create("Body", car);
-  auto* box = shell->AddComponent<physics::BoxCollider>();
-  body->setVelocity({10, 0, 0});
-  GameObject* edge = GameObject::Create("Edge");
-  auto* bounds = edge->AddComponent<VL_CheckOutOfBounds>();
-  bounds->OnTriggerEnter(*box);
-  EXPECT_EQ(car->transform().position(), race->spawnPoints[0]->transform().position());
-  EXPECT_EQ(body->velocity(), (math::Vector3{}));
+// The catch takes the walking character (tagged "Player") and the car the player drives (the
+// registry's player vehicle, whatever its tag); any other object falls on.
+TEST_F(DriftScoringTest, OutOfBoundsPutsThePlayerOrTheDrivenCarBackAtTheStart) {
+  struct Case {
+    const char* name;
+    const char* tag;
+    bool driven;
+    bool caught;
+  } cases[] = {{"walker", "Player", false, true},
+               {"driven car", "Untagged", true, true},
+               {"other car", "Untagged", false, false}};
+  for (const Case& c : cases) {
+    engine::Engine::get().Reset();
+    VL_GameplayManager* race = makeRace(scoringTemplate());
+    GameObject::Create("Registry")->AddComponent<vehicle::SceneManager>();
+    GameObject* car = GameObject::Create("Car");
+    car->tag = c.tag;
+    car->transform().setPosition({100, 3, 100});
+    auto* body = car->AddComponent<physics::Rigidbody>();
+    auto* controller = car->AddComponent<vehicle::CarController>();
+    GameObject* shell = GameObject::Create("Body", car);
+    auto* box = shell->AddComponent<physics::BoxCollider>();
+    step();
+    controller->setEnabled(false);
+    if (c.driven) vehicle::SceneManager::Instance()->activePlayerVehicle = controller;
+    body->setVelocity({10, 0, 0});
+    auto* bounds = GameObject::Create("Edge")->AddComponent<VL_CheckOutOfBounds>();
+    bounds->OnTriggerEnter(*box);
+    math::Vector3 start = race->spawnPoints[0]->transform().position();
+    EXPECT_EQ(car->transform().position() == start, c.caught) << c.name;
+    EXPECT_EQ(body->velocity() == math::Vector3{}, c.caught) << c.name;
+  }
+}
+
+// A crash that wipes more than 10 running points plays one of the crash clips on a sound of its
+// own under the car; a smaller wipe is silent.
+TEST_F(DriftScoringTest, AWipedDriftOfMoreThanTenPointsSoundsTheCrash) {
+  audio::AudioClip crash("Crash", 0.8f);
+  VL_Settings::Instance()->crashedAudioClips = {&crash};
+  struct Case {
+    float points;
+    bool sounds;
+  } cases[] = {{10, false}, {10.5f, true}};
+  for (const Case& c : cases) {
+    Car car = makeCar();
+    car.scorer->currentDriftPoints = c.points;
+    physics::Collision hard = sideHit(30);
+    car.scorer->OnCollisionEnter(hard);
+    engine::Transform* sound = car.controller->transform().Find("All Audio Sources/Crashed SFX");
+    ASSERT_EQ(sound != nullptr, c.sounds) << c.points;
+    if (!sound) continue;
+    auto* source = sound->gameObject().GetComponent<audio::AudioSource>();
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->clip.get(), &crash);
+    EXPECT_FLOAT_EQ(source->volume, 0.75f);
+    EXPECT_FALSE(source->loop);
+    EXPECT_TRUE(source->isPlaying());
+  }
+  VL_Settings::Instance()->crashedAudioClips.clear();
 }
 
 }  // namespace

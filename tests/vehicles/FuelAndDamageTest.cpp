@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gameplay/Collaborators.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -196,6 +197,67 @@ TEST_F(FuelAndDamageTest, ADamageUpdateLiftsTheFuelSlowDown) {
   ASSERT_FLOAT_EQ(Time::timeScale(), 0.1f);
   car.health->ApplyDamage(1);
   EXPECT_EQ(Time::timeScale(), 1);
+}
+
+// The player leaves a stalled car: its panel goes and the speed comes back; handing the same car
+// over again shows the panel again (the empty check is armed anew on each hand-over).
+TEST_F(FuelAndDamageTest, LeavingAStalledCarTakesItsPanelAndTheSlowMotion) {
+  struct Case {
+    const char* name;
+    const char* key;
+    void (*handOver)(Panels&, Car*);
+    GameObject* (*panel)(Panels&);
+  } cases[] = {
+      {"empty", "Car1_Fuel", [](Panels& p, Car* c) { p.fuel->SetFuelTank(c ? c->fuel : nullptr); },
+       [](Panels& p) { return p.fuel->fuelPanel.get(); }},
+      {"wrecked", "Car1_Health",
+       [](Panels& p, Car* c) { p.damage->SetCarDamageSystem(c ? c->health : nullptr); },
+       [](Panels& p) { return p.damage->damagePanel.get(); }},
+  };
+  for (const Case& c : cases) {
+    engine::Engine::get().Reset();
+    Panels panels = makePanels();
+    Prefs::SetFloat(c.key, 0);
+    Car car = makeCar();
+    step();
+    c.handOver(panels, &car);
+    step();
+    ASSERT_TRUE(c.panel(panels)->activeSelf()) << c.name;
+    ASSERT_FLOAT_EQ(Time::timeScale(), 0.1f) << c.name;
+    c.handOver(panels, nullptr);
+    step();
+    EXPECT_FALSE(c.panel(panels)->activeSelf()) << c.name;
+    EXPECT_EQ(Time::timeScale(), 1) << c.name;
+    c.handOver(panels, &car);
+    step();
+    EXPECT_TRUE(c.panel(panels)->activeSelf()) << c.name << ": back in the same car";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.1f) << c.name;
+  }
+}
+
+// The player's pause, as the mission countdown holds it.
+class HeldCountdown : public engine::Component, public MissionCountdown {
+ public:
+  bool held = true;
+  void holdCountdown(bool h) override { held = h; }
+  bool countdownHeld() const override { return held; }
+};
+
+// A gauge update in a paused game (the first one of a car just got into) keeps the pause; once
+// resumed it sets the speed again.
+TEST_F(FuelAndDamageTest, AGaugeUpdateKeepsThePlayersPause) {
+  Panels panels = makePanels();
+  auto* pause = GameObject::Create("Pause")->AddComponent<HeldCountdown>();
+  Car car = makeCar();
+  step();
+  Time::setTimeScale(0);
+  panels.damage->SetCarDamageSystem(car.health);
+  car.health->ApplyDamage(150);
+  EXPECT_EQ(Time::timeScale(), 0);
+  EXPECT_TRUE(panels.damage->damagePanel->activeSelf());
+  pause->held = false;
+  car.health->ApplyDamage(0);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.1f);
 }
 
 TEST_F(FuelAndDamageTest, OnlyTheDrivenCarMovesTheFuelGauge) {
