@@ -65,7 +65,7 @@ GameObject* WantedHud(City& city, PoliceStarsManage& police) {
 }
 
 void FinePanel(City& city, PoliceStarsManage& police, GameObject* wanted) {
-  GameObject* fine = Panel(city.panels, "FinePanel", "Wanted: pay the fine");
+  GameObject* fine = Panel(city.panels, "FinePanel", "Police fine");
   AddLabel(fine, "FinePrice", std::to_string(PoliceStarsManage::kFine) + " coins");
   AddButton(fine, "PayFine", Call(&police, &PoliceStarsManage::cancel));
   AddButton(fine, "PayFineByVideo", Call(&police, &PoliceStarsManage::watcvideoforfine));
