@@ -7,6 +7,7 @@
 #include "content/city/DriftAndFuel.h"
 #include "content/city/MissionAidSteps.h"
 #include "content/city/MissionSteps.h"
+#include "content/city/Police.h"
 #include "content/city/SpotSteps.h"
 #include "content/engine/EngineSteps.h"
 #include "content/menus/Customization.h"
@@ -50,6 +51,7 @@ void RegisterGameContent() {
   steps::Register(GarageSteps());
   steps::Register(WidgetSteps());
   steps::Register(CustomizationSteps());
+  steps::Register(PoliceSteps());
 }
 
 }  // namespace content

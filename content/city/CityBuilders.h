@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/traffic/Traffic.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/SceneRegistry.h"
 
@@ -22,7 +23,9 @@ namespace content {
 struct City {
   vehicle::SceneManager* vehicles = nullptr;  // who the player drives, with which camera
   engine::GameObject* root = nullptr;         // streets, buildings and parked cars
+  engine::GameObject* cars = nullptr;         // the parked cars, under `root`
   engine::GameObject* hud = nullptr;          // the always-shown canvas
+  engine::GameObject* coins = nullptr;        // the HUD's balance
   engine::GameObject* panels = nullptr;       // the pop-up canvas
   engine::GameObject* failedPanel = nullptr;
   engine::GameObject* pausePanel = nullptr;
@@ -36,6 +39,8 @@ struct City {
   gameManager* levelHub = nullptr;
   TimerScriptAD* adTimer = nullptr;         // opens the timed advert panel
   phoneCallManager* offerDialog = nullptr;  // rung by every challenge spot
+  engine::GameObject* missionBooth = nullptr;
+  traffic::TrafficSpawner* traffic = nullptr;
 };
 
 // A level's result panel on the pop-up canvas: its coins and points labels (named
@@ -62,5 +67,6 @@ void Missions(City& city);
 void Widgets(City& city);
 void MegaRamp(City& city);
 void MissionObjects(City& city);
+void Police(City& city);
 
 }  // namespace content

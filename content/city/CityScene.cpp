@@ -15,8 +15,9 @@ namespace content {
 // The roots every builder hangs its objects under.
 void CityRoots(City& city) {
   city.root = Node("City");
+  city.cars = Node("Cars", city.root);
   city.hud = Canvas("HUD");
-  AddCoinLabel(city.hud);
+  city.coins = &AddCoinLabel(city.hud)->gameObject();
   city.panels = Canvas("Panels");
 }
 
@@ -38,6 +39,7 @@ void BuildCity() {
   MegaRamp(city);
   Missions(city);
   MissionObjects(city);
+  Police(city);
 }
 
 }  // namespace content

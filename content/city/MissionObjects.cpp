@@ -44,6 +44,7 @@ void MissionObjects(City& city) {
   MapServices services{Node("HUDNavigationSystem")->AddComponent<render::HudNavigationSystem>(),
                        Node("MinimapController")->AddComponent<render::MinimapController>(),
                        Node("TrafficSpawner")->AddComponent<traffic::TrafficSpawner>()};
+  city.traffic = services.traffic;
   MapItemOn(city.footControls, city.footCamera, city.player, services);
   MapItemOn(city.carControls, city.carCamera, city.carCamera, services);
 

@@ -139,7 +139,8 @@ void Missions(City& city) {
   missions->detector = city.detection;
   Offer(*missions, city.panels);
   Results(*missions, city);
-  Trigger("MissionBooth", {90, 1, 10}, {16, 4, 16}, city.root)->AddComponent<MissionBooth>();
+  city.missionBooth = Trigger("MissionBooth", {90, 1, 10}, {16, 4, 16}, city.root);
+  city.missionBooth->AddComponent<MissionBooth>();
   for (const Route& route :
        {Route{"ParcelRun", 150, "Take the parcel to the east yard", 90, 500, false},
         Route{"YardSlide", 200, "Slide through the yard in drift trim", 60, 1000, true},

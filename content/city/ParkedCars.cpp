@@ -91,9 +91,9 @@ void ParkedCar(const char* carName, Vector3 at, float heading, GameObject* paren
 
 void ParkedCars(City& city) {
   // Each on a lane of its own, so any of them can drive off straight ahead.
-  ParkedCar("Hatchback", {-8, 0, 0}, 0, city.root);
-  ParkedCar("Van", {3, 0, -35}, 0, city.root);
-  ParkedCar("SportsCar", {10, 0, 20}, 180, city.root);
+  ParkedCar("Hatchback", {-8, 0, 0}, 0, city.cars);
+  ParkedCar("Van", {3, 0, -35}, 0, city.cars);
+  ParkedCar("SportsCar", {10, 0, 20}, 180, city.cars);
 }
 
 }  // namespace content

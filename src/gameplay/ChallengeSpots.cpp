@@ -144,6 +144,7 @@ void getGold::OnTriggerEnter(physics::Collider& other) {
   if (!waterEffect::IsPlayerCar(other.gameObject())) return;
   if (isStar) {
     if (coinSound) coinSound->Play();
+    if (auto* fine = engine::Find<PoliceFine>()) fine->openFinePanel();
     gameObject().SetActive(false);
   } else if (!taken) {
     taken = true;

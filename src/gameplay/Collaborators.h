@@ -75,9 +75,16 @@ class WearBar {
  public:
   virtual ~WearBar() = default;
   virtual ui::Image* bar() = 0;
-  virtual float hSliderValue() const = 0;    // smoke added per second, for the frame of a hit
-  virtual float hSliderValue_1() const = 0;  // fill taken by a hit
+  virtual float smokeRate() const = 0;  // smoke added per second, for the frame of a hit
+  virtual float hitLoss() const = 0;    // fill taken by a hit
   // The start colours of the first three smoke emitters.
   virtual std::vector<math::Color*> smoke() = 0;
   virtual void OnFillerComplete() = 0;
+};
+
+// The wanted level's fine dialog.
+class PoliceFine {
+ public:
+  virtual ~PoliceFine() = default;
+  virtual void openFinePanel() = 0;
 };

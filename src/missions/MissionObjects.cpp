@@ -61,8 +61,8 @@ void OnTrigerWithPlayer::OnTriggerEnter(physics::Collider& other) {
   auto* wear = other.gameObject().GetComponentInParent<WearBar>();
   if (!wear) return;  // nothing on this car wears yet
   ui::Image* bar = wear->bar();
-  if (bar) bar->fillAmount -= wear->hSliderValue_1();
-  const float smoke = wear->hSliderValue() * engine::Time::deltaTime();
+  if (bar) bar->fillAmount -= wear->hitLoss();
+  const float smoke = wear->smokeRate() * engine::Time::deltaTime();
   for (math::Color* color : wear->smoke()) {
     color->r += smoke;
     color->g += smoke;

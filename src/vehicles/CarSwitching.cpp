@@ -11,6 +11,7 @@
 #include "vehicles/DriftScoring.h"
 #include "vehicles/FuelAndDamage.h"
 #include "vehicles/RaceManager.h"
+#include "world/PoliceStars.h"
 
 using engine::GameObject;
 using engine::Sequence;
@@ -148,6 +149,8 @@ void controllerDetection::handOver(vehicle::CarController& copy) {
   if (FuelSystem* fuel = engine::Find<FuelSystem>())
     fuel->SetFuelTank(copy.GetComponent<FuelTank>());
   if (SpringJumper* jumper = engine::Find<SpringJumper>()) jumper->carController = &copy;
+  if (PoliceStarsManage* police = PoliceStarsManage::instance())
+    police->ChaseCar(copy.gameObject());
 }
 
 void controllerDetection::getOutBtn() {

@@ -159,14 +159,14 @@ TEST_F(PointerNodeTest, WithoutAPointerGraphicItStillFollowsThePointer) {
 class FakeWearBar : public engine::Component, public WearBar {
  public:
   ui::Image* image = nullptr;
-  float smokeRate = 1;
+  float smokeRate_ = 1;
   float hit = 1;
   std::vector<math::Color> colours{3, math::Color{0.1f, 0.2f, 0.3f, 0.4f}};
   int completions = 0;
 
   ui::Image* bar() override { return image; }
-  float hSliderValue() const override { return smokeRate; }
-  float hSliderValue_1() const override { return hit; }
+  float smokeRate() const override { return smokeRate_; }
+  float hitLoss() const override { return hit; }
   std::vector<math::Color*> smoke() override { return {&colours[0], &colours[1], &colours[2]}; }
   void OnFillerComplete() override { ++completions; }
 };
@@ -200,7 +200,7 @@ TEST_F(OnTrigerWithPlayerTest, AnEntryTakesTheHitOffTheBarAndThickensTheSmoke) {
   for (Case c : {Case{1, 0.4f, 0.6f, 0}, Case{1, 1, 0, 1}, Case{0.3f, 0.5f, -0.2f, 1}}) {
     wear->image->fillAmount = c.fill;
     wear->hit = c.hit;
-    wear->smokeRate = 2;
+    wear->smokeRate_ = 2;
     wear->completions = 0;
     wear->colours.assign(3, math::Color{0.1f, 0.2f, 0.3f, 0.4f});
     hazard->OnTriggerEnter(*bodyCollider);

@@ -123,4 +123,19 @@ void ThirdPersonCamera::LateUpdate() {
   transform().LookAt(t.position() + Vector3::up() * lookHeight);
 }
 
+// ---- Health ----
+
+void Health::Kill() {
+  if (dead_) return;
+  dead_ = true;
+  if (auto* walker = GetComponent<WalkingCharacter>()) walker->setEnabled(false);
+  transform().setRotation(transform().rotation() * Quaternion::Euler(-90, 0, 0));
+  if (onDeath) onDeath();
+}
+
+void Health::OnTriggerEnter(physics::Collider& other) {
+  const physics::Rigidbody* body = other.attachedRigidbody();
+  if (body && !body->isKinematic && body->velocity().magnitude() * 3.6f >= killSpeed) Kill();
+}
+
 }  // namespace character

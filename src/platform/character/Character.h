@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/math/Vector.h"
@@ -48,6 +50,23 @@ class WalkingCharacter : public engine::Component {
 
   math::Vector3 velocity_;
   bool grounded_ = false;
+};
+
+// A character's life: it dies when a body runs into its capsule at `killSpeed` or faster, or when
+// something kills it outright (a shot). It dies once: it falls over, stops walking and calls
+// `onDeath`.
+class Health : public engine::Component {
+ public:
+  float killSpeed = 20;  // km/h
+  std::function<void()> onDeath;
+
+  bool dead() const { return dead_; }
+  void Kill();
+
+  void OnTriggerEnter(physics::Collider& other) override;
+
+ private:
+  bool dead_ = false;
 };
 
 // Follows a character from behind and above, looking at its head.

@@ -22,6 +22,7 @@ struct Settings {
 class TrafficSpawner : public engine::Component {
  public:
   engine::Ref<render::Camera> mainCamera;
+  int maxActiveVehicles = 20;  // the cap on traffic cars driving at once
 };
 
 }  // namespace traffic

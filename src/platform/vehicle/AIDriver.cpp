@@ -16,6 +16,8 @@ using math::Vector3;
 constexpr float kSlowestTurnShare = 0.25f;
 // km/h of speed error for full throttle or full brake.
 constexpr float kPedalRange = 10;
+// km/h of chase speed per metre beyond the follow distance.
+constexpr float kChaseKmhPerMetre = 4;
 // An automatic gearbox takes a held brake below about this speed as a wish to reverse.
 constexpr float kCrawlKmh = 5;
 
@@ -52,7 +54,11 @@ void AIDriver::FixedUpdate() {
   std::erase_if(targets, [](const engine::Ref<engine::GameObject>& t) { return !t; });
   Vector3 here = car->transform().position();
   Vector3 destination;
-  if (nearestTarget(here, destination) || nextWaypoint(here, destination)) {
+  if (nearestTarget(here, destination)) {
+    driveToward(*car, destination, chaseSpeed(flatDistance(here, destination)));
+    return;
+  }
+  if (nextWaypoint(here, destination)) {
     driveToward(*car, destination, targetSpeed);
     return;
   }
@@ -71,6 +77,11 @@ bool AIDriver::nearestTarget(Vector3 from, Vector3& out) const {
     }
   }
   return best >= 0;
+}
+
+float AIDriver::chaseSpeed(float distance) const {
+  if (followDistance <= 0) return targetSpeed;
+  return std::clamp((distance - followDistance) * kChaseKmhPerMetre, 0.0f, targetSpeed);
 }
 
 bool AIDriver::nextWaypoint(Vector3 from, Vector3& out) {

@@ -20,11 +20,15 @@ class AIDriver : public VehicleComponent {
   float waypointRadius = 8;  // metres: a waypoint this close counts as passed
   // What the car chases; destroyed targets leave the list at the next physics step.
   std::vector<engine::Ref<engine::GameObject>> targets;
+  // Metres: a chasing car slows as it closes on its target and stops this far short of it
+  // (0: it drives into the target at `targetSpeed`).
+  float followDistance = 0;
 
   void FixedUpdate() override;
 
  private:
   bool nearestTarget(math::Vector3 from, math::Vector3& out) const;
+  float chaseSpeed(float distance) const;
   bool nextWaypoint(math::Vector3 from, math::Vector3& out);
 
   engine::Ref<engine::GameObject> reportedEmpty_;

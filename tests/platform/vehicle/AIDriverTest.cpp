@@ -93,3 +93,15 @@ TEST_F(AIDriverTest, WithNowhereToGoItStopsAndAnEmptyRouteIsReportedOnce) {
 }
 
 }  // namespace
+
+// With a follow distance the chaser closes on a standing target and stops short of it.
+TEST_F(AIDriverTest, AChaserWithAFollowDistanceStopsShortOfItsTarget) {
+  GameObject* quarry = marker("Quarry", {0, 0, -100});
+  ai->targets = {quarry};
+  ai->followDistance = 8;
+  runFor(15);
+  const float gap = flatDistance(carAt(), quarry->transform().position());
+  EXPECT_GT(gap, 5);
+  EXPECT_LT(gap, 14);
+  EXPECT_LT(car->speed, 2);
+}
