@@ -67,7 +67,10 @@ bool setClock(Play&, const Args& a, std::string&) {
 }
 
 bool advanceClock(Play&, const Args& a, std::string&) {
-  engine::Clock::advance(*engine::Clock::ParseDuration(a.text(0)));
+  if (!engine::Clock::advance(*engine::Clock::ParseDuration(a.text(0)))) {
+    throw steps::BadLine("advance-clock " + a.text(0) +
+                         " would move the clock past the years 1 to 9999");
+  }
   return true;
 }
 
