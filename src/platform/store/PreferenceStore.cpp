@@ -205,6 +205,26 @@ Schema CheckColumns(sqlite3* db) {
   return n == 4 ? Schema::kChecked : Schema::kUnchecked;
 }
 
+// The schemas this game has written, as SQLite keeps them: before checksums, with them, and a
+// save given them. Any other text is damage (a flipped byte in it can still parse, and then
+// refuse the game's writes on every start).
+std::optional<Schema> KnownSchema(const std::string& sql) {
+  constexpr std::string_view kStart =
+      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN "
+      "(0, 1, 2)), value";
+  if (sql.compare(0, kStart.size(), kStart) != 0) {
+    return std::nullopt;
+  }
+  const std::string_view rest = std::string_view(sql).substr(kStart.size());
+  if (rest == ") WITHOUT ROWID") {
+    return Schema::kUnchecked;
+  }
+  if (rest == ", crc INTEGER NOT NULL) WITHOUT ROWID" || rest == ", crc INTEGER) WITHOUT ROWID") {
+    return Schema::kChecked;
+  }
+  return std::nullopt;
+}
+
 const char* SelectRows(Schema schema) {
   return schema == Schema::kChecked ? "SELECT key, kind, value, crc FROM prefs"
                                     : "SELECT key, kind, value FROM prefs";
@@ -520,17 +540,22 @@ std::string PreferenceStore::Open(bool* corrupt) {
     Exec(db_, "PRAGMA cell_size_check=ON");
     bool hasTable = false;
     bool hasOthers = false;
+    std::optional<Schema> schema = Schema::kChecked;
     {
-      Query objects(db_,
-                    "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+      Query objects(
+          db_, "SELECT name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
       while (objects.Next()) {
-        (Text(*objects, 0) == "prefs" ? hasTable : hasOthers) = true;
+        const bool prefs = Text(*objects, 0) == "prefs";
+        (prefs ? hasTable : hasOthers) = true;
+        if (prefs) {
+          schema = KnownSchema(Text(*objects, 1));
+        }
       }
     }
-    Schema schema = Schema::kChecked;
-    if (hasTable) {
-      schema = CheckColumns(db_);
-    } else if (hasOthers) {
+    if (!schema) {
+      throw OpenFailure{true, "prefs table has an unexpected schema"};
+    }
+    if (!hasTable && hasOthers) {
       throw OpenFailure{true, "it holds other tables but no prefs table"};
     }
     // A header byte can mark the file read-only; every write would then fail on every start.
@@ -547,9 +572,9 @@ std::string PreferenceStore::Open(bool* corrupt) {
         if (count.Next()) {
           values_.reserve(static_cast<std::size_t>(sqlite3_column_int64(*count, 0)));
         }
-        Query rows(db_, SelectRows(schema));
+        Query rows(db_, SelectRows(*schema));
         while (rows.Next()) {
-          if (auto entry = ReadEntry(*rows, schema)) {
+          if (auto entry = ReadEntry(*rows, *schema)) {
             values_.insert_or_assign(std::move(entry->first), std::move(entry->second));
           } else {
             skipped.Add(Text(*rows, 0));
