@@ -91,7 +91,8 @@ const std::vector<Option>& optionTable() {
        [](Options& o, const char* v) {
          o.clock = engine::Clock::ParseTime(v);
          if (o.clock) return std::string();
-         return "--clock takes a time such as 2026-12-24T08:00:00, not '" + std::string(v) + "'";
+         return "--clock takes a time such as 2026-12-24T08:00:00 in the years 1 to 9999, not '" +
+                std::string(v) + "'";
        }},
       {"--ads", "PROFILE",
        std::string("how the simulated advert networks behave (default fill):\n") +

@@ -73,6 +73,12 @@ class LogFile {
   // Refuses anything but a regular file: a FIFO or a device would block or swallow the game's
   // writes. O_NONBLOCK keeps the open itself from waiting on a FIFO.
   static int openRegular(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      refuseNotRegular(file);
+      return -1;
+    }
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
       engine::Debug::LogWarning("analytics: cannot open " + file.string() + ": " +
@@ -82,12 +88,16 @@ class LogFile {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
       ::close(fd);
-      engine::Debug::LogWarning("analytics: " + file.string() +
-                                " is not a regular file; events are kept in memory only");
+      refuseNotRegular(file);
       return -1;
     }
     ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
     return fd;
+  }
+
+  static void refuseNotRegular(const std::filesystem::path& file) {
+    engine::Debug::LogWarning("analytics: " + file.string() +
+                              " is not a regular file; events are kept in memory only");
   }
 
   void rotateIfFull() {
