@@ -37,7 +37,7 @@ class HX_SaveData {
   static HX_SaveData& Instance();
 
   int Coins() const;
-  void setCoins(int value);  // raises allCashUpdate
+  void setCoins(int value);   // raises allCashUpdate
   void addCoins(int change);  // setCoins(AddToBalance(Coins(), change))
   int Gems() const;
   void setGems(int value);  // raises allGemsUpdate

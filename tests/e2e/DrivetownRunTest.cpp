@@ -167,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"BadClockDuration", "advance-clock 3w\n", 2,
                    "scenario.txt:1: '3w' is not a duration"},
         // The clock keeps to years 1 to 9999, so every date it gives reads back.
-        ScriptCase{"ClockPastTheLastYear", "set-clock 9999-12-31T12:00:00\nadvance-clock 1d\n", 2,
-                   "scenario.txt:2: advance-clock 1d would move the clock past the years 1 to 9999"},
+        ScriptCase{
+            "ClockPastTheLastYear", "set-clock 9999-12-31T12:00:00\nadvance-clock 1d\n", 2,
+            "scenario.txt:2: advance-clock 1d would move the clock past the years 1 to 9999"},
         ScriptCase{"ClockPastTheLastYearInOneStep", "advance-clock 999999999d\n", 2,
                    "scenario.txt:1: advance-clock 999999999d would move the clock past"},
         ScriptCase{"ClockBeforeTheFirstYear", "set-clock 0000-12-31T12:00:00\n", 2,

@@ -231,12 +231,12 @@ TEST_P(RewardTimerBadSaveTest, ABadValueIsLoggedOnceAndTheCalendarGoesOn) {
   EXPECT_EQ(Prefs::GetString("LastClaimed"), "12/26/2026 10:00:00");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Saves, RewardTimerBadSaveTest,
-    ::testing::Values(
-        BadSaveCase{"DayPastTheWeek", "lastClaimedDay", 42, 6, "outside the calendar"},
-        BadSaveCase{"NegativeDay", "lastClaimedDay", -3, 0, "outside the calendar"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Saves, RewardTimerBadSaveTest,
+                         ::testing::Values(BadSaveCase{"DayPastTheWeek", "lastClaimedDay", 42, 6,
+                                                       "outside the calendar"},
+                                           BadSaveCase{"NegativeDay", "lastClaimedDay", -3, 0,
+                                                       "outside the calendar"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BadDateCase {
   const char* name;

@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"ConsumeBelowZero", 200, [] { VL_API::ConsumeCurrency(500); }, -300},
         LimitCase{"CoinsPastTheTop", 2147483000, [] { HX_SaveData::Instance().addCoins(1000); },
                   kMax},
-        LimitCase{"CoinsPastTheBottom", kMin + 50,
-                  [] { HX_SaveData::Instance().addCoins(-100); }, kMin}),
+        LimitCase{"CoinsPastTheBottom", kMin + 50, [] { HX_SaveData::Instance().addCoins(-100); },
+                  kMin}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A balance of the wrong kind (a damaged or hand-edited save) reads as the default, and says so

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <string_view>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "platform/engine/Engine.h"
 
@@ -79,7 +79,8 @@ class LogFile {
       refuseNotRegular(file);
       return -1;
     }
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
       engine::Debug::LogWarning("analytics: cannot open " + file.string() + ": " +
                                 std::strerror(errno) + "; events are kept in memory only");

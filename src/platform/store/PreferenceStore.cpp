@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <charconv>
 #include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -63,8 +63,8 @@ std::string NameKeys(const std::vector<std::string>& keys, int total) {
     text += (i > 0 ? ", '" : "'") + keys[i].substr(0, 40) + "'";
   }
   if (total > static_cast<int>(std::min(keys.size(), kShown))) {
-    text += " and " + std::to_string(total - static_cast<int>(std::min(keys.size(), kShown))) +
-            " more";
+    text +=
+        " and " + std::to_string(total - static_cast<int>(std::min(keys.size(), kShown))) + " more";
   }
   return text;
 }
@@ -440,9 +440,9 @@ void BuildRescued(const fs::path& file, const std::vector<std::pair<std::string,
   sqlite3* db = nullptr;
   sqlite3_stmt* put = nullptr;
   try {
-    int rc = sqlite3_open_v2(file.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       Fail(db, rc, "create");
     }
@@ -779,7 +779,8 @@ std::string PreferenceStore::Describe(const std::string& key) const {
           text += " \"" + OneLine(value) + "\"";
         } else {
           char digits[32];
-          text += " " + std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+          text +=
+              " " + std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
         }
       },
       it->second);

@@ -39,7 +39,8 @@ class AnalyticsTest : public testing_support::EngineFixture {
   }
   static int linesSaying(const std::string& text) {
     int n = 0;
-    for (const auto& line : engine::Debug::history()) n += line.text.find(text) != std::string::npos;
+    for (const auto& line : engine::Debug::history())
+      n += line.text.find(text) != std::string::npos;
     return n;
   }
 

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <iostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -952,9 +952,9 @@ TEST_F(PreferenceStoreTest, AKillAtAnyStepOfASalvageLosesNoRescuedRow) {
     for (const auto& entry : fs::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
       EXPECT_EQ(name.find("salvage"), std::string::npos) << name;
-      keptAside = keptAside || (name.rfind("prefs.db.corrupt-", 0) == 0 &&
-                                name.find("-wal") == std::string::npos &&
-                                ReadBytes(entry.path()) == original);
+      keptAside = keptAside ||
+                  (name.rfind("prefs.db.corrupt-", 0) == 0 &&
+                   name.find("-wal") == std::string::npos && ReadBytes(entry.path()) == original);
     }
     EXPECT_TRUE(keptAside);
   }
