@@ -672,6 +672,7 @@ fs::path PreferenceStore::KeepAside() const {
     if (!fs::exists(from, ec)) {
       continue;
     }
+    SalvageStep();
     fs::create_hard_link(from, to, ec);
     if (ec) {
       ec.clear();
