@@ -894,7 +894,7 @@ TEST_F(PreferenceStoreTest, AKillAtAnyStepOfASalvageLosesNoRescuedRow) {
   fs::create_directories(damaged);
   FillRows(damaged / "prefs.db");
   {
-    // A damaged page, and a last write still in the WAL.
+    // One damaged page.
     constexpr std::size_t kPage = 4096;
     std::string bytes = ReadBytes(damaged / "prefs.db");
     for (std::size_t i = 3 * kPage; i < 3 * kPage + 64; ++i) {
