@@ -819,6 +819,7 @@ void PreferenceStore::DeleteKey(const std::string& key) {
 
 void PreferenceStore::DeleteAll() {
   values_.clear();
+  wrongKindLogged_.clear();
   if (!db_) {
     return;
   }
