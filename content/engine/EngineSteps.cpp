@@ -150,11 +150,13 @@ void RegisterEngineSteps() {
       {"set-clock",
        {{"TIME", Kind::Time}},
        "set the wall clock to a local time such as 2026-12-24T08:00:00 (a trailing Z or +02:00 "
-       "gives its offset from UTC; none: UTC); it then moves only by advance-clock",
+       "gives its offset from UTC; none: UTC; years 1 to 9999); it then moves only by "
+       "advance-clock",
        setClock},
       {"advance-clock",
        {{"DURATION", Kind::Duration}},
-       "move the wall clock on: 90 (seconds), 5m, 3h or 1d",
+       "move the wall clock on: 90 (seconds), 5m, 3h or 1d; a move past the year 9999 stops the "
+       "run as a bad line",
        advanceClock},
       {"set-timescale",
        {{"SCALE", Kind::Number}},
