@@ -181,9 +181,15 @@ Scenario::Result Scenario::Run(Transcript& transcript, bool realtime, long long 
   transcript.observe();
   for (const Line& line : lines_) {
     std::string failure;
-    if (!line.step.run(runner, line.args, failure)) {
-      transcript.say("FAILED " + source_ + ":" + std::to_string(line.number) + ": " + failure);
-      return kFailed;
+    const std::string where = source_ + ":" + std::to_string(line.number) + ": ";
+    try {
+      if (!line.step.run(runner, line.args, failure)) {
+        transcript.say("FAILED " + where + failure);
+        return kFailed;
+      }
+    } catch (const steps::BadLine& bad) {
+      transcript.say(where + bad.what());
+      return kBadScript;
     }
     if (engine::Application::isQuitting()) {
       transcript.say("the game quit");

@@ -86,12 +86,13 @@ const std::vector<Option>& optionTable() {
       {"--clock", "TIME",
        "start the wall clock at a local time such as\n"
        "2026-12-24T08:00:00 (Z or +02:00 for its offset from UTC;\n"
-       "none: UTC); it then moves only by advance-clock steps\n"
-       "(default: the real clock)",
+       "none: UTC; years 1 to 9999); it then moves only by\n"
+       "advance-clock steps (default: the real clock)",
        [](Options& o, const char* v) {
          o.clock = engine::Clock::ParseTime(v);
          if (o.clock) return std::string();
-         return "--clock takes a time such as 2026-12-24T08:00:00, not '" + std::string(v) + "'";
+         return "--clock takes a time such as 2026-12-24T08:00:00 in the years 1 to 9999, not '" +
+                std::string(v) + "'";
        }},
       {"--ads", "PROFILE",
        std::string("how the simulated advert networks behave (default fill):\n") +

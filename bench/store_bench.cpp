@@ -110,11 +110,16 @@ void BM_OpenFilledStore(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenFilledStore)->Unit(benchmark::kMicrosecond);
 
-// A save with `rows` keys, written in one transaction (through the store it would take minutes).
+// A save with `rows` keys in the schema from before checksums, written in one transaction
+// (through the store it would take minutes); the store's first open gives it checksums.
 void FillRaw(const fs::path& folder, int rows) {
-  { store::PreferenceStore create(folder); }
+  fs::create_directories(folder);
   sqlite3* db = nullptr;
   sqlite3_open((folder / store::PreferenceStore::kFileName).c_str(), &db);
+  sqlite3_exec(db,
+               "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK "
+               "(kind IN (0, 1, 2)), value) WITHOUT ROWID",
+               nullptr, nullptr, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* put = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO prefs VALUES (?1, 0, ?2)", -1, &put, nullptr);
@@ -130,11 +135,16 @@ void FillRaw(const fs::path& folder, int rows) {
   sqlite3_close(db);
 }
 
-// Start-up cost of a large save: the open-time check plus loading every key (aim: 50 ms or less
-// at 100,000 rows).
+// Start-up cost of a large save: the open-time check plus loading every key and checking its
+// checksum (aim: 50 ms or less at 100,000 rows). The first open, which adds the checksums to a
+// save from before them, is timed on its own.
 void BM_OpenSave(benchmark::State& state) {
   TempFolder folder("open-save");
   FillRaw(folder.path(), static_cast<int>(state.range(0)));
+  const auto first = std::chrono::steady_clock::now();
+  { store::PreferenceStore migrate(folder.path()); }
+  state.counters["ms_to_add_checksums"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
   double ms = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();

@@ -67,7 +67,10 @@ bool setClock(Play&, const Args& a, std::string&) {
 }
 
 bool advanceClock(Play&, const Args& a, std::string&) {
-  engine::Clock::advance(*engine::Clock::ParseDuration(a.text(0)));
+  if (!engine::Clock::advance(*engine::Clock::ParseDuration(a.text(0)))) {
+    throw steps::BadLine("advance-clock " + a.text(0) +
+                         " would move the clock past the years 1 to 9999");
+  }
   return true;
 }
 
@@ -147,11 +150,13 @@ void RegisterEngineSteps() {
       {"set-clock",
        {{"TIME", Kind::Time}},
        "set the wall clock to a local time such as 2026-12-24T08:00:00 (a trailing Z or +02:00 "
-       "gives its offset from UTC; none: UTC); it then moves only by advance-clock",
+       "gives its offset from UTC; none: UTC; years 1 to 9999); it then moves only by "
+       "advance-clock",
        setClock},
       {"advance-clock",
        {{"DURATION", Kind::Duration}},
-       "move the wall clock on: 90 (seconds), 5m, 3h or 1d",
+       "move the wall clock on: 90 (seconds), 5m, 3h or 1d; a move past the year 9999 stops the "
+       "run as a bad line",
        advanceClock},
       {"set-timescale",
        {{"SCALE", Kind::Number}},

@@ -53,8 +53,9 @@ std::string Check(Kind kind, const std::string& word) {
     case Kind::Rest:
       return "";
     case Kind::Time:
-      return engine::Clock::ParseTime(word) ? ""
-                                            : quoted + " is not a time like 2026-12-24T08:00:00";
+      return engine::Clock::ParseTime(word)
+                 ? ""
+                 : quoted + " is not a time like 2026-12-24T08:00:00 (years 1 to 9999)";
     case Kind::Duration:
       return engine::Clock::ParseDuration(word)
                  ? ""

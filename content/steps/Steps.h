@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,13 @@ struct Step {
   std::string help;  // one line: what the step does
   Action run;
   LineCheck check = nullptr;
+};
+
+// Thrown by a step whose line turns out impossible only when it is reached (a clock moved past
+// its years): the run stops with the line's number as for a line refused when the file was read.
+class BadLine : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // Adds a subsystem's table. A name already taken is replaced, so registering the game's content

@@ -125,7 +125,7 @@ void cameraDetector::captured(int kmh) {
   }
   VL_API::AddCurrency(kCapturePay);
   HX_SaveData& save = HX_SaveData::Instance();
-  save.setCoins(save.Coins() + kCapturePay);
+  save.addCoins(kCapturePay);
 }
 
 void cameraDetector::tooSlow(int kmh) {

@@ -242,7 +242,7 @@ bool HX_Customization::pay() {
     setShown(insufficentCash.get(), true);
     return false;
   }
-  save.setCoins(save.Coins() - kPrice);
+  save.addCoins(-kPrice);
   showCoins();
   return true;
 }

@@ -67,15 +67,19 @@ std::string FormatClock(Seconds span) {
   return text;
 }
 
-std::optional<Seconds> ReadStoredDate(const std::string& key) {
-  std::string text = Prefs::GetString(key, "");
+std::optional<Seconds> ReadStoredDate(const std::string& key, Seconds now) {
+  if (!Prefs::HasKey(key)) return std::nullopt;
+  // No date text is a single newline, so this default tells a value of another kind apart.
+  const std::string kNotText = "\n";
+  std::string text = Prefs::GetString(key, kNotText);
   if (text.empty()) return std::nullopt;
   if (auto date = ParseDate(text)) return date;
-  engine::Debug::LogWarning("\"" + key + "\" holds an unreadable date \"" + text +
-                            "\": starting afresh (kept under \"" + key + "Unreadable\")");
+  if (text == kNotText) text = Prefs::Describe(key);
+  engine::Debug::LogWarning("\"" + key + "\" holds an unreadable date \"" + text + "\"" +
+                            ": counting it as claimed now (kept under \"" + key + "Unreadable\")");
   Prefs::SetString(key + "Unreadable", text);
-  Prefs::DeleteKey(key);
-  return std::nullopt;
+  WriteStoredDate(key, now);
+  return now;
 }
 
 void WriteStoredDate(const std::string& key, Seconds sinceEpoch) {

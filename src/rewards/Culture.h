@@ -23,9 +23,11 @@ std::string FormatN0(long long value);
 // HH:MM:SS of a span; hours are not wrapped at a day.
 std::string FormatClock(Seconds span);
 
-// A stored date; empty or missing reads as none. Text that does not parse reads as none too: it
-// is moved to `key` + "Unreadable" for inspection with one log line, so the next start is clean.
-std::optional<Seconds> ReadStoredDate(const std::string& key);
+// A stored date; empty or missing reads as none (never claimed). A value that is not a readable
+// date (text that does not parse, or a number) reads as `now` and `now` is written back: a broken
+// save then waits one full period instead of paying again at once. The old value is kept under
+// `key` + "Unreadable" for inspection, with one log line.
+std::optional<Seconds> ReadStoredDate(const std::string& key, Seconds now);
 void WriteStoredDate(const std::string& key, Seconds sinceEpoch);
 
 // Asks for a rewarded advert whose reward reaches `target` only if it still exists when paid.

@@ -51,7 +51,7 @@ void RewardTimer::Awake() {
 }
 
 void RewardTimer::Start() {
-  oldDate = rewards::ReadStoredDate("LastClaimed").value_or(kEarliest);
+  oldDate = rewards::ReadStoredDate("LastClaimed", localNow()).value_or(kEarliest);
   CheckReady();
   Seconds elapsed = localNow() - oldDate;
   int day = storedDay();

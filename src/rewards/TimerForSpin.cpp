@@ -36,7 +36,7 @@ engine::Sequence TimerForSpin::Tick() {
 
 void TimerForSpin::UpdateState() {
   canClaimReward = true;
-  std::optional<Seconds> last = rewards::ReadStoredDate(key());
+  std::optional<Seconds> last = rewards::ReadStoredDate(key(), utcNow());
   if (last) {
     Seconds elapsed = utcNow() - *last;
     if (elapsed > hoursToSeconds(claimDeadLine)) {

@@ -1,25 +1,30 @@
 #include "shell/Currency.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/engine/Engine.h"
 #include "platform/store/PreferenceStore.h"
 #include "shell/SettingsAssets.h"
 
 using store::Prefs;
 
+int AddToBalance(int balance, long long change) {
+  return static_cast<int>(std::clamp<long long>(balance + change, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
 int VL_API::GetCurrency() {
   return Prefs::GetInt("Currency", VL_Settings::Instance()->startCurrency);
 }
 
 void VL_API::AddCurrency(int add) {
-  // Two's-complement wrap, as the stored 32-bit balance would.
-  Prefs::SetInt("Currency", static_cast<int>(static_cast<unsigned>(GetCurrency()) +
-                                             static_cast<unsigned>(add)));
+  Prefs::SetInt("Currency", AddToBalance(GetCurrency(), add));
   OnPlayerCoinsChanged();
 }
 
 void VL_API::ConsumeCurrency(int consume) {
-  Prefs::SetInt("Currency", static_cast<int>(static_cast<unsigned>(GetCurrency()) -
-                                             static_cast<unsigned>(consume)));
+  Prefs::SetInt("Currency", AddToBalance(GetCurrency(), -static_cast<long long>(consume)));
   OnPlayerCoinsChanged();
 }
 
@@ -58,6 +63,7 @@ void HX_SaveData::setCoins(int value) {
   Prefs::SetInt("coins", value);
   allCashUpdate();
 }
+void HX_SaveData::addCoins(int change) { setCoins(AddToBalance(Coins(), change)); }
 int HX_SaveData::Gems() const { return Prefs::GetInt("gems", 0); }
 void HX_SaveData::setGems(int value) {
   Prefs::SetInt("gems", value);

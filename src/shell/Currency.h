@@ -8,12 +8,17 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/UI.h"
 
+// A balance changed by `change`, held at the limits of the stored 32-bit int instead of wrapping
+// past them: a rich player who earns more stays rich.
+int AddToBalance(int balance, long long change);
+
 // The main coin balance "Currency". Every reward, shop and fine goes through here.
 class VL_API {
  public:
   static int GetCurrency();
   // Read-modify-write, then the event, so a subscriber reading the balance sees the new one.
-  // No bounds: shops check the balance against the price before they spend.
+  // Shops check the balance against the price before they spend; a balance may go negative, but
+  // never wraps past the int limits (AddToBalance).
   static void AddCurrency(int add);
   static void ConsumeCurrency(int consume);
 
@@ -32,7 +37,8 @@ class HX_SaveData {
   static HX_SaveData& Instance();
 
   int Coins() const;
-  void setCoins(int value);  // raises allCashUpdate
+  void setCoins(int value);   // raises allCashUpdate
+  void addCoins(int change);  // setCoins(AddToBalance(Coins(), change))
   int Gems() const;
   void setGems(int value);  // raises allGemsUpdate
   int checkAd() const;

@@ -221,7 +221,7 @@ TEST_F(AdvertRatingTest, AppOpenAdvertsShowOnResumeButNotAfterOwnAdvertsOrWhenSt
     ASSERT_TRUE(appOpen->IsAdAvailable() || c.hoursLater > 0) << c.name;
     const int before = Sdks::get().count("admob show app-open");
     appOpen->AdShowing = c.ownAdvert;
-    engine::Clock::advance(std::chrono::hours(c.hoursLater));
+    ASSERT_TRUE(engine::Clock::advance(std::chrono::hours(c.hoursLater)));
     engine::Application::Pause(true);
     engine::Application::Pause(false);
     EXPECT_EQ(Sdks::get().count("admob show app-open") - before, c.shown) << c.name;

@@ -182,6 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "scenario.txt:2: '2026-13-01T08:00:00' is not a time"},
         ScriptCase{"BadClockDuration", "advance-clock 3w\n", 2,
                    "scenario.txt:1: '3w' is not a duration"},
+        // The clock keeps to years 1 to 9999, so every date it gives reads back.
+        ScriptCase{
+            "ClockPastTheLastYear", "set-clock 9999-12-31T12:00:00\nadvance-clock 1d\n", 2,
+            "scenario.txt:2: advance-clock 1d would move the clock past the years 1 to 9999"},
+        ScriptCase{"ClockPastTheLastYearInOneStep", "advance-clock 999999999d\n", 2,
+                   "scenario.txt:1: advance-clock 999999999d would move the clock past"},
+        ScriptCase{"ClockBeforeTheFirstYear", "set-clock 0000-12-31T12:00:00\n", 2,
+                   "scenario.txt:1: '0000-12-31T12:00:00' is not a time"},
         ScriptCase{"ClockSteps", "set-clock 2026-12-24T08:00:00+01:00\nadvance-clock 1d\n", 0,
                    "done"},
         ScriptCase{"Passes", "wait-until-scene MainMenu 12\nexpect-missing Currency\n", 0, "done"},
@@ -285,6 +293,7 @@ TEST_F(DrivetownRunTest, BadCommandLineAndUnusableSaveFolder) {
   RunResult badClock = run("--clock 2026-12-24");
   EXPECT_EQ(badClock.exitCode, 2);
   EXPECT_NE(badClock.output.find("--clock takes a time"), std::string::npos) << badClock.output;
+  EXPECT_EQ(run("--clock 0000-06-01T00:00:00").exitCode, 2);
   std::ofstream(dir / "save") << "a file where the folder should be";
   RunResult r = run("");
   EXPECT_EQ(r.exitCode, 3);

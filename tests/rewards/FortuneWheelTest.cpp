@@ -342,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
                      false},
         CooldownCase{"ClockMovedBack", "12/24/2026 10:00:00", "2026-12-20T10:00:00", "23:59:59",
                      true},
-        CooldownCase{"UnreadableTime", "yesterday", "2026-12-24T10:00:00", "Spin", false}),
+        // An unreadable time counts as a spin made now, so a damaged save gives no extra spin.
+        CooldownCase{"UnreadableTime", "yesterday", "2026-12-24T10:00:00", "23:59:59", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FortuneWheelTest, AFreeSpinStartsTheCooldownAndThenOffersTheVideo) {
@@ -353,7 +354,7 @@ TEST_F(FortuneWheelTest, AFreeSpinStartsTheCooldownAndThenOffersTheVideo) {
   EXPECT_TRUE(wheel->spinning);
   EXPECT_EQ(Prefs::GetString("SpinlastClaimTime"), "12/24/2026 10:00:00");
   EXPECT_EQ(status(), "23:59:59");
-  Clock::advance(std::chrono::seconds(90));
+  ASSERT_TRUE(Clock::advance(std::chrono::seconds(90)));
   runFor(1.1f);
   EXPECT_EQ(status(), "23:58:29");
 
@@ -362,7 +363,7 @@ TEST_F(FortuneWheelTest, AFreeSpinStartsTheCooldownAndThenOffersTheVideo) {
   EXPECT_TRUE(cooldown->watchVideoPanal->activeSelf());
   EXPECT_FALSE(wheel->spinning);
 
-  Clock::advance(std::chrono::hours(24));
+  ASSERT_TRUE(Clock::advance(std::chrono::hours(24)));
   cooldown->ClaimReward();
   EXPECT_TRUE(wheel->spinning);
 }

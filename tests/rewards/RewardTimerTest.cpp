@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
 #include "shell/Currency.h"
@@ -147,7 +149,7 @@ TEST_F(RewardTimerTest, ClaimingDaySixPaysSevenHundredAndStartsTheWeekAgain) {
   for (int n = 0; n < RewardTimer::kDays; ++n)
     EXPECT_EQ(Prefs::GetInt("Day" + std::to_string(n)), 0);
 
-  Clock::advance(std::chrono::hours(24));
+  ASSERT_TRUE(Clock::advance(std::chrono::hours(24)));
   step(2);
   EXPECT_EQ(timer->readyDay(), 0);
 }
@@ -203,7 +205,6 @@ TEST_F(RewardTimerTest, PlayerSelectionCopyShowsTheDayWithoutOpeningThePanel) {
 struct BadSaveCase {
   const char* name;
   const char* key;
-  const char* text;  // stored under key as text, or nullptr with `day`
   int day;
   int readyDay;
   const char* logged;
@@ -215,12 +216,8 @@ class RewardTimerBadSaveTest : public RewardTimerTest,
 TEST_P(RewardTimerBadSaveTest, ABadValueIsLoggedOnceAndTheCalendarGoesOn) {
   const BadSaveCase& c = GetParam();
   claimedThrough(1, "12/24/2026 10:00:00");
-  if (c.text) {
-    Prefs::SetString(c.key, c.text);
-  } else {
-    Prefs::SetInt(c.key, c.day);
-    Prefs::SetInt("clicked", 1);
-  }
+  Prefs::SetInt(c.key, c.day);
+  Prefs::SetInt("clicked", 1);
   setClock("2026-12-26T10:00:00");
   engine::Debug::clearHistory();
   open();
@@ -230,22 +227,64 @@ TEST_P(RewardTimerBadSaveTest, ABadValueIsLoggedOnceAndTheCalendarGoesOn) {
   for (const auto& line : engine::Debug::history())
     lines += line.text.find(c.logged) != std::string::npos;
   EXPECT_EQ(lines, 1);
-  if (c.text) {
-    EXPECT_EQ(Prefs::GetString(std::string(c.key) + "Unreadable"), c.text);
-  }
   timer->ClaimReward(c.readyDay);
   EXPECT_EQ(Prefs::GetString("LastClaimed"), "12/26/2026 10:00:00");
 }
 
+INSTANTIATE_TEST_SUITE_P(Saves, RewardTimerBadSaveTest,
+                         ::testing::Values(BadSaveCase{"DayPastTheWeek", "lastClaimedDay", 42, 6,
+                                                       "outside the calendar"},
+                                           BadSaveCase{"NegativeDay", "lastClaimedDay", -3, 0,
+                                                       "outside the calendar"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadDateCase {
+  const char* name;
+  std::function<void()> store;  // puts the bad value under "LastClaimed"
+  const char* kept;             // what "LastClaimedUnreadable" then holds
+};
+
+class RewardTimerBadDateTest : public RewardTimerTest,
+                               public ::testing::WithParamInterface<BadDateCase> {};
+
+// A date that cannot be read counts as a claim made now: the next day waits a full day, so a
+// damaged save never pays twice in a row, and a daily player still gets the next day.
+TEST_P(RewardTimerBadDateTest, AnUnreadableDateCountsAsClaimedNow) {
+  const BadDateCase& c = GetParam();
+  claimedThrough(1, "12/24/2026 10:00:00");
+  c.store();
+  setClock("2026-12-26T10:00:00");
+  engine::Debug::clearHistory();
+  open();
+  step(5);
+  EXPECT_EQ(timer->readyDay(), -1);
+  EXPECT_FALSE(panelShown());
+  EXPECT_EQ(Prefs::GetString("LastClaimed"), "12/26/2026 10:00:00");
+  EXPECT_EQ(Prefs::GetString("LastClaimedUnreadable"), c.kept);
+  int lines = 0;
+  for (const auto& line : engine::Debug::history())
+    lines += line.text.find("unreadable date") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+
+  ASSERT_TRUE(Clock::advance(std::chrono::hours(24)));
+  step(5);
+  EXPECT_EQ(timer->readyDay(), 2);
+  timer->ClaimReward(2);
+  EXPECT_EQ(paid(), 300);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Saves, RewardTimerBadSaveTest,
+    Dates, RewardTimerBadDateTest,
     ::testing::Values(
-        // Day 0 was claimed this week, so a lost date makes the next day due at once.
-        BadSaveCase{"UnreadableDate", "LastClaimed", "24.12.2026 10:00", 0, 2, "unreadable date"},
-        BadSaveCase{"ImpossibleDate", "LastClaimed", "02/30/2026 10:00:00", 0, 2,
-                    "unreadable date"},
-        BadSaveCase{"DayPastTheWeek", "lastClaimedDay", nullptr, 42, 6, "outside the calendar"},
-        BadSaveCase{"NegativeDay", "lastClaimedDay", nullptr, -3, 0, "outside the calendar"}),
+        BadDateCase{"OtherCulture", [] { Prefs::SetString("LastClaimed", "24.12.2026 10:00"); },
+                    "24.12.2026 10:00"},
+        BadDateCase{"ImpossibleDate",
+                    [] { Prefs::SetString("LastClaimed", "02/30/2026 10:00:00"); },
+                    "02/30/2026 10:00:00"},
+        BadDateCase{"PastTheLastYear",
+                    [] { Prefs::SetString("LastClaimed", "01/01/10000 12:00:00"); },
+                    "01/01/10000 12:00:00"},
+        BadDateCase{"ANumber", [] { Prefs::SetInt("LastClaimed", 20261224); }, "int 20261224"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

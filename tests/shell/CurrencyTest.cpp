@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Log.h"
+
 #include "shell/Currency.h"
 #include "shell/SettingsAssets.h"
 #include "support/ShellFixture.h"
@@ -77,6 +84,60 @@ TEST_F(CurrencyTest, ConsumeDoesNotCheckTheBalance) {
   Prefs::SetInt("Currency", 200);
   VL_API::ConsumeCurrency(500);
   EXPECT_EQ(VL_API::GetCurrency(), -300);
+}
+
+struct LimitCase {
+  const char* name;
+  int balance;
+  std::function<void()> change;
+  int expected;
+};
+
+class CurrencyLimitTest : public CurrencyTest, public ::testing::WithParamInterface<LimitCase> {};
+
+// Near the int limits a balance stops there instead of wrapping to the other end; it stays an
+// int in the store.
+TEST_P(CurrencyLimitTest, ABalanceSaturatesAtTheIntLimits) {
+  const LimitCase& c = GetParam();
+  Prefs::SetInt("Currency", c.balance);
+  HX_SaveData::Instance().setCoins(c.balance);
+  c.change();
+  const bool coins = std::string(c.name).rfind("Coins", 0) == 0;
+  const std::string key = coins ? "coins" : "Currency";
+  EXPECT_EQ(Prefs::Describe(key), "int " + std::to_string(c.expected));
+}
+
+constexpr int kMax = std::numeric_limits<int>::max();
+constexpr int kMin = std::numeric_limits<int>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, CurrencyLimitTest,
+    ::testing::Values(
+        LimitCase{"AddPastTheTop", 2147483600, [] { VL_API::AddCurrency(500); }, kMax},
+        LimitCase{"AddAtTheTop", kMax, [] { VL_API::AddCurrency(1); }, kMax},
+        LimitCase{"AddUpToTheTop", 2147483600, [] { VL_API::AddCurrency(47); }, kMax},
+        LimitCase{"ConsumePastTheBottom", -2147483600, [] { VL_API::ConsumeCurrency(500); }, kMin},
+        LimitCase{"ConsumeTheLowestInt", 0, [] { VL_API::ConsumeCurrency(kMin); }, kMax},
+        LimitCase{"AddANegativePastTheBottom", kMin + 10, [] { VL_API::AddCurrency(-11); }, kMin},
+        LimitCase{"ConsumeBelowZero", 200, [] { VL_API::ConsumeCurrency(500); }, -300},
+        LimitCase{"CoinsPastTheTop", 2147483000, [] { HX_SaveData::Instance().addCoins(1000); },
+                  kMax},
+        LimitCase{"CoinsPastTheBottom", kMin + 50, [] { HX_SaveData::Instance().addCoins(-100); },
+                  kMin}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A balance of the wrong kind (a damaged or hand-edited save) reads as the default, and says so
+// once, naming the key.
+TEST_F(CurrencyTest, AWrongKindedBalanceIsNamedOnce) {
+  Prefs::SetString("Currency", "77777");
+  engine::Debug::clearHistory();
+  EXPECT_EQ(VL_API::GetCurrency(), 10000);
+  EXPECT_EQ(VL_API::GetCurrency(), 10000);
+  std::vector<std::string> lines;
+  for (const auto& line : engine::Debug::history()) lines.push_back(line.text);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("'Currency' holds string \"77777\", not an int"), std::string::npos)
+      << lines[0];
 }
 
 TEST_F(CurrencyTest, BalancesWithSimilarKeysAreIndependent) {

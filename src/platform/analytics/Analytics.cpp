@@ -1,20 +1,130 @@
 #include "platform/analytics/Analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "platform/engine/Engine.h"
 
 namespace analytics {
 namespace {
 
+// The log file, opened once and held: an event appends to a buffer that is written once a frame.
+class LogFile {
+ public:
+  ~LogFile() { close(); }
+
+  void open(std::filesystem::path file) {
+    close();
+    path_ = std::move(file);
+    fd_ = openRegular(path_);
+  }
+
+  void close() {
+    flush();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+  }
+
+  // True when this line is the first since the last flush.
+  bool add(const std::string& line) {
+    if (fd_ < 0) return false;
+    const bool first = pending_.empty();
+    pending_ += line;
+    pending_ += '\n';
+    return first;
+  }
+
+  void flush() {
+    if (fd_ < 0 || pending_.empty()) return;
+    rotateIfFull();
+    std::string_view rest = pending_;
+    while (fd_ >= 0 && !rest.empty()) {
+      const ssize_t n = ::write(fd_, rest.data(), rest.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        const int error = n < 0 ? errno : ENOSPC;
+        // One line per run of failures: a full device fails every frame.
+        if (!failing_) {
+          engine::Debug::LogWarning("analytics: could not append to " + path_.string() + ": " +
+                                    std::strerror(error) + "; events are kept in memory only");
+        }
+        failing_ = true;
+        break;
+      }
+      rest.remove_prefix(static_cast<std::size_t>(n));
+      failing_ = failing_ && !rest.empty();
+    }
+    pending_.clear();
+  }
+
+ private:
+  // Every run appends, so the file is capped: at this size it becomes file.1 (one old file kept).
+  static constexpr off_t kRotateBytes = 1 << 20;
+
+  // Refuses anything but a regular file: a FIFO or a device would block or swallow the game's
+  // writes. O_NONBLOCK keeps the open itself from waiting on a FIFO.
+  static int openRegular(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      refuseNotRegular(file);
+      return -1;
+    }
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      engine::Debug::LogWarning("analytics: cannot open " + file.string() + ": " +
+                                std::strerror(errno) + "; events are kept in memory only");
+      return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      refuseNotRegular(file);
+      return -1;
+    }
+    ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
+    return fd;
+  }
+
+  static void refuseNotRegular(const std::filesystem::path& file) {
+    engine::Debug::LogWarning("analytics: " + file.string() +
+                              " is not a regular file; events are kept in memory only");
+  }
+
+  void rotateIfFull() {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || info.st_size < kRotateBytes) return;
+    std::error_code ec;
+    std::filesystem::rename(path_, path_.string() + ".1", ec);
+    if (ec) {
+      engine::Debug::LogWarning("analytics: could not rotate " + path_.string());
+      return;
+    }
+    ::close(fd_);
+    fd_ = openRegular(path_);
+  }
+
+  std::filesystem::path path_;
+  int fd_ = -1;
+  std::string pending_;
+  bool failing_ = false;
+};
+
 struct State {
   std::mutex mutex;
   std::vector<AnalyticsEvent> events;
-  std::optional<std::filesystem::path> file;
   std::function<void(const AnalyticsEvent&)> observer;
+  LogFile file;  // main thread only
 };
 
 State& state() {
@@ -22,25 +132,10 @@ State& state() {
   return s;
 }
 
-void append(const std::filesystem::path& file, const AnalyticsEvent& e) {
-  // Every run appends, so the file is capped: at this size it becomes file.1 (one old file kept).
-  constexpr std::uintmax_t kRotateBytes = 1 << 20;
-  std::error_code ec;
-  if (std::filesystem::file_size(file, ec) >= kRotateBytes && !ec) {
-    std::filesystem::rename(file, file.string() + ".1", ec);
-    if (ec) engine::Debug::LogWarning("analytics: could not rotate " + file.string());
-  }
-  nlohmann::json line = {{"event", e.name}, {"time", e.time}};
-  if (e.parameter) line["params"] = {{*e.parameter, e.value}};
-  std::ofstream out(file, std::ios::app);
-  out << line.dump() << '\n';
-  if (!out) engine::Debug::LogWarning("analytics: could not append to " + file.string());
-}
-
 const engine::ResetHook reset([] {
+  state().file.close();
   std::lock_guard lock(state().mutex);
   state().events.clear();
-  state().file.reset();
   state().observer = nullptr;
 });
 
@@ -50,11 +145,14 @@ void record(AnalyticsEvent e) {
     return;
   }
   e.time = engine::Time::time();
+  nlohmann::json line = {{"event", e.name}, {"time", e.time}};
+  if (e.parameter) line["params"] = {{*e.parameter, e.value}};
+  State& s = state();
+  // Posted calls run once a frame: the frame's events reach the file in one write.
+  if (s.file.add(line.dump())) engine::Engine::get().post([] { state().file.flush(); });
   std::function<void(const AnalyticsEvent&)> observer;
   {
-    State& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.file) append(*s.file, e);
     s.events.push_back(e);
     observer = s.observer;
   }
@@ -82,8 +180,11 @@ int Analytics::count(const std::string& name) {
 }
 
 void Analytics::setLogFile(std::optional<std::filesystem::path> file) {
-  std::lock_guard lock(state().mutex);
-  state().file = std::move(file);
+  if (file) {
+    state().file.open(std::move(*file));
+  } else {
+    state().file.close();
+  }
 }
 
 void Analytics::setObserver(std::function<void(const AnalyticsEvent&)> observer) {

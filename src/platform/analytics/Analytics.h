@@ -7,7 +7,8 @@
 #include <vector>
 
 // The analytics service stand-in: events are kept in memory and appended, one JSON object per
-// line, to a log file when one is set. Safe to call from any thread: an event logged off the main
+// line, to a log file when one is set (a regular file, opened once; written once a frame and
+// when the file is changed or unset). Safe to call from any thread: an event logged off the main
 // thread is posted to it and stamped with the game time of the frame it lands in.
 namespace analytics {
 
@@ -25,6 +26,7 @@ class Analytics {
 
   static std::vector<AnalyticsEvent> events();
   static int count(const std::string& name);
+  // A path that is not a regular file (a FIFO, a device) is refused with a warning.
   static void setLogFile(std::optional<std::filesystem::path> file);
   // Called after each event, on the main thread; the console prints them.
   static void setObserver(std::function<void(const AnalyticsEvent&)> observer);

@@ -73,14 +73,26 @@ std::tm Clock::localCalendar() {
 
 void Clock::set(Setting setting) { state().manual = setting; }
 
-void Clock::advance(seconds by) {
-  auto& manual = state().manual;
-  if (!manual) {
-    // The real clock stops where it stands and moves on by hand from there.
-    std::chrono::local_seconds local = localNow();
-    manual = Setting{local, local.time_since_epoch() - utcNow().time_since_epoch()};
-  }
-  manual->local += by;
+bool Clock::advance(seconds by) {
+  // The real clock stops where it stands and moves on by hand from there.
+  std::chrono::local_seconds local = localNow();
+  Setting moved = state().manual.value_or(
+      Setting{local, local.time_since_epoch() - utcNow().time_since_epoch()});
+  moved.local += by;
+  if (!InRange(moved)) return false;
+  state().manual = moved;
+  return true;
+}
+
+bool Clock::InRange(const Setting& setting) {
+  using std::chrono::local_days;
+  using std::chrono::sys_days;
+  using namespace std::chrono_literals;
+  constexpr auto kFirst = sys_days(1y / 1 / 1).time_since_epoch();
+  constexpr auto kEnd = sys_days(10000y / 1 / 1).time_since_epoch();
+  const seconds local = setting.local.time_since_epoch();
+  const seconds utc = local - setting.utcOffset;
+  return local >= kFirst && local < kEnd && utc >= kFirst && utc < kEnd;
 }
 
 std::optional<Clock::Setting> Clock::ParseTime(std::string_view text) {
@@ -97,7 +109,9 @@ std::optional<Clock::Setting> Clock::ParseTime(std::string_view text) {
   if (!offset) return std::nullopt;
   auto local = std::chrono::local_days(std::chrono::sys_days(date).time_since_epoch()) +
                std::chrono::hours(hour) + std::chrono::minutes(minute) + seconds(second);
-  return Setting{local, *offset};
+  Setting setting{local, *offset};
+  if (!InRange(setting)) return std::nullopt;
+  return setting;
 }
 
 std::optional<seconds> Clock::ParseDuration(std::string_view text) {
@@ -115,7 +129,7 @@ std::optional<seconds> Clock::ParseDuration(std::string_view text) {
       break;
   }
   if (unit != 1) text.remove_suffix(1);
-  // Up to nine digits: about 30 years of seconds, far from overflowing.
+  // Up to nine digits, far from overflowing; a move past the clock's years is refused when made.
   int count = 0;
   if (text.empty() || text.size() > 9 || !digits(text, 0, text.size(), count)) return std::nullopt;
   return seconds(count * unit);

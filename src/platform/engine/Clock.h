@@ -22,10 +22,15 @@ class Clock {
     std::chrono::seconds utcOffset{0};
   };
   static void set(Setting setting);
-  static void advance(std::chrono::seconds by);
+  // False, leaving the clock where it is, when the move would take it out of InRange.
+  [[nodiscard]] static bool advance(std::chrono::seconds by);
+
+  // The clock keeps to years 1 to 9999, local and UTC alike, so every date it gives has a
+  // four-digit year and reads back as written.
+  static bool InRange(const Setting& setting);
 
   // "2026-12-24T08:00:00", optionally ending in Z or an offset such as +02:00; without one the
-  // local time is UTC, so a run reads the same on every machine.
+  // local time is UTC, so a run reads the same on every machine. Times outside InRange are refused.
   static std::optional<Setting> ParseTime(std::string_view text);
   // Seconds ("90"), or minutes, hours or days with an m, h or d suffix ("5m", "3h", "1d").
   static std::optional<std::chrono::seconds> ParseDuration(std::string_view text);

@@ -2,7 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <bit>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -10,6 +17,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,16 +38,69 @@ constexpr int kBusyTimeoutMs = 250;
 enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
 
 // `value` has no declared type on purpose: no column affinity, so SQLite keeps each value's own
-// storage class (a float like -0.0 or 3.0 is not folded into an integer).
+// storage class (a float like -0.0 or 3.0 is not folded into an integer). `crc` is a CRC-32 of
+// key, kind and value: SQLite checks its pages' structure but not what a cell holds, so a damaged
+// byte in a value would otherwise read back as another value.
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-    "kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value) WITHOUT ROWID";
+    "kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value, crc INTEGER NOT NULL) WITHOUT ROWID";
+constexpr const char* kPutRow =
+    "INSERT OR REPLACE INTO prefs (key, kind, value, crc) VALUES (?1, ?2, ?3, ?4)";
+
+// Saves from before the checksum have no crc column; they are read as they are and given one.
+enum class Schema { kUnchecked, kChecked };
+
+// Beside the save while a damaged one is salvaged: the rescued rows are built in the partial
+// file, which is renamed to the complete one once it is on disk, and that replaces the save.
+constexpr const char* kPartialSuffix = ".salvage-partial";
+constexpr const char* kRescuedSuffix = ".salvage";
+
+// Names the first few keys of a list that may be long.
+std::string NameKeys(const std::vector<std::string>& keys, int total) {
+  constexpr std::size_t kShown = 5;
+  std::string text;
+  for (std::size_t i = 0; i < keys.size() && i < kShown; ++i) {
+    text += (i > 0 ? ", '" : "'") + keys[i].substr(0, 40) + "'";
+  }
+  if (total > static_cast<int>(std::min(keys.size(), kShown))) {
+    text +=
+        " and " + std::to_string(total - static_cast<int>(std::min(keys.size(), kShown))) + " more";
+  }
+  return text;
+}
+
+std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t size) {
+  static const std::array<std::uint32_t, 256> kTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int bit = 0; bit < 8; ++bit) {
+        c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      }
+      table[i] = c;
+    }
+    return table;
+  }();
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc = kTable[(crc ^ bytes[i]) & 0xff] ^ (crc >> 8);
+  }
+  return ~crc;
+}
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 // Only these mean the file's content is unusable. Anything else (a lock, a full disk, an error
-// in our own statement) is no reason to move the player's save away.
-bool IsBadFile(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
+// in our own statement) is no reason to move the player's save away. A header that claims a
+// file format SQLite does not know is damage too, though SQLite calls it a plain error: otherwise
+// one flipped header byte would keep the player out of the game for good.
+bool IsBadFile(sqlite3* db, int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||
+         (primary == SQLITE_ERROR && db &&
+          std::string_view(sqlite3_errmsg(db)) == "unsupported file format");
+}
 
 // SQLite says "database or disk is full"; the player should read that the disk is.
 std::string Reason(sqlite3* db, int rc) {
@@ -77,7 +138,7 @@ struct OpenFailure {
 };
 
 [[noreturn]] void Fail(sqlite3* db, int rc, const std::string& what) {
-  throw OpenFailure{IsBadFile(rc), what + ": " + OneLine(Reason(db, rc))};
+  throw OpenFailure{IsBadFile(db, rc), what + ": " + OneLine(Reason(db, rc))};
 }
 
 // Owns a statement for the duration of one open-time query.
@@ -124,25 +185,71 @@ void Exec(sqlite3* db, const char* sql) {
   }
 }
 
-// The table must be ours: key, kind, value in that order with key as the primary key.
-void CheckColumns(sqlite3* db) {
-  static constexpr const char* kExpected[] = {"key", "kind", "value"};
+// The table must be ours: key, kind, value and, from the checked schema on, crc, in that order
+// with key as the primary key.
+Schema CheckColumns(sqlite3* db) {
+  static constexpr const char* kExpected[] = {"key", "kind", "value", "crc"};
   Query info(db, "PRAGMA table_info(prefs)");
   int n = 0;
   while (info.Next()) {
     bool matches =
-        n < 3 && Text(*info, 1) == kExpected[n] && (sqlite3_column_int(*info, 5) == 1) == (n == 0);
+        n < 4 && Text(*info, 1) == kExpected[n] && (sqlite3_column_int(*info, 5) == 1) == (n == 0);
     if (!matches) {
       throw OpenFailure{true, "prefs table has unexpected columns"};
     }
     ++n;
   }
-  if (n != 3) {
+  if (n != 3 && n != 4) {
     throw OpenFailure{true, "prefs table has unexpected columns"};
   }
+  return n == 4 ? Schema::kChecked : Schema::kUnchecked;
+}
+
+// The schemas this game has written, as SQLite keeps them: before checksums, with them, and a
+// save given them. Any other text is damage (a flipped byte in it can still parse, and then
+// refuse the game's writes on every start).
+std::optional<Schema> KnownSchema(const std::string& sql) {
+  constexpr std::string_view kStart =
+      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN "
+      "(0, 1, 2)), value";
+  if (sql.compare(0, kStart.size(), kStart) != 0) {
+    return std::nullopt;
+  }
+  const std::string_view rest = std::string_view(sql).substr(kStart.size());
+  if (rest == ") WITHOUT ROWID") {
+    return Schema::kUnchecked;
+  }
+  if (rest == ", crc INTEGER NOT NULL) WITHOUT ROWID" || rest == ", crc INTEGER) WITHOUT ROWID") {
+    return Schema::kChecked;
+  }
+  return std::nullopt;
+}
+
+const char* SelectRows(Schema schema) {
+  return schema == Schema::kChecked ? "SELECT key, kind, value, crc FROM prefs"
+                                    : "SELECT key, kind, value FROM prefs";
 }
 
 using Value = std::variant<int, float, std::string>;
+
+// Over the key, its length, the kind and the value's bytes (NaN as the one NaN SQLite gives back).
+std::uint32_t Checksum(const std::string& key, const Value& value) {
+  const std::uint64_t length = key.size();
+  std::uint32_t crc = Crc32(0, &length, sizeof length);
+  crc = Crc32(crc, key.data(), key.size());
+  const unsigned char kind = static_cast<unsigned char>(value.index());
+  crc = Crc32(crc, &kind, 1);
+  if (const int* i = std::get_if<int>(&value)) {
+    return Crc32(crc, i, sizeof *i);
+  }
+  if (const float* f = std::get_if<float>(&value)) {
+    const std::uint32_t bits =
+        std::bit_cast<std::uint32_t>(std::isnan(*f) ? std::numeric_limits<float>::quiet_NaN() : *f);
+    return Crc32(crc, &bits, sizeof bits);
+  }
+  const std::string& text = std::get<std::string>(value);
+  return Crc32(crc, text.data(), text.size());
+}
 
 void ThrowIfDamaged(sqlite3* db) {
   Query check(db, "PRAGMA integrity_check");
@@ -186,27 +293,47 @@ std::optional<Value> ReadValue(sqlite3_stmt* row) {
   }
 }
 
-std::optional<std::pair<std::string, Value>> ReadEntry(sqlite3_stmt* row) {
+std::optional<std::pair<std::string, Value>> ReadEntry(sqlite3_stmt* row, Schema schema) {
   std::optional<Value> value = ReadValue(row);
   if (!value || sqlite3_column_type(row, 0) != SQLITE_TEXT) {
     return std::nullopt;
   }
-  return std::pair{Text(row, 0), std::move(*value)};
+  std::string key = Text(row, 0);
+  if (schema == Schema::kChecked && (sqlite3_column_type(row, 3) != SQLITE_INTEGER ||
+                                     sqlite3_column_int64(row, 3) != Checksum(key, *value))) {
+    return std::nullopt;
+  }
+  return std::pair{std::move(key), std::move(*value)};
 }
+
+// Rows whose key or value made no sense or failed their checksum: how many, and the first keys.
+struct Unreadable {
+  int count = 0;
+  std::vector<std::string> keys;
+
+  void Add(std::string key) {
+    if (++count <= 5) {
+      keys.push_back(OneLine(std::move(key)));
+    }
+  }
+  std::string Named() const { return NameKeys(keys, count); }
+};
 
 // What could be read back from a damaged file.
 struct Rescue {
   std::vector<std::pair<std::string, Value>> entries;
-  int unreadable = 0;  // rows read whose key or value made no sense
-  std::string gap;     // where the rows that could not be reached lie, if any
+  Unreadable unreadable;
+  std::string gap;  // where the rows that could not be reached lie, if any
 };
 
 // Reads rows until the end or an error; going backwards it stops at the first key not after
 // `after`. Returns false when an error stopped it. *last is the last key read.
-bool ReadRows(sqlite3* db, const char* sql, const std::optional<std::string>& after, Rescue& out,
-              std::optional<std::string>* last) {
+bool ReadRows(sqlite3* db, Schema schema, bool backwards, const std::optional<std::string>& after,
+              Rescue& out, std::optional<std::string>* last) {
+  const std::string sql =
+      std::string(SelectRows(schema)) + (backwards ? " ORDER BY key DESC" : " ORDER BY key");
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
     return false;
   }
   int rc = SQLITE_DONE;
@@ -216,10 +343,10 @@ bool ReadRows(sqlite3* db, const char* sql, const std::optional<std::string>& af
       rc = SQLITE_DONE;
       break;
     }
-    if (auto entry = ReadEntry(stmt)) {
+    if (auto entry = ReadEntry(stmt, schema)) {
       out.entries.push_back(std::move(*entry));
     } else {
-      ++out.unreadable;
+      out.unreadable.Add(key);
     }
     *last = key;
   }
@@ -243,13 +370,11 @@ Rescue RescueRows(const fs::path& file) {
       sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK &&
       sqlite3_exec(db, kRescuePragmas, nullptr, nullptr, nullptr) == SQLITE_OK) {
     try {
-      CheckColumns(db);
+      const Schema schema = CheckColumns(db);
       std::optional<std::string> lastForward;
       std::optional<std::string> lastBackward;
-      if (!ReadRows(db, "SELECT key, kind, value FROM prefs ORDER BY key", std::nullopt, out,
-                    &lastForward) &&
-          !ReadRows(db, "SELECT key, kind, value FROM prefs ORDER BY key DESC", lastForward, out,
-                    &lastBackward)) {
+      if (!ReadRows(db, schema, false, std::nullopt, out, &lastForward) &&
+          !ReadRows(db, schema, true, lastForward, out, &lastBackward)) {
         // Both directions hit damage, so whatever lies between was not reached.
         out.gap = (lastForward ? "after '" + *lastForward + "'" : "from the first key") +
                   (lastBackward ? " and before '" + *lastBackward + "'" : "");
@@ -291,11 +416,76 @@ std::string Timestamp() {
   return buf;
 }
 
+bool PutValue(sqlite3_stmt* put, const std::string& key, const Value& value);
+
+// A rename or a new name is durable only once its folder is synced.
+void SyncPath(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+void RemoveWithSides(const std::string& file) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    fs::remove(file + suffix, ec);
+  }
+}
+
+// Writes `entries` into a new file of our schema and syncs it. A kill leaves a partial file that
+// nothing reads, so it needs no journal.
+void BuildRescued(const fs::path& file, const std::vector<std::pair<std::string, Value>>& entries) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* put = nullptr;
+  try {
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      Fail(db, rc, "create");
+    }
+    sqlite3_extended_result_codes(db, 1);
+    Exec(db, "PRAGMA journal_mode=OFF");
+    Exec(db, "BEGIN");
+    Exec(db, kCreateTable);
+    rc = sqlite3_prepare_v2(db, kPutRow, -1, &put, nullptr);
+    if (rc != SQLITE_OK) {
+      Fail(db, rc, kPutRow);
+    }
+    for (const auto& [key, value] : entries) {
+      if (!PutValue(put, key, value)) {
+        Fail(db, sqlite3_extended_errcode(db), "write");
+      }
+    }
+    PreferenceStore::SalvageStep();
+    Exec(db, "COMMIT");
+  } catch (const OpenFailure&) {
+    sqlite3_finalize(put);
+    sqlite3_close(db);
+    throw;
+  }
+  sqlite3_finalize(put);
+  sqlite3_close(db);
+  SyncPath(file);
+}
+
 }  // namespace
+
+void PreferenceStore::SalvageStep() {
+  if (beforeSalvageStep) {
+    beforeSalvageStep();
+  }
+}
 
 PreferenceStore::PreferenceStore(const fs::path& folder) : file_(folder / kFileName) {
   CheckWritableFolder(folder);
   lock_ = std::make_unique<FolderLock>(folder / kLockName);
+  if (FinishSalvage()) {
+    Debug::LogWarning("preference store: finished putting the rescued copy of " + Quoted(file_) +
+                      " in place after an interrupted start");
+  }
   bool corrupt = false;
   const std::string why = Open(&corrupt);
   if (why.empty()) {
@@ -305,11 +495,11 @@ PreferenceStore::PreferenceStore(const fs::path& folder) : file_(folder / kFileN
     throw StoreError("preference store: cannot open " + Quoted(file_) + ": " + why);
   }
 
-  const fs::path aside = MoveAside();
-  if (const std::string again = Open(&corrupt); !again.empty()) {
-    throw StoreError("preference store: cannot create " + Quoted(file_) + ": " + again);
-  }
+  const fs::path aside = KeepAside();
   const std::string rescued = Salvage(aside);
+  if (const std::string again = Open(&corrupt); !again.empty()) {
+    throw StoreError("preference store: cannot open the rescued " + Quoted(file_) + ": " + again);
+  }
   Debug::LogError("preference store: " + Quoted(file_) + " is unreadable (" + why +
                   "); moved it to " + Quoted(aside) + " and " + rescued);
 }
@@ -350,20 +540,31 @@ std::string PreferenceStore::Open(bool* corrupt) {
     Exec(db_, "PRAGMA cell_size_check=ON");
     bool hasTable = false;
     bool hasOthers = false;
+    std::optional<Schema> schema = Schema::kChecked;
     {
-      Query objects(db_,
-                    "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+      Query objects(
+          db_, "SELECT name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
       while (objects.Next()) {
-        (Text(*objects, 0) == "prefs" ? hasTable : hasOthers) = true;
+        const bool prefs = Text(*objects, 0) == "prefs";
+        (prefs ? hasTable : hasOthers) = true;
+        if (prefs) {
+          schema = KnownSchema(Text(*objects, 1));
+        }
       }
     }
-    if (hasTable) {
-      CheckColumns(db_);
-    } else if (hasOthers) {
+    if (!schema) {
+      throw OpenFailure{true, "prefs table has an unexpected schema"};
+    }
+    if (!hasTable && hasOthers) {
       throw OpenFailure{true, "it holds other tables but no prefs table"};
     }
+    // A header byte can mark the file read-only; every write would then fail on every start.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+      const bool header = ::access(file_.c_str(), W_OK) == 0;
+      throw OpenFailure{header, header ? "its header marks it read-only" : "it is read-only"};
+    }
 
-    int skipped = 0;
+    Unreadable skipped;
     if (hasTable) {
       try {
         // Sized up front: growing the map row by row costs a tenth of a large save's load.
@@ -371,12 +572,12 @@ std::string PreferenceStore::Open(bool* corrupt) {
         if (count.Next()) {
           values_.reserve(static_cast<std::size_t>(sqlite3_column_int64(*count, 0)));
         }
-        Query rows(db_, "SELECT key, kind, value FROM prefs");
+        Query rows(db_, SelectRows(*schema));
         while (rows.Next()) {
-          if (auto entry = ReadEntry(*rows)) {
+          if (auto entry = ReadEntry(*rows, *schema)) {
             values_.insert_or_assign(std::move(entry->first), std::move(entry->second));
           } else {
-            ++skipped;
+            skipped.Add(Text(*rows, 0));
           }
         }
       } catch (const OpenFailure& failure) {
@@ -387,9 +588,14 @@ std::string PreferenceStore::Open(bool* corrupt) {
         throw;
       }
     }
-    if (skipped > 0) {
-      Debug::LogWarning("preference store: ignored " + std::to_string(skipped) +
-                        " unreadable entries in " + Quoted(file_));
+    if (skipped.count > 0 && schema == Schema::kChecked) {
+      // A value changed on disk: the file is damaged, and the salvage keeps the rows that pass.
+      throw OpenFailure{true, std::to_string(skipped.count) + " entries fail their check (" +
+                                  skipped.Named() + ")"};
+    }
+    if (skipped.count > 0) {
+      Debug::LogWarning("preference store: ignored " + std::to_string(skipped.count) +
+                        " unreadable entries (" + skipped.Named() + ") in " + Quoted(file_));
     }
 
     // Only now change the file: until here a file that turns out to be foreign is left untouched.
@@ -401,10 +607,13 @@ std::string PreferenceStore::Open(bool* corrupt) {
       }
     }
     Exec(db_, "PRAGMA synchronous=NORMAL");
+    // A save from before the checksums gets them in one transaction, its rows rewritten as read.
+    const bool addChecksums = hasTable && schema == Schema::kUnchecked;
+    Exec(db_, "BEGIN IMMEDIATE");
     if (!hasTable) {
-      Exec(db_, "BEGIN IMMEDIATE");
       Exec(db_, kCreateTable);
-      Exec(db_, "COMMIT");
+    } else if (addChecksums) {
+      Exec(db_, "ALTER TABLE prefs ADD COLUMN crc INTEGER");
     }
 
     const auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
@@ -413,9 +622,19 @@ std::string PreferenceStore::Open(bool* corrupt) {
         Fail(db_, rc, sql);
       }
     };
-    prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", &put_);
+    prepare(kPutRow, &put_);
     prepare("DELETE FROM prefs WHERE key = ?1", &remove_);
     prepare("DELETE FROM prefs", &removeAll_);
+    if (addChecksums) {
+      bool ok = RemoveAllRows();
+      for (auto it = values_.begin(); ok && it != values_.end(); ++it) {
+        ok = PutRow(it->first, it->second);
+      }
+      if (!ok) {
+        Fail(db_, sqlite3_extended_errcode(db_), "adding checksums");
+      }
+    }
+    Exec(db_, "COMMIT");
     return {};
   } catch (const OpenFailure& failure) {
     // Leave the bad file exactly as found: no checkpoint into it on close.
@@ -438,45 +657,96 @@ void PreferenceStore::Close() {
   db_ = nullptr;
 }
 
-fs::path PreferenceStore::MoveAside() const {
+// Keeps the damaged file, and its WAL, which may hold the newest rows, under a new name beside
+// it. Linked, not moved: the save stays where it is until its rescued copy replaces it.
+fs::path PreferenceStore::KeepAside() const {
   const std::string base = file_.string() + ".corrupt-" + Timestamp();
   fs::path aside = base;
   for (int n = 2; fs::exists(aside) || fs::exists(aside.string() + "-wal"); ++n) {
     aside = base + "-" + std::to_string(n);
   }
-  std::error_code ec;
-  fs::rename(file_, aside, ec);
-  if (ec) {
-    throw StoreError("preference store: " + Quoted(file_) + " is unreadable and could not be " +
-                     "moved aside to " + Quoted(aside) + ": " + ec.message());
-  }
-  // The WAL may hold the newest data, so it travels with the file; the -shm index is rebuilt.
-  for (const char* suffix : {"-wal", "-journal"}) {
-    const fs::path side = file_.string() + suffix;
-    if (fs::exists(side, ec)) {
-      fs::rename(side, aside.string() + suffix, ec);
+  for (const char* suffix : {"", "-wal", "-journal"}) {
+    const fs::path from = file_.string() + suffix;
+    const fs::path to = aside.string() + suffix;
+    std::error_code ec;
+    if (!fs::exists(from, ec)) {
+      continue;
+    }
+    SalvageStep();
+    fs::create_hard_link(from, to, ec);
+    if (ec) {
+      ec.clear();
+      fs::copy_file(from, to, ec);
+    }
+    if (ec) {
+      throw StoreError("preference store: " + Quoted(file_) + " is unreadable and could not be " +
+                       "kept aside as " + Quoted(to) + ": " + ec.message());
     }
   }
-  fs::remove(file_.string() + "-shm", ec);
+  SyncPath(file_.parent_path());
   return aside;
+}
+
+bool PreferenceStore::FinishSalvage() const {
+  const std::string base = file_.string();
+  RemoveWithSides(base + kPartialSuffix);
+  std::error_code ec;
+  if (!fs::exists(base + kRescuedSuffix, ec)) {
+    return false;
+  }
+  // The damaged file's WAL must not be read into its replacement.
+  SalvageStep();
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    fs::remove(base + suffix, ec);
+  }
+  SalvageStep();
+  fs::rename(base + kRescuedSuffix, file_, ec);
+  if (ec) {
+    throw StoreError("preference store: cannot put the rescued copy of " + Quoted(file_) +
+                     " in place: " + ec.message());
+  }
+  SyncPath(file_.parent_path());
+  return true;
 }
 
 std::string PreferenceStore::Salvage(const fs::path& aside) {
   Rescue rescue = RescueRows(aside);
-  const std::size_t kept = rescue.entries.size();
-  for (auto& [key, value] : rescue.entries) {
-    values_.insert_or_assign(std::move(key), std::move(value));
+  const std::string partial = file_.string() + kPartialSuffix;
+  SalvageStep();
+  try {
+    BuildRescued(partial, rescue.entries);
+  } catch (const OpenFailure& failure) {
+    RemoveWithSides(partial);
+    throw StoreError("preference store: " + Quoted(file_) + " is unreadable and its readable " +
+                     "rows could not be written to a new file (" + failure.reason +
+                     "); it is left as it was");
   }
-  // Written as one transaction; if the disk refuses, the rows stay in memory and are retried.
-  pendingAll_ = kept > 0;
-  FlushPending();
-  std::string text = "kept " + std::to_string(kept) + " entries, lost " +
-                     std::to_string(rescue.unreadable) + " unreadable ones";
+  SalvageStep();
+  std::error_code ec;
+  fs::rename(partial, file_.string() + kRescuedSuffix, ec);
+  if (ec) {
+    RemoveWithSides(partial);
+    throw StoreError("preference store: cannot name the rescued copy of " + Quoted(file_) + ": " +
+                     ec.message());
+  }
+  SyncPath(file_.parent_path());
+  FinishSalvage();
+  std::string text = "kept " + std::to_string(rescue.entries.size()) + " entries, lost " +
+                     std::to_string(rescue.unreadable.count) + " unreadable ones";
+  if (rescue.unreadable.count > 0) {
+    text += " (" + rescue.unreadable.Named() + ")";
+  }
   if (!rescue.gap.empty()) {
     text += " and any stored on damaged pages " + rescue.gap;
   }
   return OneLine(text);
 }
+
+namespace {
+
+constexpr const char* kKindNames[] = {"int", "float", "string"};
+
+}  // namespace
 
 template <typename T>
 T PreferenceStore::Get(const std::string& key, T def) const {
@@ -487,7 +757,35 @@ T PreferenceStore::Get(const std::string& key, T def) const {
   if (const T* value = std::get_if<T>(&it->second)) {
     return *value;
   }
+  if (wrongKindLogged_.insert(key).second) {
+    Debug::LogWarning("preference store: '" + key + "' holds " + Describe(key) + ", not " +
+                      (std::is_same_v<T, int>     ? "an int"
+                       : std::is_same_v<T, float> ? "a float"
+                                                  : "a string") +
+                      "; it reads as the default");
+  }
   return def;
+}
+
+std::string PreferenceStore::Describe(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    return "nothing";
+  }
+  std::string text = kKindNames[it->second.index()];
+  std::visit(
+      [&text](const auto& value) {
+        using V = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<V, std::string>) {
+          text += " \"" + OneLine(value) + "\"";
+        } else {
+          char digits[32];
+          text +=
+              " " + std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        }
+      },
+      it->second);
+  return text;
 }
 
 int PreferenceStore::GetInt(const std::string& key, int def) const { return Get(key, def); }
@@ -521,6 +819,7 @@ void PreferenceStore::DeleteKey(const std::string& key) {
 
 void PreferenceStore::DeleteAll() {
   values_.clear();
+  wrongKindLogged_.clear();
   if (!db_) {
     return;
   }
@@ -556,19 +855,24 @@ void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
   sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
+bool PutValue(sqlite3_stmt* put, const std::string& key, const Value& value) {
+  BindText(put, 1, key);
+  sqlite3_bind_int(put, 2, static_cast<int>(value.index()));  // variant order matches Kind
+  if (const int* i = std::get_if<int>(&value)) {
+    sqlite3_bind_int(put, 3, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    sqlite3_bind_double(put, 3, static_cast<double>(*f));
+  } else {
+    BindText(put, 3, std::get<std::string>(value));
+  }
+  sqlite3_bind_int64(put, 4, Checksum(key, value));
+  return Run(put);
+}
+
 }  // namespace
 
 bool PreferenceStore::PutRow(const std::string& key, const Value& value) {
-  BindText(put_, 1, key);
-  sqlite3_bind_int(put_, 2, static_cast<int>(value.index()));  // variant order matches Kind
-  if (const int* i = std::get_if<int>(&value)) {
-    sqlite3_bind_int(put_, 3, *i);
-  } else if (const float* f = std::get_if<float>(&value)) {
-    sqlite3_bind_double(put_, 3, static_cast<double>(*f));
-  } else {
-    BindText(put_, 3, std::get<std::string>(value));
-  }
-  return Run(put_);
+  return PutValue(put_, key, value);
 }
 
 bool PreferenceStore::RemoveRow(const std::string& key) {
@@ -677,6 +981,7 @@ void Prefs::SetString(const std::string& key, std::string value) {
   Current().SetString(key, std::move(value));
 }
 bool Prefs::HasKey(const std::string& key) { return Current().HasKey(key); }
+std::string Prefs::Describe(const std::string& key) { return Current().Describe(key); }
 void Prefs::DeleteKey(const std::string& key) { Current().DeleteKey(key); }
 void Prefs::DeleteAll() { Current().DeleteAll(); }
 void Prefs::Save() { Current().Save(); }

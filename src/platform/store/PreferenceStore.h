@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,12 +29,14 @@ class StoreError : public std::runtime_error {
 // Reads are served from memory; every write goes to an SQLite database in WAL mode before the
 // call returns, so a killed process loses no returned write and never leaves a corrupt file.
 // The store locks its folder for its lifetime: a second store on the same folder is refused, so
-// the copy in memory is the only one. A damaged or foreign database is moved aside
-// (prefs.db.corrupt-<timestamp>) and every row that can still be read is carried into a fresh
-// one. A write the disk refuses is reported, kept in memory, and retried on Save() and on close.
+// the copy in memory is the only one. Every row carries a checksum that is checked when the save
+// opens. A damaged or foreign database is kept aside (prefs.db.corrupt-<timestamp>) and every row
+// that can still be read and passes its checksum is written into a new file, which then replaces
+// it; a kill at any point leaves either the damaged file or the complete rescued one. A write the
+// disk refuses is reported, kept in memory, and retried on Save() and on close.
 //
 // A key holds exactly one kind at a time: writing another kind replaces it, and reading it as
-// another kind returns the caller's default.
+// another kind returns the caller's default, with one warning per key and run.
 //
 // Not thread-safe: the game uses it from the main thread only.
 class PreferenceStore {
@@ -61,6 +64,8 @@ class PreferenceStore {
   void SetString(const std::string& key, std::string value);
 
   bool HasKey(const std::string& key) const;
+  // The stored kind and value, as `int 5`, `float 1.5` or `string "text"`; "nothing" if missing.
+  std::string Describe(const std::string& key) const;
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
@@ -75,6 +80,11 @@ class PreferenceStore {
   // Empty for an in-memory store.
   const std::filesystem::path& file() const { return file_; }
 
+  // For tests: called before each step of a salvage that changes a file, so a test can end the
+  // process there as a kill would.
+  static inline std::function<void()> beforeSalvageStep;
+  static void SalvageStep();
+
  private:
   using Value = std::variant<int, float, std::string>;
 
@@ -88,9 +98,13 @@ class PreferenceStore {
   // whether the file itself is at fault (and should be moved aside).
   std::string Open(bool* corrupt);
   void Close();
-  std::filesystem::path MoveAside() const;
-  // Carries the readable rows of a moved-aside file into the fresh one; returns what it did.
+  std::filesystem::path KeepAside() const;
+  // Writes the readable rows of the kept-aside file into a new one that replaces the save;
+  // returns what it did.
   std::string Salvage(const std::filesystem::path& aside);
+  // Puts a complete rescued copy left by an interrupted salvage in place and removes a partial
+  // one; returns whether there was a complete one.
+  bool FinishSalvage() const;
 
   bool PutRow(const std::string& key, const Value& value);
   bool RemoveRow(const std::string& key);
@@ -102,6 +116,7 @@ class PreferenceStore {
   std::filesystem::path file_;
   std::unique_ptr<FolderLock> lock_;
   std::unordered_map<std::string, Value> values_;
+  mutable std::unordered_set<std::string> wrongKindLogged_;
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* put_ = nullptr;
@@ -128,6 +143,7 @@ class Prefs {
   static void SetFloat(const std::string& key, float value);
   static void SetString(const std::string& key, std::string value);
   static bool HasKey(const std::string& key);
+  static std::string Describe(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   static void Save();

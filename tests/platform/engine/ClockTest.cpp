@@ -46,6 +46,12 @@ const TimeCase kTimeCases[] = {
     {"2026-12-24T08:00:00 ", std::nullopt},
     {"tomorrow", std::nullopt},
     {"", std::nullopt},
+    // The clock keeps to years 1 to 9999, in local time and in UTC.
+    {"9999-12-31T23:59:59", 253402300799},
+    {"0001-01-01T00:00:00", -62135596800},
+    {"0000-12-31T23:59:59", std::nullopt},
+    {"9999-12-31T23:59:59-00:01", std::nullopt},
+    {"0001-01-01T00:00:00+00:01", std::nullopt},
 };
 
 TEST_F(ClockTest, TimesParseToTheirInstantOrAreRefused) {
@@ -97,9 +103,18 @@ TEST_F(ClockTest, ASetClockStandsStillUntilAdvancedAndCrossesDays) {
   Clock::set(*Clock::ParseTime("2026-12-31T23:30:00+01:00"));
   runFor(2.0f);
   EXPECT_EQ(localText(), "2026-12-31 23:30:00");
-  Clock::advance(minutes(45));
+  ASSERT_TRUE(Clock::advance(minutes(45)));
   EXPECT_EQ(localText(), "2027-01-01 00:15:00");
   EXPECT_EQ(Clock::utcNow(), sys_days(2026y / 12 / 31) + 23h + 15min);
+}
+
+TEST_F(ClockTest, AnAdvancePastTheLastYearIsRefusedAndLeavesTheClock) {
+  Clock::set(*Clock::ParseTime("9999-12-31T12:00:00"));
+  EXPECT_FALSE(Clock::advance(days(1)));
+  EXPECT_EQ(localText(), "9999-12-31 12:00:00");
+  EXPECT_TRUE(Clock::advance(hours(11) + minutes(59) + seconds(59)));
+  EXPECT_EQ(localText(), "9999-12-31 23:59:59");
+  EXPECT_FALSE(Clock::advance(*Clock::ParseDuration("999999999d")));
 }
 
 TEST_F(ClockTest, TheRealClockIsTheDefaultAndComesBackOnReset) {

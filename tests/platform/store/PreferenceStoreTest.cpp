@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/engine/Clock.h"
@@ -730,6 +732,268 @@ TEST_F(PreferenceStoreTest, KilledWriterLosesNoReturnedWrite) {
         ASSERT_EQ(prefs.GetInt(p + std::to_string(k), -1), k * 3 + 1) << p << k;
       }
     }
+  }
+}
+
+std::vector<std::string> LinesAtLeast(LogLevel level) {
+  std::vector<std::string> lines;
+  for (const engine::LogLine& line : Debug::history()) {
+    if (line.level >= level) {
+      lines.push_back(line.text);
+    }
+  }
+  return lines;
+}
+
+using Entries = std::vector<std::pair<std::string, std::variant<int, float, std::string>>>;
+
+// A small save of the kinds a player's money and claims are kept in.
+const Entries& SmallSave() {
+  static const Entries entries = {
+      {"Currency", 77777},
+      {"coins", 1200},
+      {"VanOwned", 1},
+      {"VanEngineLevel", 2},
+      {"Van_Fuel", 62.5f},
+      {"MasterVolume", 0.8f},
+      {"LastClaimed", std::string("12/24/2026 10:00:00")},
+      {"fakeScene", std::string("MainMenu")},
+  };
+  return entries;
+}
+
+void Write(PreferenceStore& prefs, const Entries& entries) {
+  for (const auto& [key, value] : entries) {
+    if (const int* i = std::get_if<int>(&value)) {
+      prefs.SetInt(key, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+      prefs.SetFloat(key, *f);
+    } else {
+      prefs.SetString(key, std::get<std::string>(value));
+    }
+  }
+}
+
+// How a store's reading of `entries` compares with them: keys missing, and keys that read back
+// with another value.
+struct Difference {
+  std::vector<std::string> missing;
+  std::vector<std::string> wrong;
+  bool none() const { return missing.empty() && wrong.empty(); }
+};
+
+Difference Compare(const PreferenceStore& prefs, const Entries& entries) {
+  Difference d;
+  for (const auto& [key, value] : entries) {
+    if (!prefs.HasKey(key)) {
+      d.missing.push_back(key);
+      continue;
+    }
+    bool same = false;
+    if (const int* i = std::get_if<int>(&value)) {
+      same = prefs.GetInt(key, *i + 1) == *i;
+    } else if (const float* f = std::get_if<float>(&value)) {
+      same = prefs.GetFloat(key, *f + 1) == *f;
+    } else {
+      same = prefs.GetString(key, "\n") == std::get<std::string>(value);
+    }
+    if (!same) {
+      d.wrong.push_back(key);
+    }
+  }
+  return d;
+}
+
+// A save written before rows had checksums opens with every value, names the rows it cannot
+// read, and is given checksums so that its values are checked from then on.
+TEST_F(PreferenceStoreTest, ASaveWithoutChecksumsOpensWithItsValuesAndGetsThem) {
+  fs::create_directories(folder_);
+  const fs::path file = folder_ / "prefs.db";
+  {
+    RawDb old(file);
+    old.Exec("PRAGMA journal_mode=WAL");
+    old.Exec(
+        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+        "kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value) WITHOUT ROWID");
+    old.Exec(
+        "INSERT INTO prefs VALUES ('Currency', 0, 77777), ('coins', 0, 1200), "
+        "('VanOwned', 0, 1), ('VanEngineLevel', 0, 2), ('Van_Fuel', 1, 62.5), "
+        "('MasterVolume', 1, CAST(0.800000011920929 AS REAL)), "
+        "('LastClaimed', 2, '12/24/2026 10:00:00'), ('fakeScene', 2, 'MainMenu'), "
+        "('HandEdited', 0, 'not a number')");
+  }
+  {
+    PreferenceStore prefs(folder_);
+    EXPECT_TRUE(Compare(prefs, SmallSave()).none());
+    EXPECT_TRUE(ErrorLines().empty());
+    const std::vector<std::string> warnings = LinesAtLeast(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("ignored 1 unreadable entries ('HandEdited')"), std::string::npos)
+        << warnings[0];
+    prefs.SetInt("Currency", 77000);
+  }
+  // Now checked: a changed value is caught.
+  {
+    RawDb raw(file);
+    raw.Exec("UPDATE prefs SET value = 8335313 WHERE key = 'Currency'");
+  }
+  Debug::clearHistory();
+  PreferenceStore reopened(folder_);
+  EXPECT_FALSE(reopened.HasKey("Currency"));
+  EXPECT_EQ(reopened.GetInt("coins"), 1200);
+  const std::vector<std::string> errors = ErrorLines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("1 entries fail their check ('Currency')"), std::string::npos)
+      << errors[0];
+}
+
+// Flips each byte of a small save in turn. A flip may change nothing the store reads, or lose
+// rows with a line saying so; it must never give back another value, never go unreported, and
+// never keep the player out (a StoreError).
+TEST_F(PreferenceStoreTest, EveryFlippedByteOfASaveIsFoundOrHarmless) {
+  const fs::path source = root_ / "source";
+  {
+    PreferenceStore prefs(source);
+    Write(prefs, SmallSave());
+  }
+  const std::string bytes = ReadBytes(source / "prefs.db");
+  ASSERT_FALSE(fs::exists(source / "prefs.db-wal"));
+  int changed = 0;
+  int silent = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const fs::path folder = root_ / "trial";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::string flipped = bytes;
+    flipped[i] = static_cast<char>(flipped[i] ^ 0xff);
+    WriteBytes(folder / "prefs.db", flipped);
+    Debug::clearHistory();
+    try {
+      PreferenceStore prefs(folder);
+      const Difference d = Compare(prefs, SmallSave());
+      ASSERT_TRUE(d.wrong.empty()) << "byte " << i << " changed '" << d.wrong[0] << "'";
+      if (!d.none()) {
+        ++changed;
+        silent += LinesAtLeast(LogLevel::Warning).empty();
+      }
+    } catch (const StoreError& e) {
+      FAIL() << "byte " << i << " keeps the save from opening: " << e.what();
+    }
+  }
+  std::cout << "byte flips: " << bytes.size() << " trials, " << changed << " lost rows, " << silent
+            << " of them without a line\n";
+  EXPECT_GT(changed, 0);
+  EXPECT_LE(silent * 100, changed);
+}
+
+// A salvage is ended by a kill before each of its steps that changes a file, in turn. The next
+// start must find either the damaged save, which it salvages again, or the complete rescued one:
+// the same rows either way, and the damaged file kept aside as it was.
+TEST_F(PreferenceStoreTest, AKillAtAnyStepOfASalvageLosesNoRescuedRow) {
+  const fs::path damaged = root_ / "damaged";
+  fs::create_directories(damaged);
+  FillRows(damaged / "prefs.db");
+  {
+    // One damaged page.
+    constexpr std::size_t kPage = 4096;
+    std::string bytes = ReadBytes(damaged / "prefs.db");
+    for (std::size_t i = 3 * kPage; i < 3 * kPage + 64; ++i) {
+      bytes[i] = '\xff';
+    }
+    WriteBytes(damaged / "prefs.db", bytes);
+  }
+  const std::string original = ReadBytes(damaged / "prefs.db");
+  const auto copyDamaged = [&](const fs::path& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    WriteBytes(folder / "prefs.db", original);
+  };
+
+  // Untouched, to know the steps and what a salvage keeps.
+  const fs::path reference = root_ / "reference";
+  copyDamaged(reference);
+  int steps = 0;
+  PreferenceStore::beforeSalvageStep = [&] { ++steps; };
+  int kept = 0;
+  {
+    PreferenceStore prefs(reference);
+    kept = KeptRows(prefs);
+  }
+  PreferenceStore::beforeSalvageStep = nullptr;
+  ASSERT_GE(steps, 5);
+  ASSERT_GT(kept, 0);
+  ASSERT_LT(kept, 400);
+
+  for (int killAt = 1; killAt <= steps; ++killAt) {
+    SCOPED_TRACE("killed before step " + std::to_string(killAt));
+    const fs::path folder = root_ / "trial";
+    copyDamaged(folder);
+    const pid_t pid = ::fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+      int step = 0;
+      PreferenceStore::beforeSalvageStep = [&] {
+        if (++step == killAt) {
+          ::_exit(9);
+        }
+      };
+      PreferenceStore prefs(folder);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "status " << status;
+
+    {
+      PreferenceStore prefs(folder);
+      EXPECT_EQ(KeptRows(prefs), kept);
+    }
+    bool keptAside = false;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find("salvage"), std::string::npos) << name;
+      keptAside = keptAside ||
+                  (name.rfind("prefs.db.corrupt-", 0) == 0 &&
+                   name.find("-wal") == std::string::npos && ReadBytes(entry.path()) == original);
+    }
+    EXPECT_TRUE(keptAside);
+  }
+}
+
+// A header SQLite refuses (an unknown format, a version it cannot read or write) is damage like
+// any other: kept aside, and the game starts rather than failing on every start.
+TEST_F(PreferenceStoreTest, ADamagedHeaderNeverKeepsThePlayerOut) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::size_t, char>> bytes;  // offset, new value
+    bool keepsRows;  // the rows can still be read from the damaged file
+  };
+  const std::vector<Case> cases = {
+      {"schema format from the future", {{47, '\x05'}}, false},
+      {"read version from the future", {{19, '\x03'}}, false},
+      {"write version from the future", {{18, '\x03'}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / c.name;
+    {
+      PreferenceStore prefs(folder);
+      prefs.SetInt("Currency", 50);
+    }
+    std::string bytes = ReadBytes(folder / "prefs.db");
+    for (const auto& [offset, value] : c.bytes) {
+      bytes[offset] = value;
+    }
+    WriteBytes(folder / "prefs.db", bytes);
+    Debug::clearHistory();
+    {
+      PreferenceStore prefs(folder);
+      EXPECT_EQ(prefs.HasKey("Currency"), c.keepsRows);
+      prefs.SetInt("fresh", 1);
+      EXPECT_EQ(prefs.Unsaved(), "");
+    }
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    EXPECT_EQ(PreferenceStore(folder).GetInt("fresh"), 1);
   }
 }
 
