@@ -107,7 +107,6 @@ void FloatingCoin::Update() {
 // ---- RotateItself ----
 
 void RotateItself::Start() {
-  instance = this;
   InvokeRepeating("face", 0, updateInterval, &RotateItself::face);
 }
 

@@ -60,7 +60,6 @@ void TimerScriptAD::Update() {
 }
 
 void soundManager::Start() {
-  instance = this;
   engine::DontDestroyOnLoad(&gameObject());
 }
 
