@@ -13,6 +13,7 @@ class DashboardButton;
 class GameManager;
 class gameManager;
 class phoneCallManager;
+class VL_UICanvasManager;
 
 // The city is put together by one builder per subsystem, called in order by `BuildCity`. Each
 // builder reads what the earlier ones made from `City` and records what later ones need.
@@ -28,12 +29,14 @@ struct City {
   engine::GameObject* footControls = nullptr;
   engine::GameObject* footCamera = nullptr;
   engine::GameObject* player = nullptr;
+  std::vector<engine::GameObject*> driveableCars;  // the templates of the parked cars' copies
   controllerDetection* detection = nullptr;
   engine::GameObject* carControls = nullptr;
   engine::GameObject* carCamera = nullptr;
   std::vector<DashboardButton*> dashboardButtons;  // the touch controls, released together
   gameManager* levelHub = nullptr;
   phoneCallManager* offerDialog = nullptr;  // rung by every challenge spot
+  VL_UICanvasManager* driftHud = nullptr;
 };
 
 // A level's result panel on the pop-up canvas: its coins and points labels (named

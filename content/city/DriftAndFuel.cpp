@@ -12,7 +12,6 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "shell/SettingsAssets.h"
-#include "vehicles/CarSwitching.h"
 #include "vehicles/DriftScoring.h"
 #include "vehicles/FuelAndDamage.h"
 #include "vehicles/RaceManager.h"
@@ -53,10 +52,11 @@ void FuelAndDamagePanels() {
       Node("RepairWithAd", damage->damagePanel.get())->AddComponent<ui::Button>();
 }
 
-void DriftHud(VL_GameplayManager* race) {
+void DriftHud(City& city, VL_GameplayManager* race) {
   GameObject* canvas = Canvas("PlayerCanvas");
   if (auto* registry = vehicle::SceneManager::Instance()) registry->activePlayerCanvas = canvas;
   auto* hud = canvas->AddComponent<VL_UICanvasManager>();
+  city.driftHud = hud;
   hud->canvas = canvas;
   GameObject* play = Node("GamePlayPanel", canvas);
   hud->gamePlayPanel = play;
@@ -129,9 +129,7 @@ void EquipDriveable(GameObject& car) {
 
 void BuildDriftAndFuel(City& city) {
   DriftAssisterLayer();
-  for (carEngineEnable* marker : engine::FindObjectsOfType<carEngineEnable>(true)) {
-    if (marker->motxCarEngine) EquipDriveable(marker->motxCarEngine->gameObject());
-  }
+  for (GameObject* car : city.driveableCars) EquipDriveable(*car);
   // The race manager spawns from the showroom's list: equipped copies, so the plain templates
   // (traffic, the test ground) stay as they are.
   if (VL_PlayerCars* catalogue = VL_PlayerCars::instance()) {
@@ -143,7 +141,7 @@ void BuildDriftAndFuel(City& city) {
   }
   FuelAndDamagePanels();
   VL_GameplayManager* race = RaceManager(city.root);
-  DriftHud(race);
+  DriftHud(city, race);
   OutOfBounds(city.root);
   GasStation(city.root);
 }
