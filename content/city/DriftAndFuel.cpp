@@ -52,11 +52,10 @@ void FuelAndDamagePanels() {
       Node("RepairWithAd", damage->damagePanel.get())->AddComponent<ui::Button>();
 }
 
-void DriftHud(City& city, VL_GameplayManager* race) {
+VL_UICanvasManager* DriftHud(VL_GameplayManager* race) {
   GameObject* canvas = Canvas("PlayerCanvas");
   if (auto* registry = vehicle::SceneManager::Instance()) registry->activePlayerCanvas = canvas;
   auto* hud = canvas->AddComponent<VL_UICanvasManager>();
-  city.driftHud = hud;
   hud->canvas = canvas;
   GameObject* play = Node("GamePlayPanel", canvas);
   hud->gamePlayPanel = play;
@@ -81,6 +80,7 @@ void DriftHud(City& city, VL_GameplayManager* race) {
   AddButton(over, "RaceRestart", Call(hud, &VL_UICanvasManager::Restart));
   AddButton(over, "RaceQuit", Call(hud, &VL_UICanvasManager::Quit));
   hud->optionsPanel = Panel(canvas, "RaceOptionsPanel", "Race paused");
+  return hud;
 }
 
 // The player walks the city and races in the car they get into, so no second player car is
@@ -141,7 +141,7 @@ void BuildDriftAndFuel(City& city) {
   }
   FuelAndDamagePanels();
   VL_GameplayManager* race = RaceManager(city.root);
-  DriftHud(city, race);
+  city.driftHud = DriftHud(race);
   OutOfBounds(city.root);
   GasStation(city.root);
 }
