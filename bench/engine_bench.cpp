@@ -135,12 +135,14 @@ BENCHMARK(BM_Churn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 struct Sought : engine::Component {};
 
-// Nanoseconds per registry lookup of one component among 3,000 live objects.
-void BM_Find(benchmark::State& state) {
+// Nanoseconds per registry lookup of one component among 3,000 live objects; `hidden` puts the
+// sought one on a hidden object for the lookup that finds disabled components too.
+template <Sought* (*Lookup)(), bool hidden>
+void BM_Lookup(benchmark::State& state) {
   engine::Engine& e = engine::Engine::get();
   e.Reset();
   BuildCrowd(3000);
-  engine::GameObject::Create("sought")->AddComponent<Sought>();
+  engine::GameObject::Create("sought")->AddComponent<Sought>()->gameObject().SetActive(!hidden);
   e.Step();
   constexpr int kLookups = 1000;
   double ms = 0;
@@ -148,7 +150,7 @@ void BM_Find(benchmark::State& state) {
   for (auto _ : state) {
     long before = bench::allocations.load();
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kLookups; ++i) benchmark::DoNotOptimize(engine::Find<Sought>());
+    for (int i = 0; i < kLookups; ++i) benchmark::DoNotOptimize(Lookup());
     ms += elapsedMs(start);
     allocated += bench::allocations.load() - before;
   }
@@ -157,7 +159,9 @@ void BM_Find(benchmark::State& state) {
   state.counters["allocs_per_lookup"] = static_cast<double>(allocated) / lookups;
   e.Reset();
 }
-BENCHMARK(BM_Find);
+BENCHMARK(BM_Lookup<&engine::Find<Sought>, false>)->Name("BM_Find");
+BENCHMARK(BM_Lookup<&engine::FindIncludingDisabled<Sought>, true>)
+    ->Name("BM_FindIncludingDisabled");
 
 }  // namespace
 

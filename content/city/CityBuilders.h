@@ -15,6 +15,7 @@ class GameManager;
 class gameManager;
 class phoneCallManager;
 class TimerScriptAD;
+class VL_UICanvasManager;
 
 // The city is put together by one builder per subsystem, called in order by `BuildCity`. Each
 // builder reads what the earlier ones made from `City` and records what later ones need.
@@ -32,6 +33,7 @@ struct City {
   engine::GameObject* footControls = nullptr;
   engine::GameObject* footCamera = nullptr;
   engine::GameObject* player = nullptr;
+  std::vector<engine::GameObject*> driveableCars;  // the templates of the parked cars' copies
   controllerDetection* detection = nullptr;
   engine::GameObject* carControls = nullptr;
   engine::GameObject* carCamera = nullptr;
@@ -41,6 +43,7 @@ struct City {
   phoneCallManager* offerDialog = nullptr;  // rung by every challenge spot
   engine::GameObject* missionBooth = nullptr;
   traffic::TrafficSpawner* traffic = nullptr;
+  VL_UICanvasManager* driftHud = nullptr;
 };
 
 // A level's result panel on the pop-up canvas: its coins and points labels (named

@@ -12,7 +12,6 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "shell/SettingsAssets.h"
-#include "vehicles/CarSwitching.h"
 #include "vehicles/DriftScoring.h"
 #include "vehicles/FuelAndDamage.h"
 #include "vehicles/RaceManager.h"
@@ -53,7 +52,7 @@ void FuelAndDamagePanels() {
       Node("RepairWithAd", damage->damagePanel.get())->AddComponent<ui::Button>();
 }
 
-void DriftHud(VL_GameplayManager* race) {
+VL_UICanvasManager* DriftHud(VL_GameplayManager* race) {
   GameObject* canvas = Canvas("PlayerCanvas");
   if (auto* registry = vehicle::SceneManager::Instance()) registry->activePlayerCanvas = canvas;
   auto* hud = canvas->AddComponent<VL_UICanvasManager>();
@@ -84,6 +83,7 @@ void DriftHud(VL_GameplayManager* race) {
   hud->optionsPanel = Panel(canvas, "RaceOptionsPanel", "Race paused");
   // The race's pause is a switch: its panel's resume button is the same press again.
   AddButton(hud->optionsPanel.get(), "RaceResume", Call(race, &VL_GameplayManager::Pause));
+  return hud;
 }
 
 // The player walks the city and races in the car they get into, so no second player car is
@@ -133,9 +133,7 @@ void EquipDriveable(GameObject& car) {
 
 void BuildDriftAndFuel(City& city) {
   DriftAssisterLayer();
-  for (carEngineEnable* marker : engine::FindObjectsOfType<carEngineEnable>(true)) {
-    if (marker->motxCarEngine) EquipDriveable(marker->motxCarEngine->gameObject());
-  }
+  for (GameObject* car : city.driveableCars) EquipDriveable(*car);
   // The race manager spawns from the showroom's list: equipped copies, so the plain templates
   // (traffic, the test ground) stay as they are.
   if (VL_PlayerCars* catalogue = VL_PlayerCars::instance()) {
@@ -147,7 +145,7 @@ void BuildDriftAndFuel(City& city) {
   }
   FuelAndDamagePanels();
   VL_GameplayManager* race = RaceManager(city.root);
-  DriftHud(race);
+  city.driftHud = DriftHud(race);
   OutOfBounds(city.root);
   GasStation(city.root);
 }

@@ -60,8 +60,8 @@ GameObject* DriveableTemplate(const char* carName) {
 
 // A parked car as the car switch expects it: its root, an entry trigger and the marker with
 // the exit point and the driveable template.
-void ParkedCar(const char* carName, Vector3 at, float heading, GameObject* parent) {
-  GameObject* root = Node(std::string("Parked") + carName, parent);
+void ParkedCar(const char* carName, Vector3 at, float heading, City& city) {
+  GameObject* root = Node(std::string("Parked") + carName, city.cars);
   root->transform().setPosition(at);
   root->transform().setRotation(Quaternion::Euler(0, heading, 0));
   GameObject* body = Node("Body", root);
@@ -75,6 +75,7 @@ void ParkedCar(const char* carName, Vector3 at, float heading, GameObject* paren
   engineMarker->playerPosition = exitPoint;
   if (GameObject* drive = DriveableTemplate(carName)) {
     engineMarker->motxCarEngine = drive->GetComponent<vehicle::CarController>();
+    city.driveableCars.push_back(drive);
   }
   marker->SetActive(false);
 
@@ -91,9 +92,9 @@ void ParkedCar(const char* carName, Vector3 at, float heading, GameObject* paren
 
 void ParkedCars(City& city) {
   // Each on a lane of its own, so any of them can drive off straight ahead.
-  ParkedCar("Hatchback", {-8, 0, 0}, 0, city.cars);
-  ParkedCar("Van", {3, 0, -35}, 0, city.cars);
-  ParkedCar("SportsCar", {10, 0, 20}, 180, city.cars);
+  ParkedCar("Hatchback", {-8, 0, 0}, 0, city);
+  ParkedCar("Van", {3, 0, -35}, 0, city);
+  ParkedCar("SportsCar", {10, 0, 20}, 180, city);
 }
 
 }  // namespace content

@@ -51,7 +51,7 @@ void FuelSign(GameObject* city) {
 void Widgets(City& city) {
   if (city.footCamera) MakeMainCamera(*city.footCamera);
   if (city.carCamera) MakeMainCamera(*city.carCamera);
-  for (VL_UICanvasManager* hud : engine::FindObjectsOfType<VL_UICanvasManager>(true)) {
+  if (VL_UICanvasManager* hud = city.driftHud) {
     if (hud->gameOverPanel) SlideInResultRows(*hud);
     ComboReadOut(hud->comboSlider.get());
   }

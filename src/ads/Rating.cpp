@@ -23,11 +23,10 @@ const engine::ResetHook reset([] { PromoAdsRemove::tempCountForPromotionRateUs =
 
 void rateUsManager::Start() {
   if (rated()) return;
-  if (instance && instance.get() != this) {
+  if (engine::Find<rateUsManager>() != this) {
     engine::Destroy(&gameObject());
     return;
   }
-  instance = this;
   engine::DontDestroyOnLoad(&gameObject());
 }
 

@@ -6,11 +6,11 @@
 #include "platform/engine/Sequence.h"
 #include "shell/Hooks.h"
 
-// The star-rating dialog's owner, one for the whole run while the player has not rated.
+// The star-rating dialog's owner, one for the whole run while the player has not rated: the
+// first one is kept across scenes and a later copy destroys itself.
 class rateUsManager : public engine::Component, public RatingPromptService {
  public:
   engine::Ref<engine::GameObject> rateUsObject;  // the dialog
-  static inline engine::Ref<rateUsManager> instance;
 
   void Start() override;
   // Opens the dialog, slowing the game and muting it.

@@ -81,7 +81,7 @@ struct megaRampLevels {
 // air so its long jumps stay on the course.
 class megaStuntManager : public engine::Component, public MegaRampLevels {
  public:
-  static inline engine::Ref<megaStuntManager> instance;
+  static inline engine::Registered<megaStuntManager> instance;
   static constexpr float kGroundDrag = 0.01f;
   static constexpr float kAirDrag = 1.5f;
 
@@ -93,7 +93,6 @@ class megaStuntManager : public engine::Component, public MegaRampLevels {
   int ID = 0;
   bool megaRampStart = false;
 
-  void Awake() override { instance = this; }
   void Update() override;
 
   // The ring was declined: no damping, as before it.

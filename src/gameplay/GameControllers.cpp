@@ -112,7 +112,6 @@ void GameManager::playBtnSound() { hooks::Click(); }
 // ---- gameManager ----
 
 void gameManager::Start() {
-  instance = this;
   if (auto* music = hooks::Find<GameplaySoundtrack>()) music->PlayGamePlaySound();
 }
 

@@ -30,7 +30,7 @@ struct UIElements {
 
 class GameManager : public engine::Component {
  public:
-  static inline engine::Ref<GameManager> instance;
+  static inline engine::Registered<GameManager> instance;
 
   std::vector<AllControllers> allControllers;
   UIElements uiElements;
@@ -45,7 +45,6 @@ class GameManager : public engine::Component {
   engine::Ref<engine::GameObject> _CamProvider;
   engine::Ref<engine::GameObject> jerking;
 
-  void OnEnable() override { instance = this; }
   void Start() override;
 
   void setController(const AllControllers& controllerName);
@@ -111,7 +110,7 @@ struct goldCollection {
 
 class gameManager : public engine::Component {
  public:
-  static inline engine::Ref<gameManager> instance;
+  static inline engine::Registered<gameManager> instance;
 
   inWaterEffect _inWaterEffect;
   UI_Elements _ui_Elements;

@@ -27,12 +27,14 @@ class MissionBarPanel : public engine::Component {
 };
 
 // Before a mission: the car is held until the bar is nearly full, then the countdown runs.
+// `instance` is found while the panel is hidden, so a stunt start can hand it the car first.
 class missionLoadingPanel : public MissionBarPanel {
  public:
-  static inline engine::Ref<missionLoadingPanel> instance;
+  static inline engine::Registered<missionLoadingPanel,
+                                   &engine::FindIncludingDisabled<missionLoadingPanel>>
+      instance;
   engine::Ref<engine::GameObject> player;
 
-  void Awake() override { instance = this; }
   void Start() override;
 
  private:

@@ -19,7 +19,6 @@ class OfferedChallenge {
 // The offer dialog a challenge spot rings: it counts six seconds down and then accepts by itself.
 class phoneCallManager : public engine::Component {
  public:
-  static inline engine::Ref<phoneCallManager> instance;
   static constexpr float kOfferSeconds = 6;
 
   engine::Ref<ui::Text> challengeName;
@@ -28,7 +27,6 @@ class phoneCallManager : public engine::Component {
   engine::Ref<engine::GameObject> driftMode;      // icon of drift challenges
   engine::Ref<engine::GameObject> stuntMode;      // icon of stunt and mega-ramp challenges
 
-  void Awake() override { instance = this; }
   void OnEnable() override;
   void Update() override;
 

@@ -15,10 +15,9 @@
 // Swaps the scene's sky between the open world and the mega-ramp levels.
 class changeSkyBox : public engine::Component {
  public:
-  static inline engine::Ref<changeSkyBox> instance;
+  static inline engine::Registered<changeSkyBox> instance;
   std::vector<engine::Ref<render::Material>> skyboxes;  // open world, mega-ramp
 
-  void Start() override { instance = this; }
   void openWorldSkyBox() { setSky(0); }
   void megaRampSkyBox() { setSky(1); }
 

@@ -72,7 +72,6 @@ void setShown(ui::Button* button, bool shown) {
 // ---- PlayerCustomization ----
 
 void PlayerCustomization::OnEnable() {
-  instance = this;
   checkColor();
   checkTyres();
   checkSpoilers();

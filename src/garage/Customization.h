@@ -30,9 +30,11 @@ struct TyresModel {
 
 // A character's dress: its body colour, tyre styles at every wheel position, spoilers and
 // decals. Shows the stored choices whenever it is enabled, in the menus and in the city alike.
+// `instance` is the one enabled last.
 class PlayerCustomization : public engine::Component {
  public:
-  static inline engine::Ref<PlayerCustomization> instance;
+  static inline engine::Registered<PlayerCustomization, &engine::FindNewest<PlayerCustomization>>
+      instance;
 
   int playerID = 0;
   math::Color defaultColor = math::Color::white();

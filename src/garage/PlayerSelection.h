@@ -24,12 +24,14 @@ struct Selection_Elements {
 };
 
 // The character selection: one character at a time, no wrap; a locked one is unlocked by a
-// rewarded video and stays unlocked.
+// rewarded video and stays unlocked. `instance` is the one created last, shown or not.
 class HX_PlayerSelection : public engine::Component {
  public:
   static constexpr const char* kPurchased = "Purchased";
 
-  static inline engine::Ref<HX_PlayerSelection> instance;
+  static inline engine::Registered<HX_PlayerSelection,
+                                   &engine::FindIncludingDisabled<HX_PlayerSelection>>
+      instance;
 
   Selection_Elements Selection_UI;
   std::vector<PlayerAttributes> Players;
@@ -37,7 +39,6 @@ class HX_PlayerSelection : public engine::Component {
 
   static std::string UnlockKey(int playerID) { return "UnlockedPlayer" + std::to_string(playerID); }
 
-  void Awake() override { instance = this; }
   void Start() override;
 
   void Refresh();

@@ -7,7 +7,6 @@
 // and turned toward the target every two seconds.
 class CheckpointScaler : public engine::Component {
  public:
-  static inline engine::Ref<CheckpointScaler> instance;
   static constexpr float kFacingEvery = 2;
 
   engine::Ref<engine::GameObject> target;
@@ -18,7 +17,6 @@ class CheckpointScaler : public engine::Component {
   float minYPosition = 0;
   float maxYPosition = 5;
 
-  void Awake() override { instance = this; }
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;

@@ -53,9 +53,6 @@ class PointerNode : public engine::Component, public ui::PointerHandler {
 // A road hazard: the player running into it wears down the wear bar of what it drives.
 class OnTrigerWithPlayer : public engine::Component {
  public:
-  static inline engine::Ref<OnTrigerWithPlayer> instance;
-
-  void Awake() override { instance = this; }
   void OnTriggerEnter(physics::Collider& other) override;
 
   int hits() const { return hits_; }  // how often the player has run into it

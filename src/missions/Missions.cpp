@@ -40,11 +40,10 @@ void requestInterstitial() { hooks::StandardInterstitialRequest(); }
 }  // namespace
 
 void MissionManager::Awake() {
-  if (Instance && Instance.get() != this) {
+  if (Instance) {  // not yet this one: it is enabled after its Awake
     engine::Destroy(&gameObject());
     return;
   }
-  Instance = this;
   currentMissionIndex = 0;
 }
 

@@ -52,7 +52,7 @@ struct GameDialogues {
 // so every scene load starts at mission 0.
 class MissionManager : public engine::Component, public MissionCountdown {
  public:
-  static inline engine::Ref<MissionManager> Instance;
+  static inline engine::Registered<MissionManager> Instance;
   static constexpr float kRedFrom = 15;    // seconds left from which the countdown is red
   static constexpr float kResultWait = 2;  // scaled seconds before the result panel
   static constexpr int kOfferSeconds = 6;  // what the offer's label reads

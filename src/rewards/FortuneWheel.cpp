@@ -82,13 +82,7 @@ void DotForSound::OnPointerHit() {
 
 // ---- FortuneWheel ----
 
-FortuneWheel* FortuneWheel::Instance() {
-  if (!instance) instance = engine::Find<FortuneWheel>();
-  return instance.get();
-}
-
 void FortuneWheel::Awake() {
-  instance = this;
   // The wall clock seeds the stops, so a scenario that sets the clock sees the same spins.
   random_.seed(static_cast<unsigned>(engine::Clock::utcNow().time_since_epoch().count()));
   if (!targetToStopOn) {

@@ -91,8 +91,8 @@ class FortuneWheel : public engine::Component {
   // Where the next spin stops, in [0, 12); random unless a test pins it.
   std::function<int()> targetToStopOn;
 
-  static inline engine::Ref<FortuneWheel> instance;
-  static FortuneWheel* Instance();
+  // The wheel created last, open or not.
+  static FortuneWheel* Instance() { return engine::FindIncludingDisabled<FortuneWheel>(); }
 
   void Awake() override;
   void OnEnable() override;

@@ -46,7 +46,6 @@ void showChild(const engine::Ref<engine::GameObject>& panel, int index, bool sho
 }  // namespace
 
 void RewardTimer::Awake() {
-  Instance = this;
   for (auto& ready : readyReward) setShown(ready, false);
 }
 

@@ -31,7 +31,7 @@ class RewardTimer : public engine::Component {
   float timeRemaining = 0;
   int After2x = 0;
 
-  static inline engine::Ref<RewardTimer> Instance;
+  static inline engine::Registered<RewardTimer> Instance;
 
   void Awake() override;
   void Start() override;

@@ -106,10 +106,7 @@ void FloatingCoin::Update() {
 
 // ---- RotateItself ----
 
-void RotateItself::Start() {
-  instance = this;
-  InvokeRepeating("face", 0, updateInterval, &RotateItself::face);
-}
+void RotateItself::Start() { InvokeRepeating("face", 0, updateInterval, &RotateItself::face); }
 
 void RotateItself::face() {
   if (!player || player_Triggered) return;

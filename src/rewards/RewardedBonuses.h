@@ -84,8 +84,6 @@ class RotateItself : public engine::Component {
   engine::Ref<engine::GameObject> player;
   float updateInterval = 2;
 
-  static inline engine::Ref<RotateItself> instance;
-
   void Start() override;
   void OnTriggerEnter(physics::Collider& other) override;
   void OnTriggerExit(physics::Collider& other) override;

@@ -8,9 +8,6 @@
 class Players : public engine::Component {
  public:
   std::vector<engine::Ref<engine::GameObject>> players;
-  static inline engine::Ref<Players> instance;
-
-  void Awake() override { instance = this; }
   void Start() override;
 };
 
@@ -18,9 +15,6 @@ class Players : public engine::Component {
 class HX_GameController : public engine::Component {
  public:
   std::vector<engine::Ref<engine::GameObject>> players;
-  static inline engine::Ref<HX_GameController> instance;
-
-  void Awake() override { instance = this; }
   void Start() override;
 };
 
@@ -31,9 +25,8 @@ class StartView : public engine::Component {
   engine::Ref<engine::GameObject> playerCam;
   engine::Ref<engine::GameObject> canvas;
   engine::Ref<engine::GameObject> player;  // optional
-  static inline engine::Ref<StartView> instance;
+  static inline engine::Registered<StartView> instance;
 
-  void Awake() override { instance = this; }
   void call();
 
  private:

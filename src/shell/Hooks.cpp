@@ -59,10 +59,7 @@ void TimerScriptAD::Update() {
   }
 }
 
-void soundManager::Start() {
-  instance = this;
-  engine::DontDestroyOnLoad(&gameObject());
-}
+void soundManager::Start() { engine::DontDestroyOnLoad(&gameObject()); }
 
 void soundManager::playBtnSound() {
   if (Prefs::GetInt("mySound", 0) != 0 || !btnSound) return;

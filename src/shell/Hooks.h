@@ -89,7 +89,7 @@ class soundManager : public engine::Component {
   engine::Ref<audio::AudioSource> btnSound;
   engine::Ref<audio::AudioClip> buttonClip;
 
-  static inline engine::Ref<soundManager> instance;
+  static inline engine::Registered<soundManager> instance;
 
   void Start() override;
   void playBtnSound();

@@ -57,9 +57,6 @@ class HX_LevelSelection : public engine::Component {
   engine::Ref<engine::GameObject> ModeSelection;
   engine::Ref<engine::GameObject> mode3Locked;
 
-  static inline engine::Ref<HX_LevelSelection> instance;
-
-  void Awake() override { instance = this; }
   void Start() override;
 
   void playMode(int modeID);

@@ -26,9 +26,8 @@ vehicle::VehicleCamera* PlayerCarCamera();
 // runs: getting back in while the exit swap waits must not put the player on foot afterwards.
 class coroutineManager : public engine::Component {
  public:
-  static inline engine::Ref<coroutineManager> instance;
+  static inline engine::Registered<coroutineManager> instance;
 
-  void Start() override { instance = this; }
   void getIn(const std::string& controllerName);
   void getOut(const std::string& controllerName);
 

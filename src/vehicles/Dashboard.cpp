@@ -56,11 +56,6 @@ std::string gearLabel(const vehicle::CarController& car) {
   return car.shiftingNow ? "N" : std::to_string(car.currentGear + 1);
 }
 
-engine::Ref<MOTX_UIManager>& sharedInstance() {
-  static engine::Ref<MOTX_UIManager> instance;
-  return instance;
-}
-
 }  // namespace
 
 void MOTX_UIManager::SpeedOMeter::Operate(float rpm) {
@@ -77,12 +72,6 @@ void MOTX_UIManager::SpeedOMeter::Operate(float rpm) {
   currentRotation = defRotation + input * multiplierRotation;
   axisOf(angles, turnAxis) = currentRotation;
   t.setLocalEulerAngles(angles);
-}
-
-MOTX_UIManager* MOTX_UIManager::Instance() {
-  engine::Ref<MOTX_UIManager>& instance = sharedInstance();
-  if (!instance) instance = engine::Find<MOTX_UIManager>();
-  return instance.get();
 }
 
 void MOTX_UIManager::Awake() {

@@ -32,8 +32,7 @@ class MOTX_UIManager : public vehicle::MOTX_UIComponent {
     float amount = 0;
   };
 
-  // The dashboard of the loaded scene, found on first request and kept while it lives.
-  static MOTX_UIManager* Instance();
+  static MOTX_UIManager* Instance() { return engine::Find<MOTX_UIManager>(); }
 
   engine::Ref<engine::GameObject> oldEventReceiver;
   engine::Ref<engine::GameObject> newEventReceiver;

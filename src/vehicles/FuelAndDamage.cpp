@@ -155,7 +155,6 @@ DamageSystem* DamgerOnMyCar::panelIfDriven() const {
 // ---- DamageSystem ----
 
 void DamageSystem::Start() {
-  Instance = this;
   if (repairWithAdButton) repairWithAdButton->AddListener([this] { RepairWithAd(); });
   showPanel(damagePanel.get(), false);
 }

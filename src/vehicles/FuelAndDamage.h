@@ -44,8 +44,6 @@ class FuelTank : public engine::Component {
 // In the scene: the fuel gauge of the car being driven and the out-of-fuel panel.
 class FuelSystem : public engine::Component {
  public:
-  static inline engine::Ref<FuelSystem> Instance;
-
   engine::Ref<FuelTank> fuelTank;  // the car being driven
   engine::Ref<ui::Image> fuelGauge;
   engine::Ref<engine::GameObject> fuelPanel;
@@ -54,7 +52,6 @@ class FuelSystem : public engine::Component {
   bool isFill = true;         // the empty check is armed
 
   void OnEnable() override;
-  void Start() override { Instance = this; }
   void LateUpdate() override;
   // The hand-over of the driven car (null when the player leaves it): the empty check is armed
   // again, and a panel of the car left goes with it.
@@ -95,8 +92,6 @@ class DamgerOnMyCar : public engine::Component {
 // In the scene: the damage gauge of the car being driven and the wrecked panel.
 class DamageSystem : public engine::Component {
  public:
-  static inline engine::Ref<DamageSystem> Instance;
-
   engine::Ref<DamgerOnMyCar> currentCarDamageSystem;  // the car being driven
   engine::Ref<ui::Image> damageGauge;
   engine::Ref<engine::GameObject> damagePanel;

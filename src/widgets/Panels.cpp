@@ -17,9 +17,6 @@ void hide(engine::GameObject* panel) {
   if (panel) panel->SetActive(false);
 }
 
-engine::Ref<VL_UIInformer> informer;
-engine::ResetHook resetInformer([] { informer = nullptr; });
-
 }  // namespace
 
 void VL_InfoDisplayer::ShowInfo(const std::string& /*title*/, const std::string& description,
@@ -85,14 +82,11 @@ engine::Sequence VL_UIFade::fading() {
   canvasGroup->alpha = 1;
 }
 
-VL_UIInformer* VL_UIInformer::Instance() { return informer.get(); }
-
 void VL_UIInformer::Start() {
-  if (informer) {
+  if (Instance() != this) {
     engine::Destroy(&gameObject());
     return;
   }
-  informer = this;
   engine::DontDestroyOnLoad(&gameObject());
 }
 

@@ -60,14 +60,13 @@ class VL_UIFade : public engine::Component {
   engine::Sequence fading();
 };
 
-// The toast line: one for the whole run, kept across scene loads; a message shows for
-// kShowFor seconds of game time.
+// The toast line: one for the whole run, kept across scene loads (a later copy destroys itself
+// before its first frame); a message shows for kShowFor seconds of game time.
 class VL_UIInformer : public engine::Component {
  public:
   static constexpr float kShowFor = 2;
 
-  // The first one started; null before that.
-  static VL_UIInformer* Instance();
+  static VL_UIInformer* Instance() { return engine::Find<VL_UIInformer>(); }
 
   engine::Ref<ui::Text> infoText;
   engine::Ref<ui::Animator> animator;

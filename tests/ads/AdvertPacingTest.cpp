@@ -130,7 +130,7 @@ class AdvertRatingTest : public testing_support::ShellFixture {
   ReviewHandling* openPrompt() {
     content::BuildAdvertManager();
     step();
-    rateUsManager::instance->activeRateUs();
+    engine::Find<rateUsManager>()->activeRateUs();
     return engine::Find<ReviewHandling>();
   }
 };
@@ -171,19 +171,23 @@ TEST_F(AdvertRatingTest, StarsRecordTheRatingRestoreTheGameAndGoodOnesOpenTheRev
 TEST_F(AdvertRatingTest, ASecondManagerStandsDownAndARatedPlayerGetsNone) {
   content::BuildAdvertManager();
   step();
-  rateUsManager* first = rateUsManager::instance.get();
+  rateUsManager* first = engine::Find<rateUsManager>();
   ASSERT_TRUE(first);
   auto* second = GameObject::Create("second")->AddComponent<rateUsManager>();
   engine::Ref<rateUsManager> secondRef = second;
   step();
   EXPECT_FALSE(secondRef);
-  EXPECT_EQ(rateUsManager::instance.get(), first);
+  EXPECT_EQ(engine::Find<rateUsManager>(), first);
 
+  // A rated player's manager is not kept: it goes with its scene.
   engine::Engine::get().Reset();
   Prefs::SetInt("RateUsStatus", 5);
   GameObject::Create("late")->AddComponent<rateUsManager>();
   step();
-  EXPECT_FALSE(rateUsManager::instance);
+  engine::SceneManager::Register("Next", [] {});
+  engine::SceneManager::LoadScene("Next");
+  step();
+  EXPECT_FALSE(engine::Find<rateUsManager>());
 }
 
 TEST_F(AdvertRatingTest, TheReviewPanelSlowsTheGameAndGivesBackTheSpeedItFound) {

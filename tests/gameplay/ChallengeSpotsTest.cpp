@@ -152,6 +152,15 @@ TEST_F(ChallengeSpotsTest, TakingTheOfferMovesTheCarToTheCourseStartAtRest) {
   EXPECT_FALSE(ringing());
 }
 
+TEST_F(ChallengeSpotsTest, AStartHandsTheCarToTheLoadingPanelWhileItIsHidden) {
+  GameObject* loading = hub->_ui_Elements.missionLoading.get();
+  loading->SetActive(true);  // shown once, then closed
+  loading->SetActive(false);
+  drive(start);
+  start->readyToGo();
+  EXPECT_EQ(loading->GetComponent<missionLoadingPanel>()->player.get(), car);
+}
+
 TEST_F(ChallengeSpotsTest, DecliningAsksForAnInterstitialAndTheNextEntryRingsAgain) {
   drive(start);
   step();

@@ -52,6 +52,17 @@ class PlayerCustomizationTest : public testing_support::EngineFixture {
   }
 };
 
+TEST_F(PlayerCustomizationTest, InstanceIsTheOneEnabledLast) {
+  PlayerCustomization* first = model(1);
+  PlayerCustomization* second = model(2);
+  EXPECT_EQ(PlayerCustomization::instance.get(), second);
+  first->gameObject().SetActive(false);
+  first->gameObject().SetActive(true);
+  EXPECT_EQ(PlayerCustomization::instance.get(), first);
+  first->gameObject().SetActive(false);
+  EXPECT_EQ(PlayerCustomization::instance.get(), second);
+}
+
 TEST_F(PlayerCustomizationTest, ShowsTheStoredStylesTyresAlwaysSpoilersOnlyOnceChosen) {
   PlayerCustomization* dress = model();
   EXPECT_TRUE(shown("TyresStreet"));

@@ -162,6 +162,16 @@ TEST_F(ShowroomTest, OnlyThePurchasedMarkUnlocksACharacter) {
   }
 }
 
+TEST_F(ShowroomTest, ThePickerInstanceIsTheOneMadeLastShownOrNot) {
+  auto* first = engine::GameObject::Create("first")->AddComponent<HX_PlayerSelection>();
+  auto* second = engine::GameObject::Create("second")->AddComponent<HX_PlayerSelection>();
+  second->gameObject().SetActive(false);
+  EXPECT_EQ(HX_PlayerSelection::instance.get(), second);
+  engine::Destroy(&second->gameObject());
+  step();
+  EXPECT_EQ(HX_PlayerSelection::instance.get(), first);
+}
+
 TEST_F(ShowroomTest, CharacterBrowsingStopsAtTheEnds) {
   engine::SceneManager::LoadScene("CharacterSelection");
   step(2);

@@ -214,7 +214,6 @@ TEST_F(OnTrigerWithPlayerTest, AnEntryTakesTheHitOffTheBarAndThickensTheSmoke) {
     }
   }
   EXPECT_EQ(hazard->hits(), 3);
-  EXPECT_EQ(OnTrigerWithPlayer::instance.get(), hazard);
 }
 
 // Only the player counts; a player with nothing that wears is counted and nothing else happens.

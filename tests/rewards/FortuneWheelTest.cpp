@@ -294,6 +294,17 @@ TEST_F(FortuneWheelTest, AVideoSpinRestartsATurnInProgress) {
   EXPECT_EQ(paid(), 500);
 }
 
+TEST_F(FortuneWheelTest, InstanceIsTheWheelMadeLastEvenWhileItsPanelIsClosed) {
+  FortuneWheel* first = build();
+  panel->SetActive(false);
+  EXPECT_EQ(FortuneWheel::Instance(), first);
+  FortuneWheel* second = build();
+  EXPECT_EQ(FortuneWheel::Instance(), second);
+  engine::Destroy(panel);
+  step();
+  EXPECT_EQ(FortuneWheel::Instance(), first);
+}
+
 TEST_F(FortuneWheelTest, AVideoRewardForAClosedWheelIsDropped) {
   RecordingHandler* ads = addHandler();
   build();

@@ -87,7 +87,6 @@ TEST_F(HooksTest, ClickFollowsMySound) {
   auto* sm = o->AddComponent<soundManager>();
   sm->btnSound = source;
   sm->buttonClip = &clip;
-  hooks::Click();  // not yet started: no instance
   step();
   EXPECT_EQ(soundManager::instance.get(), sm);
   hooks::Click();

@@ -257,7 +257,7 @@ TEST_F(ModeSelectionTest, StartShowsBannersAndLogs) {
             (std::vector<std::string>{"Show_SmallBanner2", "ShowMediumBanner(BottomRight)"}));
   EXPECT_FALSE(audio::AudioListener::pause());
   EXPECT_EQ(analytics::Analytics::count("ENTER_IN_MODE_SELECTION"), 1);
-  EXPECT_EQ(HX_LevelSelection::instance.get(), select);
+  EXPECT_EQ(engine::Find<HX_LevelSelection>(), select);
 }
 
 TEST_F(MenusTest, BackPanelHidesItsCanvasWhileShown) {

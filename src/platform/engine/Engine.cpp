@@ -138,6 +138,7 @@ struct Engine::State {
     GameObject& o = c.gameObject();
     if (!c.awoken_) {
       c.awoken_ = true;
+      registry.woke(c);
       c.Awake();
       if (!c.alive() || c.destroyQueued_ || !o.activeInHierarchy()) return;
     }
@@ -210,7 +211,9 @@ struct Engine::State {
       pendingStarts[start] = nullptr;
     }
     c.pendingStart_ = -1;
-    if (c.awoken_) c.OnDestroy();
+    if (!c.awoken_) return;
+    c.OnDestroy();
+    registry.ended(c);  // after OnDestroy, which may still look itself up
   }
 
   void destroyTreeCallbacks(GameObject& o) {

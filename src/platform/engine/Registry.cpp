@@ -31,20 +31,23 @@ int addType(Cast cast) {
 }
 
 const std::vector<Entry>& entries(int type) { return lifecycle::registryTable().entries(type); }
-
-Table::Table() : lists_(casts().size()) {}
-
-void Table::enter(Component& c) {
-  if (!c.kind_) return;
-  addNewTypes();
-  for (int type : typesOf(c, *c.kind_)) lists_[type].push_back({&c, casts()[type](c)});
+const std::vector<Entry>& wokenEntries(int type) {
+  return lifecycle::registryTable().wokenEntries(type);
 }
 
-void Table::leave(Component& c) {
+Table::Table() : live_(casts().size()), woken_(casts().size()) {}
+
+void Table::add(Lists& lists, Component& c) {
+  if (!c.kind_) return;
+  addNewTypes();
+  for (int type : typesOf(c, *c.kind_)) lists[type].push_back({&c, casts()[type](c)});
+}
+
+void Table::remove(Lists& lists, Component& c) {
   if (!c.kind_) return;
   for (int type : c.kind_->types) {
-    if (type >= static_cast<int>(lists_.size())) continue;
-    auto& list = lists_[type];
+    if (type >= static_cast<int>(lists.size())) continue;
+    auto& list = lists[type];
     auto it =
         std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.component == &c; });
     if (it != list.end()) list.erase(it);
@@ -52,24 +55,33 @@ void Table::leave(Component& c) {
 }
 
 const std::vector<Entry>& Table::entries(int type) {
-  if (type >= static_cast<int>(lists_.size())) addNewTypes();
-  return lists_[type];
+  if (type >= static_cast<int>(live_.size())) addNewTypes();
+  return live_[type];
+}
+
+const std::vector<Entry>& Table::wokenEntries(int type) {
+  if (type >= static_cast<int>(woken_.size())) addNewTypes();
+  return woken_[type];
 }
 
 void Table::addNewTypes() {
-  int first = static_cast<int>(lists_.size());
+  int first = static_cast<int>(live_.size());
   if (first == typeCount()) return;
-  lists_.resize(casts().size());
+  live_.resize(casts().size());
+  woken_.resize(casts().size());
   ForEachLoadedObject(
       [&](GameObject& o) {
         for (const auto& c : o.components()) {
-          if (!c->live_ || !c->kind_) continue;
+          if (!c->awoken_ || !c->kind_) continue;
           for (int type : typesOf(*c, *c->kind_)) {
-            if (type >= first) lists_[type].push_back({c.get(), casts()[type](*c)});
+            if (type < first) continue;
+            Entry entry{c.get(), casts()[type](*c)};
+            woken_[type].push_back(entry);
+            if (c->live_) live_[type].push_back(entry);
           }
         }
       },
-      false);
+      true);
 }
 
 }  // namespace engine::registry

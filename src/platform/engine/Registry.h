@@ -7,9 +7,10 @@ namespace engine {
 
 class Component;
 
-// Live components by the types they are looked up as. A component enters when it is enabled on
-// an active object and leaves when it is disabled or destroyed, so a lookup is a read of a list
-// that already holds the answer: no scene walk, no cast, no allocation.
+// Components by the types they are looked up as, in two lists per type. A component is live from
+// when it is enabled on an active object until it is disabled or destroyed; it is woken from its
+// Awake until it is destroyed, enabled or not. A lookup is a read of a list that already holds
+// the answer: no scene walk, no cast, no allocation.
 namespace registry {
 
 using Cast = void* (*)(Component&);
@@ -29,6 +30,8 @@ struct Entry {
 
 // The live components that are a `type`, in the order they became live.
 const std::vector<Entry>& entries(int type);
+// The woken components that are a `type`, in the order they woke.
+const std::vector<Entry>& wokenEntries(int type);
 
 // Which looked-up types a concrete component type is, worked out once per type and extended as
 // new types are looked up.
@@ -42,19 +45,26 @@ Kind& kindOf() {
   return kind;
 }
 
-// One engine's lists, one per looked-up type. Engine-internal.
+// One engine's lists, two per looked-up type. Engine-internal.
 class Table {
  public:
   Table();
-  void enter(Component& c);
-  void leave(Component& c);
+  void enter(Component& c) { add(live_, c); }
+  void leave(Component& c) { remove(live_, c); }
+  void woke(Component& c) { add(woken_, c); }
+  void ended(Component& c) { remove(woken_, c); }
   const std::vector<Entry>& entries(int type);
+  const std::vector<Entry>& wokenEntries(int type);
 
  private:
-  // A type looked up for the first time while components are live gets those live now.
+  using Lists = std::vector<std::vector<Entry>>;
+  void add(Lists& lists, Component& c);
+  static void remove(Lists& lists, Component& c);
+  // A type looked up for the first time while components exist gets those live and woken now.
   void addNewTypes();
 
-  std::vector<std::vector<Entry>> lists_;
+  Lists live_;
+  Lists woken_;
 };
 
 }  // namespace registry
@@ -95,9 +105,34 @@ T* Find() {
   return entries.empty() ? nullptr : static_cast<T*>(entries.front().as);
 }
 
+// The T enabled most recently of those live, or null when none is live.
+template <class T>
+T* FindNewest() {
+  const auto& entries = registry::entries(registry::typeOf<T>());
+  return entries.empty() ? nullptr : static_cast<T*>(entries.back().as);
+}
+
+// The T woken most recently of those not destroyed, enabled or not; null when none has woken.
+// For a component that must be reached while its object is hidden.
+template <class T>
+T* FindIncludingDisabled() {
+  const auto& entries = registry::wokenEntries(registry::typeOf<T>());
+  return entries.empty() ? nullptr : static_cast<T*>(entries.back().as);
+}
+
 template <class T>
 LiveComponents<T> All() {
   return LiveComponents<T>(registry::entries(registry::typeOf<T>()));
 }
+
+// A game class's `instance` static: reads like a Ref, but each read asks the registry, so it
+// never holds a disabled or destroyed component and needs no setting. `Lookup` names which one
+// when several exist: by default the longest live.
+template <class T, T* (*Lookup)() = &Find<T>>
+struct Registered {
+  T* get() const { return Lookup(); }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+};
 
 }  // namespace engine
