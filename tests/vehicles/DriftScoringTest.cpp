@@ -176,28 +176,32 @@ TEST_F(DriftScoringTest, TheScorerAddsItsBumper) {
 }
 
 TEST_F(DriftScoringTest, TheScorerSettlesTheCarOnTheGroundAndLiftsItsTyreForces) {
-  GameObject* ground = GameObject::Create("Ground");
-  ground->transform().setPosition({0, -0.5f, 0});
-  ground->AddComponent<physics::BoxCollider>()->setSize({50, 1, 50});
-  GameObject* root;
-  physics::WheelCollider* physicsWheel;
-  {
-    Batch batch;
-    root = GameObject::Create("Car");
-    root->transform().setPosition({3, 5, 4});
-    GameObject* wheel = GameObject::Create("Wheel", root);
-    wheel->transform().setLocalPosition({0.8f, 0.5f, 1.2f});
-    physicsWheel = wheel->AddComponent<physics::WheelCollider>();
-    physicsWheel->radius = 0.3f;
-    physicsWheel->suspensionDistance = 0.2f;
-    wheel->AddComponent<vehicle::WheelCollider>();
-    root->AddComponent<vehicle::CarController>()->setEnabled(false);
-    root->AddComponent<VL_PlayerManager>();
+  // A wheel mounted below the car's origin, and one above it (an origin at the car's floor): either
+  // way the wheel ends its radius and half its suspension travel above the ground.
+  for (float mountHeight : {-0.5f, 0.5f}) {
+    engine::Engine::get().Reset();
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform().setPosition({0, -0.5f, 0});
+    ground->AddComponent<physics::BoxCollider>()->setSize({50, 1, 50});
+    GameObject* root;
+    physics::WheelCollider* physicsWheel;
+    {
+      Batch batch;
+      root = GameObject::Create("Car");
+      root->transform().setPosition({3, 5, 4});
+      GameObject* wheel = GameObject::Create("Wheel", root);
+      wheel->transform().setLocalPosition({0.8f, mountHeight, 1.2f});
+      physicsWheel = wheel->AddComponent<physics::WheelCollider>();
+      physicsWheel->radius = 0.3f;
+      physicsWheel->suspensionDistance = 0.2f;
+      wheel->AddComponent<vehicle::WheelCollider>();
+      root->AddComponent<vehicle::CarController>()->setEnabled(false);
+      root->AddComponent<VL_PlayerManager>();
+    }
+    EXPECT_NEAR(physicsWheel->transform().position().y, 0.3f + 0.1f, 1e-4) << mountHeight;
+    EXPECT_EQ(root->transform().position().x, 3);
+    EXPECT_FLOAT_EQ(physicsWheel->forceAppPointDistance, 0.1f);
   }
-  // Ground height + the wheel's height on the car + its radius + half its suspension travel.
-  EXPECT_NEAR(root->transform().position().y, 0 + 0.5f + 0.3f + 0.1f, 1e-4);
-  EXPECT_EQ(root->transform().position().x, 3);
-  EXPECT_FLOAT_EQ(physicsWheel->forceAppPointDistance, 0.1f);
 }
 
 TEST_F(DriftScoringTest, TheTimerLabelReadsMinutesSecondsAndHundredths) {
