@@ -144,7 +144,10 @@ void MissionManager::ActivateMission(int missionIndex) {
                               std::to_string(Missions.size()));
     return;
   }
-  if (!myCar() && !getIntoCurrentCar()) {
+  if (myCar()) {
+    // A player who pressed the exit button just before accepting stays in the mission's car.
+    detector->stayInCar();
+  } else if (!getIntoCurrentCar()) {
     engine::Debug::LogWarning("mission " + std::to_string(missionIndex) +
                               " needs a car and the player has none to get into");
     return;

@@ -157,8 +157,19 @@ void controllerDetection::getOutBtn() {
   Prefs::SetInt("adShowMore", 5);
   if (controllerName != kCollectable || !obj1) return;
   if (auto* car = obj1->GetComponent<vehicle::CarController>()) car->brakeInput_P = 0;
-  if (auto* body = obj1->GetComponent<physics::Rigidbody>()) body->drag = 2;
+  if (auto* body = obj1->GetComponent<physics::Rigidbody>()) {
+    if (!IsInvoking("getOut")) dragBeforeLeaving_ = body->drag;
+    body->drag = 2;
+  }
   Invoke("getOut", 1.0f, &controllerDetection::getOut);
+}
+
+void controllerDetection::stayInCar() {
+  if (!IsInvoking("getOut")) return;
+  CancelInvoke("getOut");
+  if (auto* body = obj1 ? obj1->GetComponent<physics::Rigidbody>() : nullptr) {
+    body->drag = dragBeforeLeaving_;
+  }
 }
 
 void controllerDetection::getOut() {

@@ -54,10 +54,14 @@ class controllerDetection : public engine::Component, public CarSwitcher {
   void getInBtn();
   void getOutBtn() override;
   void getOut();
+  // Calls off a get-out still braking: the player stays at the wheel with the car's own drag.
+  void stayInCar();
 
  private:
   engine::GameObject* markerOf(const engine::GameObject& entryTrigger) const;
   void handOver(vehicle::CarController& copy);
+
+  float dragBeforeLeaving_ = 0;  // the copy's drag before the get-out's brake phase
 };
 
 // The end of the entry fade: bound in the scene.

@@ -80,7 +80,9 @@ void VL_PlayerManager::OnEnable() {
   settleOnGround();
 }
 
-// Puts the car at its resting height over the ground below its first wheel.
+// Puts the car at its resting height over the ground below its first wheel. The wheel's mount
+// may sit above the car's origin as well as below it, so the offset keeps its sign: dropping it
+// would leave a car whose origin is at its floor a metre up in the air.
 void VL_PlayerManager::settleOnGround() {
   auto* wheel = gameObject().GetComponentInChildren<physics::WheelCollider>();
   if (!wheel) return;
@@ -91,7 +93,7 @@ void VL_PlayerManager::settleOnGround() {
     return;
   }
   Vector3 at = transform().position();
-  at.y = hit.point.y + std::abs(at.y - from.y) + wheel->radius + wheel->suspensionDistance / 2;
+  at.y = hit.point.y + (at.y - from.y) + wheel->radius + wheel->suspensionDistance / 2;
   transform().setPosition(at);
 }
 

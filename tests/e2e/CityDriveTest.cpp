@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/Content.h"
 #include "gameplay/GameControllers.h"
 #include "gameplay/WaterFailure.h"
 #include "platform/character/Character.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/UI.h"
+#include "platform/vehicle/CarParts.h"
+#include "platform/vehicle/FuelTank.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "support/ShellFixture.h"
 #include "vehicles/CarSwitching.h"
+#include "vehicles/FuelAndDamage.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -112,6 +118,36 @@ TEST_F(CityDriveTest, DrivingIntoTheWaterFailsTheLevel) {
   // Once for the car, and once for the driver put out at its side in the water: each fall of
   // the walking character fails anew.
   EXPECT_EQ(analytics::Analytics::count("EnterWater_Failed"), 2);
+}
+
+// A car got into with no throttle idles where it stands: it is put on its wheels, not dropped,
+// so it never moves fast enough to drain the fuel gauge, and its revs stay at idle, so the tank
+// burns what idle burns.
+TEST_F(CityDriveTest, ACarGotIntoWithNoThrottleIdlesWhileItSettles) {
+  GameObject* parked = GameObject::Find("ParkedHatchback");
+  ASSERT_TRUE(walkTo(*parked, 3, 20));
+  step();
+  ui::FindButton("EnterCar")->Click();
+  auto* car = vehicle::SceneManager::Instance()->activePlayerVehicle.get();
+  ASSERT_NE(car, nullptr);
+  auto* tank = car->GetComponent<FuelTank>();
+  vehicle::MOTX_FuelTank* litres = car->OtherAddonsManager()->fuelTank.get();
+  ASSERT_TRUE(tank);
+  ASSERT_TRUE(litres);
+  float idle = car->Engine()->minEngineRPM;
+  float before = litres->fuelTankCapacity;
+  float seconds = 0, fastest = 0;
+  for (int frame = 0; frame < 90; ++frame) {
+    step();
+    seconds += engine::Time::deltaTime();
+    fastest = std::max(fastest, car->speed);
+    ASSERT_NEAR(car->engineRPM, idle, idle * 0.02f) << "frame " << frame;
+  }
+  EXPECT_LT(fastest, FuelTank::kMovingKmh);
+  EXPECT_FLOAT_EQ(tank->fuelFillAmount, FuelTank::kFull);
+  // The package's tank burns revs x consumption x 0.05 x 1e-5 litres a second.
+  float idleBurn = idle * litres->fuelConsumption * 0.05f * 1e-5f * seconds;
+  EXPECT_NEAR(before - litres->fuelTankCapacity, idleBurn, idleBurn * 0.05f);
 }
 
 int vehicleChanges = 0;

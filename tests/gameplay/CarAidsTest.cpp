@@ -86,6 +86,25 @@ TEST_F(CarAidsTest, ATrafficCarThatWasBesideScoresWhenItDropsBehindAboveTheMinim
   NearMissDetector::OnNearMiss.remove<&recordMiss>();
 }
 
+// A traffic car passed too slowly is forgotten once behind: speeding up later scores nothing.
+TEST_F(CarAidsTest, ACarPassedTooSlowlyScoresNoLaterNearMiss) {
+  NearMissDetector::OnNearMiss.add<&recordMiss>();
+  const float minimum = traffic::Settings::Instance().minimumNearMissSpeed;
+  auto* detector = car->AddComponent<NearMissDetector>();
+  detector->trafficCarsLayer = engine::LayerMask::Bit(kTrafficLayer);
+  GameObject* other = GameObject::Create("traffic car");
+  other->layer = kTrafficLayer;
+  other->transform().setPosition({-5, 0, 0});
+  other->AddComponent<physics::BoxCollider>()->setSize({1, 1, 4});
+  body->setVelocity({0, 0, (minimum - 10) / 3.6f});
+  runFor(2);  // past it, slowly
+  body->setVelocity({0, 0, (minimum + 20) / 3.6f});
+  runFor(1);
+  EXPECT_EQ(detector->nearMisses(), 0);
+  EXPECT_TRUE(misses.empty());
+  NearMissDetector::OnNearMiss.remove<&recordMiss>();
+}
+
 TEST_F(CarAidsTest, TriggersAndOtherLayersBesideTheCarAreNoTraffic) {
   auto* detector = car->AddComponent<NearMissDetector>();
   detector->trafficCarsLayer = engine::LayerMask::Bit(kTrafficLayer);

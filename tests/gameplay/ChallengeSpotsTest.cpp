@@ -2,17 +2,23 @@
 
 #include <string>
 
+#include "gameplay/CarAids.h"
 #include "gameplay/ChallengeSpots.h"
 #include "gameplay/GameControllers.h"
 #include "gameplay/MissionPanels.h"
 #include "gameplay/PhoneCall.h"
 #include "gameplay/Scenery.h"
 #include "gameplay/WaterFailure.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
+#include "platform/traffic/Traffic.h"
+#include "platform/vehicle/CarController.h"
 #include "shell/Currency.h"
+#include "shell/GameplayStart.h"
+#include "shell/Hooks.h"
 #include "support/ShellFixture.h"
 
 using engine::GameObject;
@@ -137,6 +143,24 @@ TEST_F(ChallengeSpotsTest, TheOfferCountsDownAndAcceptsItselfAfterSixSeconds) {
   EXPECT_TRUE(call->answered());
   EXPECT_TRUE(course->activeSelf());
   EXPECT_FALSE(start->gameObject().activeSelf());
+}
+
+// The start bar nudges the advert timer when it rings and again when its course starts; the
+// start is a stunt start: the countdown holds the car, and the other courses' spots stay.
+TEST_F(ChallengeSpotsTest, TheStartBarNudgesTheTimerAndStartsAStuntLevel) {
+  auto* timer = GameObject::Create("ad timer")->AddComponent<TimerScriptAD>();
+  auto* countdown = GameObject::Create("countdown")->AddComponent<StartView>();
+  GameObject* otherCourse = GameObject::Create("other start bar");
+  hub->_stuntLevels.allStunts.push_back(otherCourse);
+  step();
+  timer->myFloat = 13;
+  drive(start);
+  EXPECT_FLOAT_EQ(timer->myFloat, 23);
+  timer->myFloat = 13;
+  call->missionDone();
+  EXPECT_FLOAT_EQ(timer->myFloat, 23);
+  EXPECT_EQ(countdown->player.get(), car);
+  EXPECT_TRUE(otherCourse->activeSelf());
 }
 
 TEST_F(ChallengeSpotsTest, TakingTheOfferMovesTheCarToTheCourseStartAtRest) {
@@ -271,6 +295,50 @@ TEST_F(ChallengeSpotsTest, TheSpeedCameraCapturesFromItsThresholdUp) {
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
+// Each speed threshold at exactly its value: a camera captures from its speed up, a near miss
+// needs more than the traffic package's minimum.
+TEST_F(ChallengeSpotsTest, SpeedThresholdsAtExactlyTheirValue) {
+  UI_Elements& ui = hub->_ui_Elements;
+  ui.SpeedAchievedPanel = GameObject::Create("achieved");
+  ui.SpeedAchievedPanel->SetActive(false);
+  ui.speedCheckObject = GameObject::Create("too slow");
+  auto* camera = GameObject::Create("camera")->AddComponent<cameraDetector>();
+  camera->speed = 72;  // 20 m/s reads exactly 72 km/h
+  camera->manager = hub;
+  auto* controller = car->AddComponent<vehicle::CarController>();
+  auto* detector = car->AddComponent<NearMissDetector>();
+  detector->trafficCarsLayer = engine::LayerMask::Bit(12);
+  step();
+  controller->setEnabled(false);  // the speed stays what the case sets
+  struct Case {
+    const char* what;
+    bool camera;  // else a near miss
+    float kmh;
+    bool counts;
+  } cases[] = {
+      {"a camera passed at exactly its speed", true, 72, true},
+      {"a traffic car passed at exactly the minimum speed", false,
+       traffic::Settings::Instance().minimumNearMissSpeed, false},
+  };
+  for (const Case& c : cases) {
+    if (c.camera) {
+      body->setVelocity({0, 0, 20});
+      ASSERT_EQ(CarKmh(*car), c.kmh) << c.what;
+      camera->OnTriggerEnter(*carBox);
+      EXPECT_EQ(ui.SpeedAchievedPanel->activeSelf(), c.counts) << c.what;
+      continue;
+    }
+    GameObject* other = GameObject::Create("traffic car");
+    other->layer = 12;
+    other->transform().setPosition({-5, 0, 0});
+    other->AddComponent<physics::BoxCollider>()->setSize({1, 1, 4});
+    controller->speed = c.kmh;
+    body->setVelocity({0, 0, 10});
+    runFor(2);  // well past it
+    EXPECT_EQ(detector->nearMisses() == 1, c.counts) << c.what;
+  }
+}
+
 TEST_F(ChallengeSpotsTest, GoldCountsOnceAndStarsWorkOnEveryPass) {
   hub->gold.totalGold = 3;
   hub->gold.goldText = GameObject::Create("gold label")->AddComponent<ui::Text>();
@@ -384,6 +452,25 @@ TEST_F(MegaRampTest, LeavingTheLevelPutsTheCarAndTheCityBack) {
   EXPECT_EQ(render::RenderSettings::skybox.get(), &world);
   EXPECT_FALSE(manager->megaRampStart);
   EXPECT_FLOAT_EQ(body->drag, megaStuntManager::kGroundDrag);
+}
+
+// The ramp rings only for the car's collider on the ramp layer that carries the car's marker.
+TEST_F(MegaRampTest, OnlyTheMarkedColliderOnTheRampLayerRings) {
+  struct Case {
+    const char* what;
+    int layer;
+    bool marked;
+  } cases[] = {{"the ramp layer without the marker", megaRampDetector::kRampCarLayer, false},
+               {"the marker on the player car's layer", waterEffect::kPlayerCarLayer, true}};
+  for (const Case& c : cases) {
+    GameObject* part = GameObject::Create(c.what, car);
+    part->layer = c.layer;
+    if (c.marked) part->AddComponent<waterEffect>();
+    spot->OnTriggerEnter(*part->AddComponent<physics::BoxCollider>());
+    EXPECT_FALSE(ringing()) << c.what;
+    EXPECT_FALSE(manager->megaRampStart) << c.what;
+    EXPECT_FALSE(manager->player) << c.what;
+  }
 }
 
 TEST_F(MegaRampTest, ADeclinedRingLeavesNoDampingOn) {

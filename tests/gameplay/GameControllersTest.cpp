@@ -112,6 +112,23 @@ TEST_F(LevelHubTest, TimerCountsDownInMinutesAndSecondsTurningRedUnderThirty) {
   EXPECT_TRUE(hub->_ui_Elements.timeOverObj->activeSelf());
 }
 
+// The hurry colour starts below 30 seconds: a timer at exactly 30 is still white.
+TEST_F(LevelHubTest, TheTimerTurnsRedOnlyBelowThirtySeconds) {
+  struct Case {
+    float left;
+    const char* text;
+    bool red;
+  } cases[] = {{30, "00:30", false}, {29.99f, "00:29", true}};
+  for (const Case& c : cases) {
+    hub->totalTime = c.left;
+    hub->startTimer();
+    EXPECT_EQ(timerText(), c.text) << c.left;
+    EXPECT_EQ(timerRed(), c.red) << c.left;
+    EXPECT_EQ(hub->_ui_Elements.timerText->color, c.red ? math::Color::red() : math::Color::white())
+        << c.left;
+  }
+}
+
 // The mega-ramp levels as the time-over reset sees them.
 struct FakeMegaRamp : engine::Component, MegaRampLevels {
   Ref<physics::Rigidbody> car;
@@ -404,6 +421,9 @@ TEST_F(PlayerControlTest, SceneExitsRestoreTimeScaleAndGoThroughTheLoadingScene)
 }
 
 TEST_F(PlayerControlTest, BustedSequenceIsHeldByPauseAndEndsInAReload) {
+  // The panel outlives the reload here, so the test can see the restart take it down.
+  Ref<GameObject> busted = manager->IsBusted.get();
+  engine::DontDestroyOnLoad(busted.get());
   step();
   manager->RestartScene();
   EXPECT_TRUE(manager->uiElements._DialoguePopup->enabled());
@@ -424,6 +444,8 @@ TEST_F(PlayerControlTest, BustedSequenceIsHeldByPauseAndEndsInAReload) {
   EXPECT_EQ(Time::timeScale(), 1);
   step();
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "FakeLoading");
+  ASSERT_TRUE(busted);
+  EXPECT_FALSE(busted->activeSelf());
 }
 
 TEST_F(PlayerControlTest, AsksForAnInterstitialBeforeItsFirstFrame) {

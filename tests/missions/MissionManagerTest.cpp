@@ -419,6 +419,25 @@ TEST_F(MissionManagerTest, CountdownAndResultBoundaries) {
   EXPECT_FALSE(manager->GameElements.MissionCompleteText->activeSelf());
 }
 
+// Accepting while the exit button's brake phase runs keeps the player at the wheel of the mission
+// car, with the car's own drag.
+TEST_F(MissionManagerTest, AcceptingDuringAGetOutKeepsThePlayerInTheCar) {
+  controllerDetection* switcher = manager->detector.get();
+  ASSERT_TRUE(switcher);
+  switcher->controllerName = "Collectable";
+  body->drag = 0.05f;
+  offer();
+  switcher->getOutBtn();
+  switcher->getOutBtn();  // a second press schedules a second get-out
+  runFor(0.5f);
+  accept->Click();
+  runFor(2);
+  EXPECT_EQ(switcher->obj1.get(), car);
+  EXPECT_EQ(analytics::Analytics::count("PLAYER_HAS_EXITED_THE_VEHICLE"), 0);
+  EXPECT_FLOAT_EQ(body->drag, 0.05f);
+  EXPECT_EQ(manager->state(), "running");
+}
+
 // On foot with no car in the scene to seat the player in, the offer stays up and nothing starts.
 TEST_F(MissionManagerTest, AcceptingOnFootWithNoCarKeepsTheOffer) {
   manager->detector->obj1 = nullptr;

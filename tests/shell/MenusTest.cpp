@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Time.h"
 #include "shell/Currency.h"
 #include "shell/Menus.h"
 #include "shell/SettingsAssets.h"
@@ -249,10 +250,13 @@ TEST_F(ModeSelectionTest, UnlockModeFourOnlyWritesTheKey) {
   EXPECT_EQ(Prefs::GetInt("Mode"), 4);
 }
 
-TEST_F(ModeSelectionTest, StartShowsBannersAndLogs) {
+// Arriving from a paused or slowed game, the screen runs at normal speed with its sound on.
+TEST_F(ModeSelectionTest, StartShowsBannersRestoresTimeAndSoundAndLogs) {
   RecordingHandler* handler = addHandler();
   audio::AudioListener::setPause(true);
+  engine::Time::setTimeScale(0);
   step();
+  EXPECT_EQ(engine::Time::timeScale(), 1);
   EXPECT_EQ(handler->calls,
             (std::vector<std::string>{"Show_SmallBanner2", "ShowMediumBanner(BottomRight)"}));
   EXPECT_FALSE(audio::AudioListener::pause());

@@ -212,8 +212,12 @@ TEST_F(CarSwitchingTest, ExitSwapIsTimedFromGetOut) {
   runFor(1);
   detection->getOut();
   EXPECT_TRUE(shown(manager->allControllers[0].Controller));
+  // The driver lands in the parked car's entry trigger, which shows the enter button again.
+  approach();
+  ASSERT_TRUE(shown(manager->uiElements.carEnterBtn));
   runFor(0.65f);
   EXPECT_TRUE(shown(manager->uiElements.carExitBtn));
+  EXPECT_TRUE(shown(manager->uiElements.carEnterBtn));
   runFor(0.1f);
   EXPECT_FALSE(shown(manager->uiElements.carExitBtn));
   EXPECT_FALSE(shown(manager->uiElements.carEnterBtn));

@@ -95,6 +95,46 @@ TEST_F(DriftScoringTest, ADriftPaysAfterOneSecondAndIsBankedWhenTheTimerFalls) {
   VL_PlayerManager::OnDriftScoreAchieved.remove<&Counter::hit>(&counter);
 }
 
+// The slide timer's edges: a drift pays from exactly `driftTime` on, and is banked only once the
+// timer is below it (at exactly `driftTime` it is still fading).
+TEST_F(DriftScoringTest, TheSlideTimersBoundaries) {
+  struct Case {
+    const char* what;
+    float timer, dt;
+    bool sliding;
+    bool pays, banks;
+  } cases[] = {{"pays at exactly the drift time", 0.5f, 0.5f, true, true, false},
+               {"no pay (and banked) just below it", 0.25f, 0.5f, true, false, true},
+               {"still fading at exactly the drift time", 1.5f, 0.5f, false, false, false},
+               {"banked just below it", 1.5f, 0.75f, false, false, true}};
+  for (const Case& c : cases) {
+    Car car = makeCar();
+    car.scorer->totalDriftTime = c.timer;
+    car.scorer->currentDriftPoints = 100;
+    car.scorer->Score(c.dt, c.sliding);
+    EXPECT_EQ(car.scorer->currentDriftPoints > 100, c.pays) << c.what;
+    EXPECT_EQ(car.scorer->totalDriftPoints > 0, c.banks) << c.what;
+  }
+}
+
+// The drift distance counts only the metres slid while scoring; the distance driven counts all.
+TEST_F(DriftScoringTest, TheDriftDistanceCountsOnlyScoringSlides) {
+  struct Case {
+    const char* what;
+    float kmh;
+    bool sliding;
+    float driftMetres;
+  } cases[] = {{"sliding", 60, true, 10}, {"gripping", 60, false, 0}, {"too slow", 24, true, 0}};
+  for (const Case& c : cases) {
+    Car car = makeCar(c.kmh);
+    car.scorer->Score(kDt, c.sliding);  // from where it stands
+    car.controller->transform().setPosition({10, 0, 0});
+    car.scorer->Score(kDt, c.sliding);
+    EXPECT_FLOAT_EQ(car.scorer->totalDriftDistance, c.driftMetres) << c.what;
+    EXPECT_FLOAT_EQ(car.scorer->newdistance, 0.01f) << c.what;
+  }
+}
+
 TEST_F(DriftScoringTest, NoScoreBelowTheDriftSpeedOrAfterTheRace) {
   Car slow = makeCar(24);
   slide(*slow.scorer, 3);
@@ -176,28 +216,32 @@ TEST_F(DriftScoringTest, TheScorerAddsItsBumper) {
 }
 
 TEST_F(DriftScoringTest, TheScorerSettlesTheCarOnTheGroundAndLiftsItsTyreForces) {
-  GameObject* ground = GameObject::Create("Ground");
-  ground->transform().setPosition({0, -0.5f, 0});
-  ground->AddComponent<physics::BoxCollider>()->setSize({50, 1, 50});
-  GameObject* root;
-  physics::WheelCollider* physicsWheel;
-  {
-    Batch batch;
-    root = GameObject::Create("Car");
-    root->transform().setPosition({3, 5, 4});
-    GameObject* wheel = GameObject::Create("Wheel", root);
-    wheel->transform().setLocalPosition({0.8f, 0.5f, 1.2f});
-    physicsWheel = wheel->AddComponent<physics::WheelCollider>();
-    physicsWheel->radius = 0.3f;
-    physicsWheel->suspensionDistance = 0.2f;
-    wheel->AddComponent<vehicle::WheelCollider>();
-    root->AddComponent<vehicle::CarController>()->setEnabled(false);
-    root->AddComponent<VL_PlayerManager>();
+  // A wheel mounted below the car's origin, and one above it (an origin at the car's floor): either
+  // way the wheel ends its radius and half its suspension travel above the ground.
+  for (float mountHeight : {-0.5f, 0.5f}) {
+    engine::Engine::get().Reset();
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform().setPosition({0, -0.5f, 0});
+    ground->AddComponent<physics::BoxCollider>()->setSize({50, 1, 50});
+    GameObject* root;
+    physics::WheelCollider* physicsWheel;
+    {
+      Batch batch;
+      root = GameObject::Create("Car");
+      root->transform().setPosition({3, 5, 4});
+      GameObject* wheel = GameObject::Create("Wheel", root);
+      wheel->transform().setLocalPosition({0.8f, mountHeight, 1.2f});
+      physicsWheel = wheel->AddComponent<physics::WheelCollider>();
+      physicsWheel->radius = 0.3f;
+      physicsWheel->suspensionDistance = 0.2f;
+      wheel->AddComponent<vehicle::WheelCollider>();
+      root->AddComponent<vehicle::CarController>()->setEnabled(false);
+      root->AddComponent<VL_PlayerManager>();
+    }
+    EXPECT_NEAR(physicsWheel->transform().position().y, 0.3f + 0.1f, 1e-4) << mountHeight;
+    EXPECT_EQ(root->transform().position().x, 3);
+    EXPECT_FLOAT_EQ(physicsWheel->forceAppPointDistance, 0.1f);
   }
-  // Ground height + the wheel's height on the car + its radius + half its suspension travel.
-  EXPECT_NEAR(root->transform().position().y, 0 + 0.5f + 0.3f + 0.1f, 1e-4);
-  EXPECT_EQ(root->transform().position().x, 3);
-  EXPECT_FLOAT_EQ(physicsWheel->forceAppPointDistance, 0.1f);
 }
 
 TEST_F(DriftScoringTest, TheTimerLabelReadsMinutesSecondsAndHundredths) {
@@ -305,6 +349,20 @@ TEST_F(DriftScoringTest, TheHudAnnouncesEachBankedDrift) {
   EXPECT_EQ(hud.mp->text, "2 X");
 }
 
+// The coins label shows what is banked; the running drift's coins are not the player's yet.
+TEST_F(DriftScoringTest, TheHudsCoinsAreTheBankedCoins) {
+  Hud hud = makeHud();
+  auto* coins = GameObject::Create("Coins")->AddComponent<ui::Text>();
+  hud.hud->currentCoins = coins;
+  Car car = makeCar();
+  car.controller->setEnabled(false);
+  hud.hud->player = car.scorer;
+  car.scorer->totalDriftCoins = 7;
+  car.scorer->currentDriftCoins = 3;
+  step();
+  EXPECT_EQ(coins->text, "7");
+}
+
 TEST_F(DriftScoringTest, PausingSlowsOnlyOfflineAndLeavingResetsTheTimeScale) {
   struct Case {
     bool offline;
@@ -312,13 +370,18 @@ TEST_F(DriftScoringTest, PausingSlowsOnlyOfflineAndLeavingResetsTheTimeScale) {
   } cases[] = {{false, 1}, {true, 0}};
   for (const Case& c : cases) {
     engine::Engine::get().Reset();
+    Hud hud = makeHud();
+    hud.hud->optionsPanel = GameObject::Create("Options");
     auto* race = GameObject::Create("RaceManager")->AddComponent<VL_GameplayManager>();
     race->offlineMode = c.offline;
     race->Pause();
     EXPECT_TRUE(race->paused());
     EXPECT_EQ(Time::timeScale(), c.pausedScale) << c.offline;
+    // The pause event goes out in every mode: the options panel opens online too.
+    EXPECT_TRUE(hud.hud->optionsPanel->activeSelf()) << c.offline;
     race->Pause();
     EXPECT_EQ(Time::timeScale(), 1) << c.offline;
+    EXPECT_FALSE(hud.hud->optionsPanel->activeSelf()) << c.offline;
     race->Pause();
     race->Quit();
     EXPECT_EQ(Time::timeScale(), 1) << c.offline;

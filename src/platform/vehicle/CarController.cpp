@@ -220,6 +220,9 @@ void CarController::updateEngine(float dt) {
     float slipping = eng->minEngineRPM + fuelInput * (engage - eng->minEngineRPM);
     float freeRev = eng->minEngineRPM + fuelInput * (eng->maxEngineRPM - eng->minEngineRPM);
     target = NGearNow || clutchInput > 0.5f ? freeRev : std::max(wheelDriven, slipping);
+    // A running engine turns at least at idle, so a car made with its engine on does not crank
+    // up from rest.
+    engineRPM = std::max(engineRPM, eng->minEngineRPM);
   }
   float lag = eng->engineInertia + (clutch && !NGearNow ? clutch->clutchInertia : 0);
   engineRPM += (target - engineRPM) * math::Clamp01(dt / std::max(lag, dt));

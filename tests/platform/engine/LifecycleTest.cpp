@@ -71,20 +71,38 @@ TEST_F(LifecycleTest, BatchWakesAfterFieldsAreSet) {
   EXPECT_EQ(calls, (std::vector<std::string>{"set.Awake", "set.OnEnable"}));
 }
 
+// A component disabled before its first frame, whether in its batch or after it woke enabled,
+// starts only once it is enabled again.
 TEST_F(LifecycleTest, DisabledComponentStartsOnlyOnceEnabled) {
-  auto* o = GameObject::Create("o");
-  Probe* p = nullptr;
-  {
-    Batch batch;
-    p = o->AddComponent<Probe>();
-    p->setEnabled(false);
+  struct Case {
+    const char* what;
+    bool inBatch;
+    std::vector<std::string> beforeEnable;
+  } cases[] = {{"disabled in its batch", true, {"p.Awake"}},
+               {"enabled, then disabled before its first frame",
+                false,
+                {"p.Awake", "p.OnEnable", "p.OnDisable"}}};
+  for (const Case& c : cases) {
+    calls.clear();
+    auto* o = GameObject::Create("o");
+    Probe* p = nullptr;
+    {
+      Batch batch;
+      p = o->AddComponent<Probe>();
+      if (c.inBatch) p->setEnabled(false);
+    }
+    if (!c.inBatch) p->setEnabled(false);
+    step();
+    EXPECT_EQ(calls, c.beforeEnable) << c.what;
+    calls.clear();
+    p->setEnabled(true);
+    step();
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}))
+        << c.what;
+    engine::Destroy(o);
+    step();
   }
-  step();
-  EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake"}));
-  p->setEnabled(true);
-  step();
-  EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update",
-                                             "p.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, PhysicsStepsFollowScaledTime) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Event.h"
+#include "platform/engine/Registry.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -270,6 +272,27 @@ TEST_F(ObjectsTest, SceneLoadTakesEffectNextFrameAndKeepsPersistentObjects) {
   EXPECT_FALSE(inA);
   EXPECT_EQ(GameObject::Find("keeper"), keeper);
   EXPECT_EQ(Marker::awakes, 1);
+}
+
+// The old scene's objects are gone, their OnDestroy run and the registry emptied of them, before
+// the next scene's builder runs: a new manager never meets the old one.
+struct Ender : Component {
+  static inline std::vector<std::string> order;
+  void OnDestroy() override { order.push_back("A ends"); }
+};
+
+TEST_F(ObjectsTest, ALoadedSceneIsBuiltOnlyAfterTheOldOneIsGone) {
+  Ender::order.clear();
+  SceneManager::Register("A", [] { GameObject::Create("inA")->AddComponent<Ender>(); });
+  SceneManager::Register("B", [] {
+    bool oldSeen = GameObject::Find("inA") || engine::Find<Ender>();
+    Ender::order.push_back(oldSeen ? "B built beside A" : "B built");
+  });
+  SceneManager::LoadScene("A");
+  step();
+  SceneManager::LoadScene("B");
+  step();
+  EXPECT_EQ(Ender::order, (std::vector<std::string>{"A ends", "B built"}));
 }
 
 TEST_F(ObjectsTest, UnknownSceneIsRefusedAndCurrentStays) {
