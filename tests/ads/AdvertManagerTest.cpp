@@ -115,6 +115,46 @@ TEST_F(AdvertManagerTest, RewardsArePaidOnceWhenEachKindSays) {
   }
 }
 
+// After AdMob's video fails to open, the second network has the video turn. Its show decides
+// what is paid and where the next video comes from; after its failure AdMob's video is loaded
+// again, so the video turn pays once more.
+TEST_F(AdvertManagerTest, TheSecondNetworksVideoPaysOnlyWhenCompletedAndHandsBackToAdmob) {
+  struct Case {
+    const char* name;
+    ads_sdk::Watch watch;
+    int paid;
+    bool backOnAdmob;
+  };
+  for (Case c : {Case{"completed", ads_sdk::Watch::Complete, 1, true},
+                 Case{"skipped", ads_sdk::Watch::Skip, 0, false},
+                 Case{"fails to show", ads_sdk::Watch::Fail, 0, true}}) {
+    engine::Engine::get().Reset();
+    AdmobAdsManager* m = start(kQuick);
+    int paid = 0;
+    Sdks::get().setNextWatch(ads_sdk::Watch::Fail);
+    m->ShowRewardedVideo(counting(paid));
+    runFor(1);
+    ASSERT_TRUE(m->NimboRewarded) << c.name;
+    runFor(5);  // the second network's video loads
+    Sdks::get().setNextWatch(c.watch);
+    m->ShowRewardedVideo(counting(paid));
+    runFor(20);
+    EXPECT_EQ(paid, c.paid) << c.name;
+    if (!c.backOnAdmob) {
+      EXPECT_TRUE(m->NimboRewarded) << c.name;
+      continue;
+    }
+    if (c.watch == ads_sdk::Watch::Fail) {
+      ASSERT_TRUE(m->RewardVideo_High_Ecpm) << c.name;
+      EXPECT_TRUE(m->IsRewardedAdReady()) << c.name << ": AdMob's video was not loaded again";
+      Sdks::get().setNextWatch(ads_sdk::Watch::Complete);
+      m->ShowRewardedVideo(counting(paid));
+      runFor(20);
+      EXPECT_EQ(paid, 1) << c.name;
+    }
+  }
+}
+
 TEST_F(AdvertManagerTest, ALaterShowReplacesTheEarlierReward) {
   AdmobAdsManager* m = start(kQuick);
   int first = 0, second = 0;
