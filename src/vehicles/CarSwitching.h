@@ -7,6 +7,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/SceneRegistry.h"
+#include "vehicles/DriftScoring.h"
 
 // Getting into a parked car and out again.
 
@@ -59,6 +60,8 @@ class controllerDetection : public engine::Component, public CarSwitcher {
  private:
   engine::GameObject* markerOf(const engine::GameObject& entryTrigger) const;
   void handOver(vehicle::CarController& copy);
+
+  VL_PlayerManager::Banked banked_;  // from the car last got out of, for the next one
 };
 
 // The end of the entry fade: bound in the scene.
