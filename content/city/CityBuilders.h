@@ -58,6 +58,14 @@ ResultPanel LevelResult(City& city, gameManager& hub, const std::string& name,
                         const std::string& title, const std::string& labels,
                         const std::string& button, std::function<void()> then = {});
 
+// A driveable copy of a car template, named "Drive" + its name: on the player-car layer, with
+// its exit marker, its water trigger and its ramp sensor.
+engine::GameObject* DriveableTemplate(const engine::GameObject& original);
+// What makes `root` a car the player gets into: the marker naming `drive`, the template a copy
+// is made of, and the entry trigger `entryName` that seats the player.
+void ParkedLayout(engine::GameObject& root, vehicle::CarController* drive,
+                  const std::string& entryName);
+
 void CityRoots(City& city);
 void Streets(City& city);
 void ParkedCars(City& city);

@@ -86,16 +86,34 @@ VL_UICanvasManager* DriftHud(VL_GameplayManager* race) {
   return hud;
 }
 
-// The player walks the city and races in the car they get into, so no second player car is
-// spawned; the start is where a car that falls off the city is put back.
+// The car chosen in the garage stands parked at the start, beside the walking player and off
+// their ways to the street cars; the start is also where a car that falls off the city is put
+// back.
 VL_GameplayManager* RaceManager(GameObject* city) {
   GameObject* start = Node("RaceStart", city);
-  start->transform().setPosition({-8, 0.5f, -10});
+  start->transform().setPosition({-1, 0.5f, -20});
   auto* race = Node("RaceManager")->AddComponent<VL_GameplayManager>();
   race->spawnPoints = {start};
-  race->spawnSelectedCar = false;
+  race->spawnParked = true;
   race->offlineMode = true;  // no other players: a pause stops the game
   return race;
+}
+
+// Each showroom car as the race manager puts it at the start: with the garage's parts and laid
+// out like a parked car whose driveable template is its own equipped copy, so every car the
+// player gets out of it carries what the garage stored. Only that copy scores and keeps a tank
+// and health: the parked car shares its id, and one live car per id is the one the gauges read.
+// Kept from an earlier visit of the city.
+void SelectableCars() {
+  VL_PlayerCars* catalogue = VL_PlayerCars::instance();
+  if (!catalogue) return;
+  for (SelectablePlayerCars& entry : catalogue->playerCars) {
+    if (!entry.car || entry.car->transform().Find(kSelectedCarEntry)) continue;
+    GameObject* drive = DriveableTemplate(*entry.car);
+    EquipDriveable(*drive);
+    entry.car = engine::CopyAsTemplate(*entry.car, entry.car->name);
+    ParkedLayout(*entry.car, drive->GetComponent<vehicle::CarController>(), kSelectedCarEntry);
+  }
 }
 
 // A catch under the whole city: a car that falls off the edge is put back at the start.
@@ -136,13 +154,7 @@ void BuildDriftAndFuel(City& city) {
   for (GameObject* car : city.driveableCars) EquipDriveable(*car);
   // The race manager spawns from the showroom's list: equipped copies, so the plain templates
   // (traffic, the test ground) stay as they are.
-  if (VL_PlayerCars* catalogue = VL_PlayerCars::instance()) {
-    for (SelectablePlayerCars& entry : catalogue->playerCars) {
-      if (!entry.car || entry.car->GetComponent<VL_PlayerManager>()) continue;
-      entry.car = engine::CopyAsTemplate(*entry.car, entry.car->name);
-      EquipDriveable(*entry.car);
-    }
-  }
+  SelectableCars();
   FuelAndDamagePanels();
   VL_GameplayManager* race = RaceManager(city.root);
   city.driftHud = DriftHud(race);

@@ -13,6 +13,9 @@ namespace content {
 // that has them already is left as it is.
 void EquipDriveable(engine::GameObject& carTemplate);
 
+// The entry trigger of the car chosen in the garage, parked at the race's start.
+inline constexpr const char* kSelectedCarEntry = "SelectedCarEntry";
+
 // The city's drift HUD, race manager, fuel and damage panels, gas station, props and
 // out-of-bounds catch; every driveable car in the city and the showroom's cars are equipped.
 void BuildDriftAndFuel(City& city);

@@ -17,14 +17,11 @@ using math::Quaternion;
 using math::Vector3;
 
 namespace content {
-namespace {
 
 // The copy the player drives: the car template on the player-car layer, with its marker, its
 // exit point on the driver's side and the water trigger that throws the driver out.
-GameObject* DriveableTemplate(const char* carName) {
-  GameObject* original = CarTemplate(carName);
-  if (!original) return nullptr;
-  GameObject* car = engine::CopyAsTemplate(*original, std::string("Drive") + carName);
+GameObject* DriveableTemplate(const GameObject& original) {
+  GameObject* car = engine::CopyAsTemplate(original, "Drive" + original.name);
   car->layer = waterEffect::kPlayerCarLayer;
   // Triggers meet the car's own object, where the marker is, so the body box sits there too.
   engine::Transform* body = car->transform().Find("Body");
@@ -58,8 +55,28 @@ GameObject* DriveableTemplate(const char* carName) {
   return car;
 }
 
-// A parked car as the car switch expects it: its root, an entry trigger and the marker with
-// the exit point and the driveable template.
+void ParkedLayout(GameObject& root, vehicle::CarController* drive, const std::string& entryName) {
+  GameObject* marker = Node("Marker", &root);
+  auto* engineMarker = marker->AddComponent<carEngineEnable>();
+  GameObject* exitPoint = Node("ExitPoint", marker);
+  exitPoint->transform().setLocalPosition({-2.2f, 0, 0.5f});
+  engineMarker->playerPosition = exitPoint;
+  engineMarker->motxCarEngine = drive;
+  marker->SetActive(false);
+
+  GameObject* entry = Node(entryName, &root);
+  entry->tag = "Collectable";
+  entry->transform().setLocalPosition({0, 0.5f, 0});
+  auto* volume = entry->AddComponent<physics::BoxCollider>();
+  volume->setTrigger(true);
+  volume->setSize({6, 2, 6.5f});
+  entry->AddComponent<controllerCollision>()->carEngineEnabled = marker;
+}
+
+namespace {
+
+// A street car: a body to walk into and the stock model to drive, so no car in town shows what
+// the player bought in the garage for theirs.
 void ParkedCar(const char* carName, Vector3 at, float heading, City& city) {
   GameObject* root = Node(std::string("Parked") + carName, city.cars);
   root->transform().setPosition(at);
@@ -67,25 +84,11 @@ void ParkedCar(const char* carName, Vector3 at, float heading, City& city) {
   GameObject* body = Node("Body", root);
   body->transform().setLocalPosition({0, 0.8f, 0});
   body->AddComponent<physics::BoxCollider>()->setSize({1.8f, 1.2f, 4.2f});
-
-  GameObject* marker = Node("Marker", root);
-  auto* engineMarker = marker->AddComponent<carEngineEnable>();
-  GameObject* exitPoint = Node("ExitPoint", marker);
-  exitPoint->transform().setLocalPosition({-2.2f, 0, 0.5f});
-  engineMarker->playerPosition = exitPoint;
-  if (GameObject* drive = DriveableTemplate(carName)) {
-    engineMarker->motxCarEngine = drive->GetComponent<vehicle::CarController>();
-    city.driveableCars.push_back(drive);
-  }
-  marker->SetActive(false);
-
-  GameObject* entry = Node("EntryTrigger", root);
-  entry->tag = "Collectable";
-  entry->transform().setLocalPosition({0, 0.5f, 0});
-  auto* volume = entry->AddComponent<physics::BoxCollider>();
-  volume->setTrigger(true);
-  volume->setSize({6, 2, 6.5f});
-  entry->AddComponent<controllerCollision>()->carEngineEnabled = marker;
+  GameObject* stock = StockCarTemplate(carName);
+  GameObject* drive = stock ? DriveableTemplate(*stock) : nullptr;
+  if (drive) city.driveableCars.push_back(drive);
+  ParkedLayout(*root, drive ? drive->GetComponent<vehicle::CarController>() : nullptr,
+               "EntryTrigger");
 }
 
 }  // namespace

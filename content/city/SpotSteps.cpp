@@ -11,6 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/SceneRegistry.h"
 #include "shell/Currency.h"
 
 using steps::Args;
@@ -44,9 +45,10 @@ bool expectNearMisses(Play&, const Args& a, std::string& failure) {
   return false;
 }
 
-// The car the player drives: the scene's one car controller.
+// The car the player drives, not the one parked at the start.
 vehicle::CarController* drivenCar(std::string& failure) {
-  auto* car = engine::Find<vehicle::CarController>();
+  vehicle::SceneManager* registry = vehicle::SceneManager::Instance();
+  vehicle::CarController* car = registry ? registry->activePlayerVehicle.get() : nullptr;
   if (!car) failure = "nobody drives a car";
   return car;
 }

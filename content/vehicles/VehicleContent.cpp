@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "content/menus/Garage.h"
 #include "gameplay/CarAids.h"
@@ -169,7 +170,7 @@ void driftTrim(GameObject& car, const CarTuning& t) {
   trim->rearAxle.AntiRollForce.drift = t.antiRoll * 0.5f;
 }
 
-GameObject* buildCar(const std::string& name, const CarTuning& t) {
+GameObject* buildCar(const std::string& name, const CarTuning& t, bool garage) {
   GameObject* car = GameObject::CreateTemplate(name);
   auto* body = car->AddComponent<physics::Rigidbody>();
   body->mass = t.mass;
@@ -217,7 +218,7 @@ GameObject* buildCar(const std::string& name, const CarTuning& t) {
   addons->boost = addons->gameObject().AddComponent<vehicle::Boost>();
   car->AddComponent<vehicle::CarController>();
   driftTrim(*car, t);
-  EquipGarage(*car);
+  if (garage) EquipGarage(*car);
   return car;
 }
 
@@ -229,19 +230,23 @@ GameObject* staticBox(const char* name, Vector3 at, Vector3 size, Vector3 euler 
   return o;
 }
 
-}  // namespace
-
-GameObject* CarTemplate(std::string_view name) {
-  static std::map<std::string, engine::Ref<GameObject>, std::less<>> built;
+GameObject* carTemplate(std::string_view name, bool garage) {
+  static std::map<std::pair<std::string, bool>, engine::Ref<GameObject>> built;
   auto tuning = tunings().find(name);
   if (tuning == tunings().end()) {
     engine::Debug::LogError("No car template named \"" + std::string(name) + "\"");
     return nullptr;
   }
-  engine::Ref<GameObject>& slot = built[tuning->first];
-  if (!slot) slot = buildCar(tuning->first, tuning->second);
+  engine::Ref<GameObject>& slot = built[{tuning->first, garage}];
+  if (!slot) slot = buildCar(tuning->first, tuning->second, garage);
   return slot.get();
 }
+
+}  // namespace
+
+GameObject* CarTemplate(std::string_view name) { return carTemplate(name, true); }
+
+GameObject* StockCarTemplate(std::string_view name) { return carTemplate(name, false); }
 
 vehicle::SceneManager* VehicleManagers() {
   auto* registry = GameObject::Create("MOTX_SceneManager")->AddComponent<vehicle::SceneManager>();

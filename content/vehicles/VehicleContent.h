@@ -15,6 +15,8 @@ void RegisterVehicleContent();
 // A car template by name, rebuilt when an engine reset has destroyed it; null (with a log line)
 // for an unknown name.
 engine::GameObject* CarTemplate(std::string_view name);
+// The same model without the garage's parts: it never shows what the player bought for theirs.
+engine::GameObject* StockCarTemplate(std::string_view name);
 
 // Flat ground 400 m wide from z = -200 to a 5800 m long straight; a wall across the lane x = -30 at
 // z = 50; a 15° ramp in the lane x = 30 starting at z = 30 whose top edge, 3.1 m high, is at z

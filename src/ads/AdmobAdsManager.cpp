@@ -335,6 +335,8 @@ void AdmobAdsManager::onNimbo(const std::string& callback, const std::string& pl
       rAdStatus = AdsLoadingStatus::NotLoaded;
       RewardVideo_High_Ecpm = true;
       NimboRewarded = false;
+      // AdMob's video was dropped when it failed; without a new one every later turn is empty.
+      LoadRewardedVideo();
     }
   } else if (callback == "complete") {
     trace("closed " + std::string(interstitial ? "interstitial" : "rewarded") + " nimbo");

@@ -67,6 +67,10 @@ class AdmobAdsManager : public Handler {
   bool IsRewardedInterstitialAdReady() override;
 
   bool initialized() const { return isAdmobInitialized_; }
+  // Whether the consent flow has ended, so adverts may be requested.
+  bool consentAnswered() const { return sdksStarted_; }
+  // The request every advert goes out with: it carries the consent answer.
+  ads_sdk::AdRequest request() const { return {personalised_}; }
   bool bannerShown(BannerSlot s) const;
   AdsLoadingStatus bannerStatus(BannerSlot s) const { return slot(s).status; }
   int rewardsPaid() const { return rewardsPaid_; }
@@ -95,7 +99,6 @@ class AdmobAdsManager : public Handler {
   bool consentEnded(bool& personalised) const;
   void onAdaptersReady();
   bool removeAds() const;
-  ads_sdk::AdRequest request() const { return {personalised_}; }
   void retryLater(Kind k);
   void loaded(Kind k) { retries_[k] = {}; }
   void runRetries(double now);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ads/AdmobAdsManager.h"
+#include "platform/ads/AdSdk.h"
 #include "platform/engine/Clock.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -17,13 +19,22 @@ bool AppOpenAdController::IsAdAvailable() const {
   return appOpenAd && appOpenAd->CanShowAd() && engine::Clock::localNow() < _expireTime;
 }
 
+// Like every other advert: asked for only once the consent flow has ended (a request before
+// that waits for it), never while offline, and with the player's answer.
 void AppOpenAdController::LoadAppOpenAd() {
   if (removeAds()) return;
   if (appOpenAd) appOpenAd->Destroy();
   appOpenAd = nullptr;
+  auto* manager = engine::Find<AdmobAdsManager>();
+  loadAfterConsent_ = !manager || !manager->consentAnswered();
+  if (loadAfterConsent_) return;
+  if (!ads_sdk::Sdks::get().reachable()) {
+    engine::Debug::Log("The app open ad is not loaded while offline.");
+    return;
+  }
   engine::Debug::Log("Loading the app open ad.");
   hooks::Trace("advert load app-open");
-  ads_sdk::FullScreenAd::Load(ads_sdk::Format::AppOpen, _adUnitId, {},
+  ads_sdk::FullScreenAd::Load(ads_sdk::Format::AppOpen, _adUnitId, manager->request(),
                               [poster = poster_, this](auto ad, auto error) {
                                 poster.post([this, ad, error] { onLoaded(ad, error); });
                               });
@@ -80,6 +91,10 @@ void AppOpenAdController::ShowAppOpenAd() {
   engine::Debug::Log("Showing app open ad.");
   hooks::Trace("advert full-screen show app-open");
   appOpenAd->Show();
+}
+
+void AppOpenAdController::Update() {
+  if (loadAfterConsent_) LoadAppOpenAd();
 }
 
 // A resume that returns from the manager's own advert shows nothing.

@@ -21,6 +21,7 @@ class AppOpenAdController : public engine::Component, public AppOpenAdService {
 
   AppOpenAdController();
   void OnApplicationPause(bool paused) override;
+  void Update() override;
 
   bool IsAdAvailable() const;
   void LoadAppOpenAd() override;
@@ -34,4 +35,5 @@ class AppOpenAdController : public engine::Component, public AppOpenAdService {
   engine::Poster poster_;
   std::shared_ptr<ads_sdk::FullScreenAd> appOpenAd;
   std::chrono::local_seconds _expireTime{};
+  bool loadAfterConsent_ = false;  // asked for before the consent flow ended
 };

@@ -51,8 +51,12 @@ void missionLoadingPanel::Start() {
 
 void missionLoadingPanel::OnLate() { hooks::StandardInterstitialRequest(); }
 
+// The car the panel froze is the one let go: the city has more cars than the player's (the one
+// parked at the start), and the first one found may be another.
 void missionLoadingPanel::WhileLate() {
-  if (auto* car = engine::Find<vehicle::CarController>()) {
+  if (player) {
+    setKinematic(player->GetComponent<physics::Rigidbody>(), false);
+  } else if (auto* car = engine::Find<vehicle::CarController>()) {
     setKinematic(car->Rigid(), false);
   }
 }

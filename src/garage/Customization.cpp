@@ -177,17 +177,21 @@ PlayerCustomization* HX_Customization::Shown() const {
 }
 
 void HX_Customization::OnEnable() {
+  ShownChanged();
+  showCoins();
+  onStart();
+}
+
+// A preview belongs to the character it was made on: another one shown starts with no buy
+// button, so a buy never charges for what the new character owns.
+void HX_Customization::ShownChanged() {
   colors();
   if (PlayerCustomization* shown = Shown()) {
     if (defaultColor) defaultColor->color = shown->defaultColor;
     if (!allColors.empty()) allColors[0] = shown->defaultColor;
   }
-  setShown(buyColorsBtn.get(), false);
-  setShown(buyTyresBtn.get(), false);
   for (Dress dress : {Dress::Colour, Dress::Tyres, Dress::Spoilers, Dress::Decals})
     refreshPrices(dress);
-  showCoins();
-  onStart();
 }
 
 void HX_Customization::showCoins() {

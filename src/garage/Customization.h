@@ -114,6 +114,8 @@ class HX_Customization : public engine::Component {
 
   // The character the selection screen shows, or null.
   PlayerCustomization* Shown() const;
+  // The selection showed another character while the panel is open.
+  void ShownChanged();
 
  private:
   void hideBuyButtons();

@@ -87,8 +87,10 @@ void VL_UIBuyPart::CheckPurchase() {
   priceLabel->text = purchased ? "" : std::to_string(price);
 }
 
+// Decided on the car shown now: the panel may have opened on another car.
 void VL_UIBuyPart::Upgrade() {
   if (!hasManager()) return;
+  CheckPurchase();
   if (purchased) {
     apply();
   } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "garage/Customization.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -53,6 +54,7 @@ void HX_PlayerSelection::Refresh() {
   if (!shown.Locked) setShown(Selection_UI.buywithWatchVideo.get(), false);
   setUsable(Selection_UI.PrevBtn.get(), current != 0);
   setUsable(Selection_UI.NextBtn.get(), current != last);
+  if (auto* panel = engine::Find<HX_Customization>()) panel->ShownChanged();
 }
 
 void HX_PlayerSelection::Previous() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "garage/Paint.h"
 #include "garage/Upgrades.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Log.h"
@@ -132,6 +133,8 @@ void VL_MainMenuManager::showSelected() {
   if (!currentCar) return;
   currentCar->gameObject().SetActive(true);
   vehicle::SceneManager::RegisterPlayerVehicle(currentCar.get(), false, false);
+  // Open buy buttons show what this car owns; hidden ones check when they open.
+  for (VL_UIBuyPart* button : engine::All<VL_UIBuyPart>()) button->CheckPurchase();
 }
 
 void VL_MainMenuManager::SelectPrevious() {

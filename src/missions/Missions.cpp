@@ -256,15 +256,14 @@ void MissionManager::CompleteMission() {
   }
 }
 
-// The manager pays nothing: the complete panel's buttons do.
+// The manager pays nothing: the complete panel's buttons do. The reward line and its double
+// are shown again for a rewarded mission after one without a reward hid them.
 void MissionManager::writeRewards() {
   const MissionData* mission = currentMission();
-  if (mission && mission->IsRewardBased && mission->CoinReward > 0) {
-    write(GameElements.MissionCompleteReward, std::to_string(mission->CoinReward));
-    return;
-  }
-  show(GameElements.MissionCompleteRewardCoinsObj, false);
-  show(GameElements.DoubleRewardBtn, false);
+  bool rewarded = mission && mission->IsRewardBased && mission->CoinReward > 0;
+  if (rewarded) write(GameElements.MissionCompleteReward, std::to_string(mission->CoinReward));
+  show(GameElements.MissionCompleteRewardCoinsObj, rewarded);
+  show(GameElements.DoubleRewardBtn, rewarded);
 }
 
 // The game freezes under the result panel until one of its buttons restores the time scale.

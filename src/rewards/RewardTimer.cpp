@@ -72,9 +72,8 @@ void RewardTimer::Start() {
 void RewardTimer::CheckReady() {
   currentDate = localNow();
   Seconds elapsed = currentDate - oldDate;
-  // A clock moved back would leave more than a day to wait: the wait never exceeds the day.
-  long long remaining = std::min(kDaySeconds, kDaySeconds - elapsed.count());
-  timeRemaining = static_cast<float>(remaining);
+  // A clock moved back makes the wait longer than a day; the label tells it as it is.
+  timeRemaining = static_cast<float>(kDaySeconds - elapsed.count());
   if (timeRemaining > 0 && timeText) {
     float shown = timeRemaining - engine::Time::deltaTime();
     timeText->text = rewards::FormatClock(Seconds(static_cast<long long>(shown)));
@@ -134,6 +133,7 @@ void RewardTimer::ClaimReward(int i) {
   showChild(congratesPanel, 1, false);
   setShown(congratesPanel, true);
   currentReward = 100 * i + 100;
+  doubleAsked_ = false;
   VL_API::AddCurrency(currentReward);
   StartCoroutine(ShowChoiceSoon());
 }
@@ -149,7 +149,12 @@ void RewardTimer::CallitOnEnable() {
   if (after2x) after2x->text = std::to_string(After2x);
 }
 
-void RewardTimer::DoubleReward() { rewards::ShowRewardedFor(this, &RewardTimer::DoubleTheReward); }
+// One double per claim: a second press, before or after the first video pays, asks for nothing.
+void RewardTimer::DoubleReward() {
+  if (doubleAsked_) return;
+  doubleAsked_ = true;
+  rewards::ShowRewardedFor(this, &RewardTimer::DoubleTheReward);
+}
 
 void RewardTimer::DoubleTheReward() {
   currentReward = 2 * currentReward;

@@ -60,4 +60,6 @@ class RewardTimer : public engine::Component {
   void CheckReady();
   void showReady(int day);
   engine::Sequence ShowChoiceSoon();
+
+  bool doubleAsked_ = false;  // the result panel's double was pressed
 };

@@ -53,9 +53,9 @@ void TimerForSpin::UpdateState() {
 void TimerForSpin::refreshLabels(std::optional<Seconds> lastClaim) {
   std::string text = TimerForWhat;
   if (!canClaimReward && lastClaim) {
-    // A clock moved back never shows more than one cooldown; the current second counts as begun.
-    Seconds period = hoursToSeconds(claimCooldown);
-    Seconds left = std::min(*lastClaim + period - utcNow(), period) - Seconds(1);
+    // A clock moved back lengthens the wait and the label says so; the current second counts as
+    // begun.
+    Seconds left = *lastClaim + hoursToSeconds(claimCooldown) - utcNow() - Seconds(1);
     text = rewards::FormatClock(left);
   }
   for (auto& label : Status) {

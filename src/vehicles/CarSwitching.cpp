@@ -1,5 +1,7 @@
 #include "vehicles/CarSwitching.h"
 
+#include <utility>
+
 #include "gameplay/CarAids.h"
 #include "gameplay/GameControllers.h"
 #include "gameplay/WaterFailure.h"
@@ -138,9 +140,9 @@ void controllerDetection::handOver(vehicle::CarController& copy) {
   if (gameManager* hub = gameManager::instance.get()) hub->playerCar = &copy.gameObject();
   // The dashboard's option controls follow the car they set.
   vehicle::VehicleEvents::OnVehicleChanged();
-  if (VL_UICanvasManager* hud = VL_UICanvasManager::Instance()) {
-    hud->player = copy.GetComponent<VL_PlayerManager>();
-  }
+  auto* scorer = copy.GetComponent<VL_PlayerManager>();
+  if (scorer) scorer->addBanked(std::exchange(banked_, {}));
+  if (VL_UICanvasManager* hud = VL_UICanvasManager::Instance()) hud->player = scorer;
   // The race pays the drifts of the car the player actually drives.
   if (VL_GameplayManager* race = VL_GameplayManager::Instance()) race->currentPlayerCar = &copy;
   if (DamageSystem* damage = engine::Find<DamageSystem>()) {
@@ -176,6 +178,9 @@ void controllerDetection::getOut() {
   hooks::StandardInterstitialRequest();
   if (controllerName != kCollectable) return;
   if (obj1) {
+    // A race still running keeps its banked drifts for the next car; a finished one has paid.
+    auto* scorer = obj1->GetComponent<VL_PlayerManager>();
+    if (scorer && scorer->canScore) banked_ = scorer->banked();
     if (GameObject* parked = controller ? controller->parentObject() : nullptr) {
       parked->transform().setPosition(obj1->transform().position());
       parked->transform().setRotation(obj1->transform().rotation());

@@ -7,6 +7,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/SceneRegistry.h"
+#include "vehicles/DriftScoring.h"
 
 // Getting into a parked car and out again.
 
@@ -62,6 +63,7 @@ class controllerDetection : public engine::Component, public CarSwitcher {
   void handOver(vehicle::CarController& copy);
 
   float dragBeforeLeaving_ = 0;  // the copy's drag before the get-out's brake phase
+  VL_PlayerManager::Banked banked_;  // from the car last got out of, for the next one
 };
 
 // The end of the entry fade: bound in the scene.

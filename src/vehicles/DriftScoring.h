@@ -36,6 +36,17 @@ class VL_PlayerManager : public engine::Component {
 
   static inline engine::EventOf<VL_PlayerManager&> OnDriftScoreAchieved;
 
+  // What the race has banked in one car, carried into the next car the player gets into.
+  struct Banked {
+    float points = 0, coins = 0, distance = 0;
+  };
+  Banked banked() const { return {totalDriftPoints, totalDriftCoins, totalDriftDistance}; }
+  void addBanked(const Banked& b) {
+    totalDriftPoints += b.points;
+    totalDriftCoins += b.coins;
+    totalDriftDistance += b.distance;
+  }
+
   float SubTotalPoints() const { return totalDriftPoints + currentDriftPoints; }
   float SubTotalCoins() const { return totalDriftCoins + currentDriftCoins; }
   vehicle::CarController* CarController() const { return _carController.get(); }

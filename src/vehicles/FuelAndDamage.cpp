@@ -5,6 +5,7 @@
 
 #include "gameplay/Collaborators.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 #include "platform/store/PreferenceStore.h"
@@ -38,6 +39,18 @@ void closeStalledPanel(engine::GameObject* panel) {
   setTimeScaleUnlessPaused(1);
 }
 
+// A stored level outside 0..most (an older build, a hand-edited save) is read as the nearest
+// sound one. Nothing is written back: another car with the same id may read it with another most.
+float storedLevel(const std::string& key, float most) {
+  float stored = Prefs::GetFloat(key, most);
+  float level = std::isnan(stored) ? most : std::clamp(stored, 0.0f, most);
+  if (level != stored) {
+    engine::Debug::LogWarning(key + " holds " + std::to_string(stored) + "; read as " +
+                              std::to_string(level));
+  }
+  return level;
+}
+
 }  // namespace
 
 // ---- FuelTank ----
@@ -45,7 +58,7 @@ void closeStalledPanel(engine::GameObject* panel) {
 void FuelTank::Start() {
   car_ = GetComponent<vehicle::CarController>();
   fuelSystem = engine::Find<FuelSystem>();
-  fuelFillAmount = Prefs::GetFloat(Key(carID), kFull);
+  fuelFillAmount = storedLevel(Key(carID), kFull);
   updateGauge();
 }
 
@@ -121,7 +134,7 @@ void FuelSystem::UpdateFuelGauge() {
 
 void DamgerOnMyCar::Start() {
   damageSystem = engine::Find<DamageSystem>();
-  currentHealth_ = Prefs::GetFloat(Key(carID), maxHealth);
+  currentHealth_ = storedLevel(Key(carID), maxHealth);
   if (DamageSystem* panel = panelIfDriven()) panel->UpdateDamageGauge(currentHealth_, maxHealth);
 }
 

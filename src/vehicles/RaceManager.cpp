@@ -54,8 +54,9 @@ void VL_GameplayManager::spawnPlayer() {
   const engine::GameObject* carTemplate = catalogue->playerCars[index].car.get();
   if (!carTemplate) return;
   const engine::Transform& start = spawnPoints[0]->transform();
-  currentPlayerCar = vehicle::VehicleSpawner::SpawnVehicle(*carTemplate, start.position(),
-                                                           start.rotation(), true, true, true);
+  const bool driven = !spawnParked;
+  currentPlayerCar = vehicle::VehicleSpawner::SpawnVehicle(
+      *carTemplate, start.position(), start.rotation(), driven, driven, driven);
   auto* scorer = currentPlayerCar ? currentPlayerCar->GetComponent<VL_PlayerManager>() : nullptr;
   if (scorer) OnPlayerSpawned(*scorer);
 }

@@ -21,6 +21,9 @@ class VL_GameplayManager : public engine::Component {
   float currentTimer = -1;  // shown by the HUD; -1 shows no timer
   // Off where the player walks and races in the car they get into (the car switch hands it over).
   bool spawnSelectedCar = true;
+  // Where the player starts on foot the car stands parked, neither the player's vehicle nor
+  // running, until the player gets into it.
+  bool spawnParked = false;
 
   static inline engine::EventOf<VL_PlayerManager&> OnPlayerSpawned;
   static inline engine::EventOf<VL_PlayerManager&> OnRaceFinished;

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "ads/AdmobAdsManager.h"
+#include "ads/AppOpen.h"
 #include "ads/Pacing.h"
 #include "content/ads/AdsContent.h"
 #include "platform/ads/AdSdk.h"
@@ -50,6 +51,43 @@ TEST_F(AdvertManagerTest, NothingIsRequestedBeforeConsentEndsAndStartUpRequestsO
   }
   EXPECT_EQ(count("admob load interstitial"), 0);
   EXPECT_EQ(count("consent answered no"), 1);
+}
+
+// Every advert request, the app-open one included, waits for the consent flow and carries its
+// answer; offline none goes out.
+TEST_F(AdvertManagerTest, EveryRequestWaitsForConsentAndCarriesTheAnswer) {
+  struct Case {
+    const char* profile;
+    int appOpenLoads;
+    bool personalised;
+  };
+  for (Case c : {Case{"fill=1,latency=0.1,consent=required,consent-answer=yes", 1, true},
+                 Case{"fill=1,latency=0.1,consent=required,consent-answer=no", 1, false},
+                 Case{"fill=1,latency=0.1,consent=not-required,network=off", 0, false}}) {
+    engine::Engine::get().Reset();
+    start(c.profile, false);
+    auto* appOpen = engine::Find<AppOpenAdController>();
+    ASSERT_TRUE(appOpen) << c.profile;
+    runFor(0.5f);
+    appOpen->LoadAppOpenAd();  // the splash asks early
+    step();
+    EXPECT_EQ(count("admob load app-open"), 0) << c.profile << ": asked before the answer";
+    runFor(8);
+    auto* m = engine::Find<AdmobAdsManager>();
+    ASSERT_TRUE(m) << c.profile;
+    m->LoadInterstitialAd();
+    runFor(3);
+    EXPECT_EQ(count("admob load app-open"), c.appOpenLoads) << c.profile;
+    int loads = 0;
+    for (const std::string& line : Sdks::get().records()) {
+      if (line.rfind("admob load ", 0) != 0) continue;
+      ++loads;
+      EXPECT_EQ(line.ends_with(" personalised"), c.personalised) << c.profile << ": " << line;
+    }
+    if (c.appOpenLoads) {
+      EXPECT_GE(loads, 6) << c.profile;
+    }
+  }
 }
 
 TEST_F(AdvertManagerTest, ConsentErrorEndsTheFlowAndAdvertsStart) {
@@ -112,6 +150,46 @@ TEST_F(AdvertManagerTest, RewardsArePaidOnceWhenEachKindSays) {
     runFor(20);
     EXPECT_EQ(paid, c.paid) << c.name;
     EXPECT_EQ(m->rewardsPaid(), c.paid) << c.name;
+  }
+}
+
+// After AdMob's video fails to open, the second network has the video turn. Its show decides
+// what is paid and where the next video comes from; after its failure AdMob's video is loaded
+// again, so the video turn pays once more.
+TEST_F(AdvertManagerTest, TheSecondNetworksVideoPaysOnlyWhenCompletedAndHandsBackToAdmob) {
+  struct Case {
+    const char* name;
+    ads_sdk::Watch watch;
+    int paid;
+    bool backOnAdmob;
+  };
+  for (Case c : {Case{"completed", ads_sdk::Watch::Complete, 1, true},
+                 Case{"skipped", ads_sdk::Watch::Skip, 0, false},
+                 Case{"fails to show", ads_sdk::Watch::Fail, 0, true}}) {
+    engine::Engine::get().Reset();
+    AdmobAdsManager* m = start(kQuick);
+    int paid = 0;
+    Sdks::get().setNextWatch(ads_sdk::Watch::Fail);
+    m->ShowRewardedVideo(counting(paid));
+    runFor(1);
+    ASSERT_TRUE(m->NimboRewarded) << c.name;
+    runFor(5);  // the second network's video loads
+    Sdks::get().setNextWatch(c.watch);
+    m->ShowRewardedVideo(counting(paid));
+    runFor(20);
+    EXPECT_EQ(paid, c.paid) << c.name;
+    if (!c.backOnAdmob) {
+      EXPECT_TRUE(m->NimboRewarded) << c.name;
+      continue;
+    }
+    if (c.watch == ads_sdk::Watch::Fail) {
+      ASSERT_TRUE(m->RewardVideo_High_Ecpm) << c.name;
+      EXPECT_TRUE(m->IsRewardedAdReady()) << c.name << ": AdMob's video was not loaded again";
+      Sdks::get().setNextWatch(ads_sdk::Watch::Complete);
+      m->ShowRewardedVideo(counting(paid));
+      runFor(20);
+      EXPECT_EQ(paid, 1) << c.name;
+    }
   }
 }
 

@@ -233,6 +233,25 @@ TEST_F(AdvertRatingTest, AppOpenAdvertsShowOnResumeButNotAfterOwnAdvertsOrWhenSt
   }
 }
 
+// The return from our own advert uses the latch up: the resume after it shows the app-open one.
+TEST_F(AdvertRatingTest, TheOwnAdvertLatchIsClearedByTheResumeItHolds) {
+  content::BuildAdvertManager();
+  runFor(5);
+  auto* appOpen = engine::Find<AppOpenAdController>();
+  ASSERT_TRUE(appOpen);
+  appOpen->LoadAppOpenAd();
+  runFor(3);
+  ASSERT_TRUE(appOpen->IsAdAvailable());
+  appOpen->AdShowing = true;
+  engine::Application::Pause(true);
+  engine::Application::Pause(false);
+  EXPECT_FALSE(appOpen->AdShowing);
+  EXPECT_EQ(Sdks::get().count("admob show app-open"), 0);
+  engine::Application::Pause(true);
+  engine::Application::Pause(false);
+  EXPECT_EQ(Sdks::get().count("admob show app-open"), 1);
+}
+
 TEST_F(AdvertRatingTest, ARewardWhoseReceiverIsGoneIsDroppedNotDelivered) {
   content::BuildAdvertManager();
   runFor(5);

@@ -3,22 +3,31 @@
 #include <algorithm>
 
 #include "content/Content.h"
+#include "content/city/DriftAndFuel.h"
 #include "gameplay/GameControllers.h"
 #include "gameplay/WaterFailure.h"
+#include "garage/Cosmetics.h"
+#include "garage/Showroom.h"
+#include "garage/Upgrades.h"
 #include "platform/character/Character.h"
 #include "platform/engine/Time.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/CarParts.h"
 #include "platform/vehicle/FuelTank.h"
 #include "platform/vehicle/SceneRegistry.h"
+#include "shell/Currency.h"
 #include "support/ShellFixture.h"
 #include "vehicles/CarSwitching.h"
 #include "vehicles/FuelAndDamage.h"
+#include "vehicles/DriftScoring.h"
+#include "vehicles/RaceManager.h"
 
 using engine::GameObject;
 using engine::Ref;
 using math::Vector3;
+using store::Prefs;
 
 namespace {
 
@@ -60,8 +69,120 @@ class CityDriveTest : public testing_support::ShellFixture {
     down ? ui::PointerDown(*o) : ui::PointerUp(*o);
   }
 
+  // The city opened again, on the save as it stands now.
+  void reload() {
+    engine::SceneManager::LoadScene("Gameplay_1");
+    runFor(7);
+    walker = engine::FindObjectOfType<character::WalkingCharacter>();
+  }
+
+  // Walks to the named entry (or car) and gets in; the car the player then drives.
+  vehicle::CarController* getIn(const char* name) {
+    GameObject* entry = GameObject::Find(name);
+    if (!entry || !walkTo(*entry, 3, 30)) return nullptr;
+    step();
+    if (ui::Button* enter = ui::FindButton("EnterCar")) enter->Click();
+    runFor(1);
+    return vehicle::SceneManager::Instance()->activePlayerVehicle.get();
+  }
+  void getOut() {
+    if (ui::Button* exit = ui::FindButton("ExitCar")) exit->Click();
+    runFor(1.5f);
+  }
+
   Ref<character::WalkingCharacter> walker;
 };
+
+int engineLevel(vehicle::CarController& car) {
+  auto* upgrades = car.GetComponentInChildren<VL_VehicleUpgrade_UpgradeManager>(true);
+  return upgrades ? upgrades->Level(VL_VehicleUpgrade_UpgradeManager::Class::Engine) : -1;
+}
+
+// The car chosen in the garage stands parked at the start, and what it is driven as carries its
+// upgrades and parts; a van from the street is stock.
+TEST_F(CityDriveTest, TheGaragesCarStandsAtTheStartAndItsCopyCarriesTheGarage) {
+  Prefs::SetInt("SelectedPlayerCarIndex", 2);
+  Prefs::SetInt("VanEngineLevel", 2);
+  Prefs::SetInt("VanSelectedNeon", 0);
+  Prefs::SetInt("VanNeon_Red", 1);
+  reload();
+  ASSERT_TRUE(walker);
+  VL_GameplayManager* race = VL_GameplayManager::Instance();
+  ASSERT_TRUE(race && race->currentPlayerCar);
+  vehicle::CarController* parked = race->currentPlayerCar.get();
+  EXPECT_EQ(garage::CarKey(*parked), "Van");
+  EXPECT_LT(Vector3::Distance(parked->transform().position(),
+                              race->spawnPoints[0]->transform().position()),
+            1.0f);
+  EXPECT_NE(vehicle::SceneManager::Instance()->activePlayerVehicle.get(), parked)
+      << "the player starts on foot";
+  EXPECT_FALSE(parked->canControl);
+
+  vehicle::CarController* driven = getIn(content::kSelectedCarEntry);
+  ASSERT_TRUE(driven);
+  EXPECT_NE(driven, parked);
+  EXPECT_EQ(garage::CarKey(*driven), "Van");
+  EXPECT_EQ(engineLevel(*driven), 2);
+  EXPECT_TRUE(shown("Neon_Red"));
+  EXPECT_EQ(race->currentPlayerCar.get(), driven);
+  getOut();
+
+  vehicle::CarController* street = getIn("ParkedVan");
+  ASSERT_TRUE(street);
+  EXPECT_EQ(garage::CarKey(*street), "Van");
+  EXPECT_EQ(engineLevel(*street), -1) << "a street van has no garage parts";
+  EXPECT_EQ(street->GetComponentInChildren<VL_VehicleUpgrade_NeonManager>(true), nullptr);
+}
+
+// Browsing the showroom shows a car; only Select makes it the one at the start.
+TEST_F(CityDriveTest, OnlySelectPutsTheShownCarAtTheStart) {
+  for (bool select : {false, true}) {
+    Prefs::DeleteKey("SelectedPlayerCarIndex");
+    engine::SceneManager::LoadScene("PlayerSelection");
+    step(2);
+    VL_MainMenuManager* showroom = VL_MainMenuManager::Instance();
+    ASSERT_TRUE(showroom);
+    showroom->SelectPrevious();  // the van, which costs nothing to choose once owned
+    Prefs::SetInt(VL_MainMenuManager::OwnedKey(2), 1);
+    if (select) showroom->SelectCar();
+    reload();
+    VL_GameplayManager* race = VL_GameplayManager::Instance();
+    ASSERT_TRUE(race && race->currentPlayerCar) << select;
+    EXPECT_EQ(garage::CarKey(*race->currentPlayerCar), select ? "Van" : "Hatchback") << select;
+  }
+}
+
+// The race pays what was banked in every car of it: getting out and back in keeps the banked
+// drift on the next car's scorer, where the HUD and the finish read it; a finished race has paid.
+TEST_F(CityDriveTest, BankedDriftsGoWithThePlayerIntoTheNextCar) {
+  vehicle::CarController* first = getIn(content::kSelectedCarEntry);
+  ASSERT_TRUE(first);
+  auto* scorer = first->GetComponent<VL_PlayerManager>();
+  ASSERT_TRUE(scorer);
+  scorer->totalDriftCoins = 4;
+  scorer->totalDriftPoints = 300;
+  getOut();
+
+  vehicle::CarController* second = getIn("ParkedHatchback");
+  ASSERT_TRUE(second);
+  auto* next = second->GetComponent<VL_PlayerManager>();
+  ASSERT_TRUE(next);
+  EXPECT_FLOAT_EQ(next->totalDriftCoins, 4);
+  EXPECT_FLOAT_EQ(next->totalDriftPoints, 300);
+  step();
+  ui::Text* coinsLabel = GameObject::Find("DriftCoins")->GetComponent<ui::Text>();
+  ASSERT_TRUE(coinsLabel);
+  EXPECT_EQ(coinsLabel->text, "4");
+
+  const int before = VL_API::GetCurrency();
+  VL_GameplayManager::Instance()->FinishRace();
+  EXPECT_EQ(VL_API::GetCurrency(), before + 4);
+  getOut();
+  vehicle::CarController* third = getIn("ParkedHatchback");
+  ASSERT_TRUE(third);
+  EXPECT_FLOAT_EQ(third->GetComponent<VL_PlayerManager>()->totalDriftCoins, 0)
+      << "a finished race's drifts are paid, not carried";
+}
 
 TEST_F(CityDriveTest, WalkGetInDriveAHundredMetresAndGetOutBeside) {
   GameObject* parked = GameObject::Find("ParkedHatchback");

@@ -185,6 +185,24 @@ TEST_F(CustomizationPanelTest, DressesTheShownCharacter) {
   EXPECT_FALSE(Prefs::HasKey("PlayerSpoilers3"));
 }
 
+// A preview stays with its character: the arrows still work with the panel open, and the next
+// character starts with no buy button, so its free item 0 is never charged for.
+TEST_F(CustomizationPanelTest, AnotherCharacterShownDropsThePreviewsBuyButton) {
+  setCoins(100);
+  ASSERT_TRUE(ui::FindButton("TyreBarTab")->Click());
+  shop->updateTyres(2);
+  ASSERT_TRUE(shown("BuyTyres"));
+  shop->updateColor(2);
+  ASSERT_TRUE(shown("BuyColour"));
+
+  ASSERT_TRUE(ui::FindButton("NextCharacter")->Click());
+  ASSERT_EQ(shop->Shown()->playerID, 1);
+  EXPECT_FALSE(shown("BuyTyres"));
+  EXPECT_FALSE(shown("BuyColour"));
+  EXPECT_EQ(shop->allColors[0], shop->Shown()->defaultColor);
+  EXPECT_EQ(coins(), 100);
+}
+
 // ---- the paint tool ----
 
 class PaintToolTest : public testing_support::EngineFixture {

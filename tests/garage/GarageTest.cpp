@@ -219,6 +219,33 @@ TEST_F(ShowroomTest, EachPartIsBoughtOnceAndStaysBought) {
   }
 }
 
+// A button decides on the car shown when it is pressed, not on the one shown when its panel
+// opened: the van pays for what only the hatchback owns, and the hatchback never pays twice.
+TEST_F(ShowroomTest, BrowsingToAnotherCarRefreshesEveryBuyButton) {
+  for (const char* name :
+       {"PaintRed", "WheelSport", "NeonBlue", "DecalFlames", "SpoilerWing", "SirenRed"}) {
+    engine::SceneManager::LoadScene("PlayerSelection");
+    step(2);
+    showroom = VL_MainMenuManager::Instance();
+    setCoins(20000);
+    VL_UIBuyPart* button = partButton(name);
+    ASSERT_TRUE(button) << name;
+    button->Upgrade();
+    ASSERT_EQ(VL_API::GetCurrency(), 20000 - button->price) << name;
+
+    showroom->SelectPrevious();  // the van
+    EXPECT_FALSE(button->purchased) << name;
+    EXPECT_TRUE(button->priceLabel->gameObject().activeSelf()) << name;
+    button->Upgrade();
+    EXPECT_EQ(VL_API::GetCurrency(), 20000 - 2 * button->price) << name << ": free for the van";
+
+    showroom->SelectNext();  // the hatchback again
+    EXPECT_TRUE(button->purchased) << name;
+    button->Upgrade();
+    EXPECT_EQ(VL_API::GetCurrency(), 20000 - 2 * button->price) << name << ": charged twice";
+  }
+}
+
 TEST_F(ShowroomTest, APartTooDearSaysWhatIsMissingAndChangesNothing) {
   setCoins(1000);
   partButton("SpoilerWing")->Upgrade();

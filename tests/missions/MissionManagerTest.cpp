@@ -254,13 +254,22 @@ TEST_F(MissionManagerTest, NextMissionAfterTheLastWrapsToTheFirst) {
                 {"MissionAccepted", 2}, {"MissionCompleted", 2}, {"MissionNumberStart", 0}}));
 }
 
-// A mission without a reward hides the reward line and the double-reward button.
+// A mission without a reward hides the reward line and the double-reward button; the next
+// rewarded mission shows both again.
 TEST_F(MissionManagerTest, AMissionWithoutObjectivesOrRewardShowsNeither) {
   manager->ActivateMission(2);
   EXPECT_FALSE(manager->GameElements.ObjectivePanel->activeSelf());
   complete();
   EXPECT_FALSE(manager->GameElements.MissionCompleteRewardCoinsObj->activeSelf());
   EXPECT_FALSE(manager->GameElements.DoubleRewardBtn->activeSelf());
+
+  manager->OnNextMission();
+  ASSERT_EQ(manager->currentMissionIndex, 0);
+  manager->OnAcceptMission();
+  complete();
+  EXPECT_TRUE(manager->GameElements.MissionCompleteRewardCoinsObj->activeSelf());
+  EXPECT_TRUE(manager->GameElements.DoubleRewardBtn->activeSelf());
+  EXPECT_EQ(manager->GameElements.MissionCompleteReward->text, "500");
 }
 
 TEST_F(MissionManagerTest, TheNextMissionsCountdownStartsWhiteAgain) {

@@ -349,9 +349,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The cooldown counts in UTC: a local offset changes nothing.
         CooldownCase{"ADayLaterAbroad", "12/24/2026 10:00:00", "2026-12-25T13:00:00+03:00", "Spin",
                      true},
+        // 12:00 at +03:00 is 09:00 UTC: an hour short, though the local clock is past a day.
+        CooldownCase{"AnHourShortAbroad", "12/24/2026 10:00:00", "2026-12-25T12:00:00+03:00",
+                     "00:59:59", true},
+        // The claim is forgotten only after 200 hours, not after the 24-hour wait.
+        CooldownCase{"FourDaysLater", "12/24/2026 10:00:00", "2026-12-28T10:00:00", "Spin", true},
+        CooldownCase{"AtTheDeadline", "12/24/2026 10:00:00", "2027-01-01T18:00:00", "Spin", true},
         CooldownCase{"PastTheDeadline", "12/16/2026 01:00:00", "2026-12-24T10:00:00", "Spin",
                      false},
-        CooldownCase{"ClockMovedBack", "12/24/2026 10:00:00", "2026-12-20T10:00:00", "23:59:59",
+        // Four days back: the label tells the whole longer wait.
+        CooldownCase{"ClockMovedBack", "12/24/2026 10:00:00", "2026-12-20T10:00:00", "119:59:59",
                      true},
         // An unreadable time counts as a spin made now, so a damaged save gives no extra spin.
         CooldownCase{"UnreadableTime", "yesterday", "2026-12-24T10:00:00", "23:59:59", true}),

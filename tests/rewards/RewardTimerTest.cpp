@@ -129,11 +129,29 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"TwelveHoursIn", "2026-12-24T22:00:00", -1, "11:59:59"},
                       WaitCase{"ExactlyOneDay", "2026-12-25T10:00:00", 2, nullptr},
                       WaitCase{"FiveDaysAway", "2026-12-29T18:00:00", 2, nullptr},
-                      // The clock moved back: the wait is at most one day, not a wrapped label.
-                      WaitCase{"ClockMovedBack", "2026-12-23T08:00:00", -1, "23:59:59"},
+                      // The clock moved back 26 hours: the label tells the whole longer wait.
+                      WaitCase{"ClockMovedBack", "2026-12-23T08:00:00", -1, "49:59:59"},
                       // Spring forward: 23 real hours, but a whole day on the local clock.
                       WaitCase{"AcrossSummerTime", "2026-12-25T10:00:00+01:00", 2, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Day 5 is not the end of the week: the day after it offers day 6 and its 700.
+TEST_F(RewardTimerTest, ClaimingDayFiveKeepsTheWeekGoingToDaySix) {
+  claimedThrough(4, "12/24/2026 10:00:00");
+  setClock("2026-12-25T10:00:00");
+  open();
+  step();
+  ASSERT_EQ(timer->readyDay(), 5);
+  timer->ClaimReward(5);
+  EXPECT_EQ(paid(), 600);
+  EXPECT_EQ(Prefs::GetInt("lastClaimedDay"), 5);
+  EXPECT_EQ(Prefs::GetInt("Day0"), 1) << "the week did not restart";
+  ASSERT_TRUE(Clock::advance(std::chrono::hours(24)));
+  step(2);
+  ASSERT_EQ(timer->readyDay(), 6);
+  timer->ClaimReward(6);
+  EXPECT_EQ(paid(), 600 + 700);
+}
 
 TEST_F(RewardTimerTest, ClaimingDaySixPaysSevenHundredAndStartsTheWeekAgain) {
   claimedThrough(5, "12/24/2026 10:00:00");
@@ -176,6 +194,37 @@ TEST_F(RewardTimerTest, DoublingPaysTheClaimAgainAndClosesTheResult) {
   EXPECT_FALSE(child(0).activeSelf());
   runFor(1.0f);
   EXPECT_FALSE(timer->congratesPanel->activeSelf());
+}
+
+// Day 1 pays 200 and its double 200 more, however often Double is pressed: before the first
+// advert pays, or in the two seconds after it while the choice is still up.
+TEST_F(RewardTimerTest, OnePressOfDoubleDoublesOnce) {
+  RecordingHandler* ads = addHandler();
+  claimedThrough(0, "12/24/2026 10:00:00");
+  setClock("2026-12-25T10:00:00");
+  open();
+  step();
+  timer->ClaimReward(1);
+  runFor(1.1f);
+  ASSERT_TRUE(child(0).activeSelf());
+  timer->DoubleReward();
+  timer->DoubleReward();
+  EXPECT_EQ(ads->count("ShowRewardedVideo") + ads->count("ShowRewardedInterstitialAd"), 1);
+  ads->pay();
+  runFor(1);
+  timer->DoubleReward();
+  ads->pay();
+  EXPECT_EQ(paid(), 400);
+  runFor(3);
+
+  // The next day's claim has a double of its own.
+  ASSERT_TRUE(Clock::advance(std::chrono::hours(24)));
+  step(2);
+  ASSERT_EQ(timer->readyDay(), 2);
+  timer->ClaimReward(2);
+  timer->DoubleReward();
+  ads->pay();
+  EXPECT_EQ(paid(), 400 + 600);
 }
 
 TEST_F(RewardTimerTest, AdvertsThatCannotPayLeaveTheBalanceAlone) {

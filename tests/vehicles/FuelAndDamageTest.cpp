@@ -4,6 +4,7 @@
 
 #include "gameplay/Collaborators.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/PreferenceStore.h"
@@ -120,6 +121,45 @@ TEST_F(FuelAndDamageTest, CarsWithOneIdShareTheirStoredLevels) {
   step();
   EXPECT_FLOAT_EQ(second.fuel->fuelFillAmount, first.fuel->fuelFillAmount);
   EXPECT_FLOAT_EQ(second.health->currentHealth(), 70);
+}
+
+// A stored level outside the tank or the car's health is read as the nearest sound one, with
+// a line, and left in the store as it was.
+TEST_F(FuelAndDamageTest, StoredLevelsOutsideTheirRangeAreClampedWhenRead) {
+  struct Case {
+    float fuel, health;
+    float readFuel, readHealth;
+    bool logged;
+  };
+  for (Case c : {Case{-50, -10, 0, 0, true}, Case{150, 400, 100, 100, true},
+                 Case{0, 100, 0, 100, false}, Case{100, 0, 100, 0, false}}) {
+    engine::Engine::get().Reset();
+    Prefs::SetFloat("Car1_Fuel", c.fuel);
+    Prefs::SetFloat("Car1_Health", c.health);
+    Car car = makeCar();
+    step();
+    EXPECT_FLOAT_EQ(car.fuel->fuelFillAmount, c.readFuel) << c.fuel;
+    EXPECT_FLOAT_EQ(car.health->currentHealth(), c.readHealth) << c.health;
+    EXPECT_EQ(engine::Debug::contains("Car1_Fuel holds"), c.logged) << c.fuel;
+    EXPECT_EQ(engine::Debug::contains("Car1_Health holds"), c.logged) << c.health;
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("Car1_Fuel"), c.fuel) << "nothing is written back";
+  }
+}
+
+// A tank stored below empty is refilled by the advert to a level the car can drive on.
+TEST_F(FuelAndDamageTest, TheAdvertRefillOfATankStoredBelowEmptyLetsTheCarDrive) {
+  addHandler();
+  Panels panels = makePanels();
+  Prefs::SetFloat("Car1_Fuel", -50);
+  Car car = makeCar();
+  panels.fuel->fuelTank = car.fuel;
+  step();
+  ASSERT_FLOAT_EQ(Time::timeScale(), 0.1f);
+  EXPECT_TRUE(panels.fuel->refillWithAdButton->Click());
+  step();
+  EXPECT_EQ(car.fuel->fuelFillAmount, 50);
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_FALSE(panels.fuel->fuelPanel->activeSelf());
 }
 
 TEST_F(FuelAndDamageTest, AnEmptyTankSlowsTheGameUntilTheAdvertRefill) {
