@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/engine/Engine.h"
+#include "platform/store/PreferenceStore.h"
 
 using engine::Engine;
 
@@ -181,7 +182,11 @@ Scenario::Result Scenario::Run(Transcript& transcript, bool realtime, long long 
   transcript.observe();
   for (const Line& line : lines_) {
     std::string failure;
-    if (!line.step.run(runner, line.args, failure)) {
+    // What a step does between frames (a press, a claim) is one frame's writes, as in play.
+    store::Prefs::BeginFrame();
+    const bool ran = line.step.run(runner, line.args, failure);
+    store::Prefs::EndFrame();
+    if (!ran) {
       transcript.say("FAILED " + source_ + ":" + std::to_string(line.number) + ": " + failure);
       return kFailed;
     }

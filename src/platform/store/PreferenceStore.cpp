@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <limits>
@@ -294,6 +296,7 @@ std::string Timestamp() {
 }  // namespace
 
 PreferenceStore::PreferenceStore(const fs::path& folder) : file_(folder / kFileName) {
+  if (const char* at = std::getenv("DRIVETOWN_KILL_AT_COMMIT")) killAtCommit_ = std::atol(at);
   CheckWritableFolder(folder);
   lock_ = std::make_unique<FolderLock>(folder / kLockName);
   bool corrupt = false;
@@ -508,6 +511,11 @@ void PreferenceStore::Set(const std::string& key, Value value) {
   if (!db_) {
     return;
   }
+  if (frames_ > 0) {
+    pending_.insert(key);
+    return;
+  }
+  MaybeDieInCommit();
   NoteWrite(PutRow(key, it->second), "", &key);
 }
 
@@ -516,6 +524,11 @@ void PreferenceStore::DeleteKey(const std::string& key) {
   if (!db_) {
     return;
   }
+  if (frames_ > 0) {
+    pending_.insert(key);
+    return;
+  }
+  MaybeDieInCommit();
   NoteWrite(RemoveRow(key), "the removal of ", &key);
 }
 
@@ -524,10 +537,28 @@ void PreferenceStore::DeleteAll() {
   if (!db_) {
     return;
   }
+  if (frames_ > 0) {
+    pending_.clear();
+    pendingAll_ = true;
+    return;
+  }
+  MaybeDieInCommit();
   const bool ok = RemoveAllRows();
   pending_.clear();
   pendingAll_ = !ok;
   NoteWrite(ok, "the removal of all keys", nullptr);
+}
+
+void PreferenceStore::BeginFrame() { ++frames_; }
+
+void PreferenceStore::EndFrame() {
+  // A store installed in the middle of a frame sees only its end.
+  if (frames_ > 0) {
+    --frames_;
+  }
+  if (db_) {
+    FlushPending();
+  }
 }
 
 void PreferenceStore::Save() {
@@ -595,6 +626,7 @@ bool PreferenceStore::FlushPending() {
     }
   }
   if (ok) {
+    MaybeDieInCommit();
     ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   if (!ok) {
@@ -602,15 +634,28 @@ bool PreferenceStore::FlushPending() {
     if (!sqlite3_get_autocommit(db_)) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    Alarm("preference store: could not save earlier changes to " + Quoted(file_) + ": " +
-          lastFailure_ + "; they stay in memory");
+    // A full disk fails every frame's commit; one line per run of failures.
+    if (!failing_) {
+      Alarm("preference store: could not save " + std::to_string(pending_.size()) +
+            " changes to " + Quoted(file_) + ": " + lastFailure_ +
+            "; they stay in memory and are retried at the end of each frame");
+    }
     failing_ = true;
     return false;
   }
   pending_.clear();
   pendingAll_ = false;
-  failing_ = false;
+  if (failing_) {
+    failing_ = false;
+    Debug::Log("preference store: writes to " + Quoted(file_) + " work again");
+  }
   return true;
+}
+
+void PreferenceStore::MaybeDieInCommit() {
+  if (killAtCommit_ > 0 && ++commits_ == killAtCommit_) {
+    std::raise(SIGKILL);
+  }
 }
 
 void PreferenceStore::NoteWrite(bool ok, std::string_view action, const std::string* key) {
@@ -658,6 +703,9 @@ PreferenceStore& Current() {
   return *memory;
 }
 
+// One commit a frame, at its very end.
+const engine::FrameHook frame([] { Current().BeginFrame(); }, [] { Current().EndFrame(); });
+
 // A fresh start has no save: the in-memory store, emptied.
 const engine::ResetHook reset([] {
   g_installed = nullptr;
@@ -680,6 +728,8 @@ bool Prefs::HasKey(const std::string& key) { return Current().HasKey(key); }
 void Prefs::DeleteKey(const std::string& key) { Current().DeleteKey(key); }
 void Prefs::DeleteAll() { Current().DeleteAll(); }
 void Prefs::Save() { Current().Save(); }
+void Prefs::BeginFrame() { Current().BeginFrame(); }
+void Prefs::EndFrame() { Current().EndFrame(); }
 void Prefs::Install(PreferenceStore* store) { g_installed = store; }
 PreferenceStore* Prefs::Installed() { return g_installed; }
 
