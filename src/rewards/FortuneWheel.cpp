@@ -94,13 +94,8 @@ void FortuneWheel::Awake() {
   if (!targetToStopOn) {
     targetToStopOn = [this] { return static_cast<int>(random_() % kStops); };
   }
+  PayCutShortSpin();
   coins_ = counterTarget_ = Prefs::GetInt(COINS_COUNT, 0);
-  // The game ended during a turn last time.
-  if (int won = payStoredPrize()) {
-    engine::Debug::Log("the fortune wheel pays " + std::to_string(won) +
-                       " for the spin cut short last time");
-    coins_ = counterTarget_;
-  }
   if (coinsText) coinsText->text = rewards::FormatN0(coins_);
   if (timer4Spin) timer4Spin->gameObject().SetActive(true);
   spinning = false;
@@ -140,6 +135,18 @@ void FortuneWheel::Awake() {
     sources_.emplace_back(source);
   }
   AnimateWheel(true);
+}
+
+void FortuneWheel::PayCutShortSpin() {
+  if (!Prefs::HasKey(UNPAID_PRIZE)) return;
+  int won = Prefs::GetInt(UNPAID_PRIZE, 0);
+  int counter = Prefs::GetInt(COINS_COUNT, 0) + won;
+  Prefs::DeleteKey(UNPAID_PRIZE);
+  Prefs::SetInt(COINS_COUNT, counter);
+  Prefs::SetInt("LevelPoints", counter);
+  VL_API::AddCurrency(won);
+  engine::Debug::Log("the fortune wheel pays " + std::to_string(won) +
+                     " for the spin cut short last time");
 }
 
 void FortuneWheel::OnEnable() {

@@ -97,6 +97,9 @@ class FortuneWheel : public engine::Component {
 
   static inline engine::Ref<FortuneWheel> instance;
   static FortuneWheel* Instance();
+  // Pays a prize the last game left unpaid (it ended mid-turn) into the balance and the stored
+  // counter. The wheel does it as it is made; the menu as it opens, before the wheel is shown.
+  static void PayCutShortSpin();
 
   void Awake() override;
   void OnEnable() override;

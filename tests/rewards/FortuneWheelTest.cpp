@@ -366,6 +366,7 @@ TEST_F(FortuneWheelTest, APrizeLeftUnpaidIsPaidWhenTheWheelIsNextMade) {
   EXPECT_EQ(paid(), 750);
   EXPECT_EQ(wheel->Coins(), 2750);
   EXPECT_EQ(Prefs::GetInt("LevelPoints"), 2750);
+  EXPECT_EQ(Prefs::GetInt(FortuneWheel::COINS_COUNT), 2750);
   EXPECT_FALSE(Prefs::HasKey(FortuneWheel::UNPAID_PRIZE));
   EXPECT_TRUE(engine::Debug::contains("pays 750"));
   engine::Destroy(panel);

@@ -1,6 +1,7 @@
 #include "platform/store/PreferenceStore.h"
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <cerrno>
 #include <csignal>
@@ -286,6 +287,50 @@ void CheckWritableFolder(const fs::path& folder) {
   fs::remove(probe, ec);
 }
 
+// The tests' kill sweep: with DRIVETOWN_KILL_AT_WRITE=n in the environment the process is killed
+// as SQLite starts its n-th write to a file, as `strace -e inject=pwrite64:signal=SIGKILL:when=n`
+// would do.
+long g_killAtWrite = 0;
+long g_writes = 0;
+sqlite3_syscall_ptr g_pwrite64 = nullptr;
+sqlite3_syscall_ptr g_pwrite = nullptr;
+sqlite3_syscall_ptr g_write = nullptr;
+
+void CountWrite() {
+  if (++g_writes == g_killAtWrite) {
+    std::raise(SIGKILL);
+  }
+}
+
+template <sqlite3_syscall_ptr* real>
+ssize_t KillingPwrite(int fd, const void* buf, std::size_t n, off_t at) {
+  CountWrite();
+  return reinterpret_cast<ssize_t (*)(int, const void*, std::size_t, off_t)>(*real)(fd, buf, n, at);
+}
+
+ssize_t KillingWrite(int fd, const void* buf, std::size_t n) {
+  CountWrite();
+  return reinterpret_cast<ssize_t (*)(int, const void*, std::size_t)>(g_write)(fd, buf, n);
+}
+
+void ArmKillAtWrite() {
+  const char* at = std::getenv("DRIVETOWN_KILL_AT_WRITE");
+  sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+  if (!at || g_killAtWrite > 0 || !vfs || vfs->iVersion < 3) {
+    return;
+  }
+  g_killAtWrite = std::atol(at);
+  const auto wrap = [vfs](const char* name, sqlite3_syscall_ptr* real, sqlite3_syscall_ptr with) {
+    *real = vfs->xGetSystemCall(vfs, name);
+    if (*real) {
+      vfs->xSetSystemCall(vfs, name, with);
+    }
+  };
+  wrap("pwrite64", &g_pwrite64, reinterpret_cast<sqlite3_syscall_ptr>(&KillingPwrite<&g_pwrite64>));
+  wrap("pwrite", &g_pwrite, reinterpret_cast<sqlite3_syscall_ptr>(&KillingPwrite<&g_pwrite>));
+  wrap("write", &g_write, reinterpret_cast<sqlite3_syscall_ptr>(&KillingWrite));
+}
+
 std::string Timestamp() {
   std::tm local = engine::Clock::localCalendar();
   char buf[32];
@@ -296,7 +341,7 @@ std::string Timestamp() {
 }  // namespace
 
 PreferenceStore::PreferenceStore(const fs::path& folder) : file_(folder / kFileName) {
-  if (const char* at = std::getenv("DRIVETOWN_KILL_AT_COMMIT")) killAtCommit_ = std::atol(at);
+  ArmKillAtWrite();
   CheckWritableFolder(folder);
   lock_ = std::make_unique<FolderLock>(folder / kLockName);
   bool corrupt = false;
@@ -515,7 +560,6 @@ void PreferenceStore::Set(const std::string& key, Value value) {
     pending_.insert(key);
     return;
   }
-  MaybeDieInCommit();
   NoteWrite(PutRow(key, it->second), "", &key);
 }
 
@@ -528,7 +572,6 @@ void PreferenceStore::DeleteKey(const std::string& key) {
     pending_.insert(key);
     return;
   }
-  MaybeDieInCommit();
   NoteWrite(RemoveRow(key), "the removal of ", &key);
 }
 
@@ -542,7 +585,6 @@ void PreferenceStore::DeleteAll() {
     pendingAll_ = true;
     return;
   }
-  MaybeDieInCommit();
   const bool ok = RemoveAllRows();
   pending_.clear();
   pendingAll_ = !ok;
@@ -626,7 +668,6 @@ bool PreferenceStore::FlushPending() {
     }
   }
   if (ok) {
-    MaybeDieInCommit();
     ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   if (!ok) {
@@ -650,12 +691,6 @@ bool PreferenceStore::FlushPending() {
     Debug::Log("preference store: writes to " + Quoted(file_) + " work again");
   }
   return true;
-}
-
-void PreferenceStore::MaybeDieInCommit() {
-  if (killAtCommit_ > 0 && ++commits_ == killAtCommit_) {
-    std::raise(SIGKILL);
-  }
 }
 
 void PreferenceStore::NoteWrite(bool ok, std::string_view action, const std::string* key) {

@@ -107,9 +107,6 @@ class PreferenceStore {
   bool RemoveAllRows();
   // Writes every change in `pending_` as one transaction; logs the first failure of a run.
   bool FlushPending();
-  // With DRIVETOWN_KILL_AT_COMMIT=n in the environment the process kills itself at its n-th
-  // commit (a frame's, or a write outside a frame), before it is done: the tests' kill sweep.
-  void MaybeDieInCommit();
   // Tracks which keys lag on disk and logs the start and end of a run of failed writes.
   void NoteWrite(bool ok, std::string_view action, const std::string* key);
 
@@ -123,8 +120,6 @@ class PreferenceStore {
   sqlite3_stmt* removeAll_ = nullptr;
 
   int frames_ = 0;  // open frames: writes are gathered
-  long commits_ = 0;
-  long killAtCommit_ = 0;
 
   // Disk rows that lag behind memory: gathered in the open frame, or their write failed.
   std::unordered_set<std::string> pending_;
