@@ -680,9 +680,10 @@ bool PreferenceStore::FlushPending() {
     }
     // A full disk fails every frame's commit; one line per run of failures.
     if (!failing_) {
-      Alarm("preference store: could not save " + std::to_string(pending_.size()) + " changes to " +
-            Quoted(file_) + ": " + lastFailure_ +
-            "; they stay in memory and are retried at the end of each frame");
+      const std::string what =
+          pendingAll_ ? "all changes" : std::to_string(pending_.size()) + " changes";
+      Alarm("preference store: could not save " + what + " to " + Quoted(file_) + ": " +
+            lastFailure_ + "; they stay in memory and are retried at the end of each frame");
     }
     failing_ = true;
     return false;
