@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/engine/Engine.h"
+#include "platform/store/PreferenceStore.h"
 
 using engine::Engine;
 
@@ -182,12 +183,17 @@ Scenario::Result Scenario::Run(Transcript& transcript, bool realtime, long long 
   for (const Line& line : lines_) {
     std::string failure;
     const std::string where = source_ + ":" + std::to_string(line.number) + ": ";
+    // What a step does between frames (a press, a claim) is one frame's writes, as in play.
+    store::Prefs::BeginFrame();
     try {
-      if (!line.step.run(runner, line.args, failure)) {
+      const bool ran = line.step.run(runner, line.args, failure);
+      store::Prefs::EndFrame();
+      if (!ran) {
         transcript.say("FAILED " + where + failure);
         return kFailed;
       }
     } catch (const steps::BadLine& bad) {
+      store::Prefs::EndFrame();
       transcript.say(where + bad.what());
       return kBadScript;
     }

@@ -1,5 +1,6 @@
-// Preference store costs: reads come from memory (aim ~100 ns), writes go to SQLite in WAL mode
-// before returning (aim: median 50 us or less).
+// Preference store costs: reads come from memory (aim ~100 ns), writes outside a frame go to
+// SQLite in WAL mode before returning (aim: median 50 us or less), a frame's writes are one
+// commit at its end (aim: 50 cars' fuel every frame within 0.05 ms of a frame without them).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -95,6 +96,30 @@ void BM_WriteString(benchmark::State& state) {
   TimeWrites(state, [&](store::PreferenceStore& p, int) { p.SetString("profile.name", value); });
 }
 BENCHMARK(BM_WriteString)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One frame's commit with `cars` fuel levels written in it (0: a frame that writes nothing), on a
+// save in the temporary folder, which is on disk here.
+void BM_FrameOfFuelWrites(benchmark::State& state) {
+  TempFolder folder("frame");
+  store::PreferenceStore prefs(folder.path());
+  Fill(prefs);
+  const int cars = static_cast<int>(state.range(0));
+  std::vector<std::string> keys;
+  for (int car = 0; car < cars; ++car) keys.push_back("Car" + std::to_string(car) + "_Fuel");
+  float fuel = 100;
+  double ms = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    prefs.BeginFrame();
+    fuel -= 0.001f;
+    for (const std::string& key : keys) prefs.SetFloat(key, fuel);
+    prefs.EndFrame();
+    ms +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["ms_per_frame"] = ms / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FrameOfFuelWrites)->Arg(0)->Arg(50)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Start-up cost: integrity check plus loading every key.
 void BM_OpenFilledStore(benchmark::State& state) {

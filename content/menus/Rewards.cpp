@@ -127,6 +127,8 @@ void Wheel(GameObject* wheelPanel) {
 void BuildRewardMenus(GameObject* menuRoot, GameObject* wheelPanel) {
   Calendar(menuRoot);
   Wheel(wheelPanel);
+  // The wheel wakes only when its panel first opens; a prize owed from last time is paid now.
+  FortuneWheel::PayCutShortSpin();
 }
 
 }  // namespace content

@@ -88,6 +88,7 @@ void FortuneWheel::Awake() {
   if (!targetToStopOn) {
     targetToStopOn = [this] { return static_cast<int>(random_() % kStops); };
   }
+  PayCutShortSpin();
   coins_ = counterTarget_ = Prefs::GetInt(COINS_COUNT, 0);
   if (coinsText) coinsText->text = rewards::FormatN0(coins_);
   if (timer4Spin) timer4Spin->gameObject().SetActive(true);
@@ -130,6 +131,18 @@ void FortuneWheel::Awake() {
   AnimateWheel(true);
 }
 
+void FortuneWheel::PayCutShortSpin() {
+  if (!Prefs::HasKey(UNPAID_PRIZE)) return;
+  int won = Prefs::GetInt(UNPAID_PRIZE, 0);
+  int counter = Prefs::GetInt(COINS_COUNT, 0) + won;
+  Prefs::DeleteKey(UNPAID_PRIZE);
+  Prefs::SetInt(COINS_COUNT, counter);
+  Prefs::SetInt("LevelPoints", counter);
+  VL_API::AddCurrency(won);
+  engine::Debug::Log("the fortune wheel pays " + std::to_string(won) +
+                     " for the spin cut short last time");
+}
+
 void FortuneWheel::OnEnable() {
   if (Audio) {
     if (auto* source = Audio->GetComponent<audio::AudioSource>()) source->setEnabled(true);
@@ -139,12 +152,34 @@ void FortuneWheel::OnEnable() {
   spinning = false;
   if (spinButton) spinButton->interactable = true;
   setCoins(counterTarget_);
+  setSelectedReward(selectReward_);  // a standing wheel shows no passing prize
   AnimateWheel(true);
 }
 
 void FortuneWheel::OnDisable() {
+  if (spinning) finishTurnNow();
   if (!Audio) return;
   if (auto* source = Audio->GetComponent<audio::AudioSource>()) source->setEnabled(false);
+}
+
+void FortuneWheel::finishTurnNow() {
+  setAngle(turnTarget_);
+  selectReward_ = std::max(0, rewardStoppedAt(turnTarget_));
+  spinning = false;
+  if (payStoredPrize()) ++turnsFinished_;
+  setSelectedReward(selectReward_);
+}
+
+int FortuneWheel::payStoredPrize() {
+  if (!Prefs::HasKey(UNPAID_PRIZE)) return 0;
+  int won = Prefs::GetInt(UNPAID_PRIZE, 0);
+  Prefs::DeleteKey(UNPAID_PRIZE);
+  // The balance first: whatever happens to the panel now, the prize is the player's.
+  VL_API::AddCurrency(won);
+  lastPrize_ = won;
+  counterTarget_ += won;
+  Prefs::SetInt("LevelPoints", counterTarget_);
+  return won;
 }
 
 void FortuneWheel::OnApplicationPause(bool paused) {
@@ -179,6 +214,17 @@ int FortuneWheel::segmentAt(float wheelAngle) const {
   return -1;
 }
 
+int FortuneWheel::rewardStoppedAt(float wheelAngle) const {
+  // In a gap the pointer still holds the segment it left last, just behind it.
+  for (int back = 0; back < 360; ++back) {
+    int segment = segmentAt(wheelAngle - static_cast<float>(back));
+    if (segment < 0) continue;
+    if (!parts_[segment]) return -1;
+    return std::clamp(siblingIndex(parts_[segment]->transform()), 0, rewardCount() - 1);
+  }
+  return -1;
+}
+
 void FortuneWheel::setAngle(float degrees) {
   angle_ = degrees;
   if (wheelToRotate) wheelToRotate->transform().setLocalEulerAngles({0, 0, degrees});
@@ -198,12 +244,18 @@ void FortuneWheel::StartSpin() {
     return;
   }
   spinFrame_ = engine::Time::frameCount();
+  // A turn cut short by this one is paid, not lost.
+  payStoredPrize();
   int r = targetToStopOn();
   AnimateWheel(false);
   if (spinButton) spinButton->interactable = false;
+  setShown(obj, false);  // the last prize's double offer is over
   float duration = static_cast<float>(config()->duration);
-  float target = static_cast<float>(config()->speedMultiplier * 360 + anglePerReward * r);
-  StartCoroutine(Rotate(duration, target));
+  turnTarget_ = static_cast<float>(config()->speedMultiplier * 360 + anglePerReward * r);
+  // Stored with the turn (and, for a free spin, in the same frame as its claim time).
+  int reward = rewardStoppedAt(turnTarget_);
+  Prefs::SetInt(UNPAID_PRIZE, reward < 0 ? 0 : config()->prizes[reward]);
+  StartCoroutine(Rotate(duration, turnTarget_));
 }
 
 Sequence FortuneWheel::Rotate(float seconds, float target) {
@@ -217,16 +269,12 @@ Sequence FortuneWheel::Rotate(float seconds, float target) {
     timer += engine::Time::deltaTime();
     co_await NextFrame{};
   }
-  int won = prize();
-  // The balance first: whatever happens to the panel now, the prize is the player's.
-  VL_API::AddCurrency(won);
-  lastPrize_ = won;
+  int from = counterTarget_;
+  payStoredPrize();
   ++turnsFinished_;
-  StartCoroutine(CountTo(counterTarget_, counterTarget_ + won));
-  counterTarget_ += won;
+  StartCoroutine(CountTo(from, counterTarget_));
   setAngle(start + delta);
   StartCoroutine(WinSequence());
-  Prefs::SetInt("LevelPoints", counterTarget_);
   StartCoroutine(OfferSoon());
 }
 

@@ -65,10 +65,14 @@ class DotForSound : public engine::Component {
 };
 
 // The prize wheel: twelve stop positions, the prize of the segment the pointer entered last,
-// a counter of everything won on it, and a rewarded double of each prize.
+// a counter of everything won on it, and a rewarded double of each prize. A turn stores its prize
+// when it starts, so a turn cut short (the panel closed, another spin, the game killed) is still
+// paid: on close, when the next spin starts, or when the wheel is next made.
 class FortuneWheel : public engine::Component {
  public:
   static constexpr const char* COINS_COUNT = "COINS_COUNT";
+  // The prize of the turn in progress; absent once it is paid.
+  static constexpr const char* UNPAID_PRIZE = "UnpaidSpinPrize";
   static constexpr int kStops = 12;
   static constexpr int kSoundSources = 5;
 
@@ -93,6 +97,9 @@ class FortuneWheel : public engine::Component {
 
   // The wheel created last, open or not.
   static FortuneWheel* Instance() { return engine::FindIncludingDisabled<FortuneWheel>(); }
+  // Pays a prize the last game left unpaid (it ended mid-turn) into the balance and the stored
+  // counter. The wheel does it as it is made; the menu as it opens, before the wheel is shown.
+  static void PayCutShortSpin();
 
   void Awake() override;
   void OnEnable() override;
@@ -120,6 +127,9 @@ class FortuneWheel : public engine::Component {
   float angle() const { return angle_; }
   // The segment under the pointer at `wheelAngle`, or -1 in a gap between segments.
   int segmentAt(float wheelAngle) const;
+  // The SelectedReward a forward turn coming to rest at `wheelAngle` leaves, as the pointer sets
+  // it: the sibling position of the segment it entered last; -1 without segments.
+  int rewardStoppedAt(float wheelAngle) const;
   const std::vector<engine::Ref<WheelPart>>& parts() const { return parts_; }
   const std::vector<engine::Ref<DotForSound>>& pegs() const { return pegs_; }
   // The prize of the last spin that came to rest; 0 before any.
@@ -130,6 +140,10 @@ class FortuneWheel : public engine::Component {
  private:
   FortuneWheelConfig* config() const { return FortuneWheelConfig::Instance(); }
   int prize() const;
+  // Pays the stored prize and forgets it, in one frame's writes; returns it (0 when none).
+  int payStoredPrize();
+  // The closed panel: a turn in progress ends where it was going, paid.
+  void finishTurnNow();
   void setAngle(float degrees);
   void lightAll(int sprite);
   engine::Sequence Rotate(float seconds, float target);
@@ -146,6 +160,7 @@ class FortuneWheel : public engine::Component {
   int lastPrize_ = 0;
   int turnsFinished_ = 0;
   float angle_ = 0;
+  float turnTarget_ = 0;
   long spinFrame_ = -1;
   std::minstd_rand random_;
   std::vector<engine::Ref<WheelPart>> parts_;

@@ -62,7 +62,7 @@ class controllerDetection : public engine::Component, public CarSwitcher {
   engine::GameObject* markerOf(const engine::GameObject& entryTrigger) const;
   void handOver(vehicle::CarController& copy);
 
-  float dragBeforeLeaving_ = 0;  // the copy's drag before the get-out's brake phase
+  float dragBeforeLeaving_ = 0;      // the copy's drag before the get-out's brake phase
   VL_PlayerManager::Banked banked_;  // from the car last got out of, for the next one
 };
 

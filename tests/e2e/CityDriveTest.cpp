@@ -20,8 +20,8 @@
 #include "shell/Currency.h"
 #include "support/ShellFixture.h"
 #include "vehicles/CarSwitching.h"
-#include "vehicles/FuelAndDamage.h"
 #include "vehicles/DriftScoring.h"
+#include "vehicles/FuelAndDamage.h"
 #include "vehicles/RaceManager.h"
 
 using engine::GameObject;

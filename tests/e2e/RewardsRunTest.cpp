@@ -5,6 +5,7 @@
 
 #include "content/Content.h"
 #include "platform/engine/Clock.h"
+#include "platform/store/PreferenceStore.h"
 #include "rewards/FortuneWheel.h"
 #include "rewards/RewardTimer.h"
 #include "shell/Currency.h"
@@ -28,6 +29,21 @@ TEST(RewardsRunTest, TheScenarioPlaysTheCalendarTheWheelAndThePickup) {
         "advert reward paid", "shows CoinsLabel: \"15900\"", "done"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   }
+}
+
+// Turns cut short by a video spin, by closing the panel and by closing the game are all paid.
+TEST(RewardsRunTest, EveryStartedTurnOfTheWheelIsPaid) {
+  testing_support::FreshSave save("wheel-cut-short");
+  auto [exitCode, out] = testing_support::PlayScenario("wheel-cut-short.txt", save.path());
+  ASSERT_EQ(exitCode, 0) << out;
+  EXPECT_TRUE(testing_support::InOrder(out, {"the wheel stops on 400", "button DoublePrize hidden",
+                                             "shows CoinsLabel: \"10550\"", "done"}));
+
+  // The game closed mid-turn: that prize is in the balance too, and nothing is owed.
+  store::PreferenceStore prefs(save.path());
+  EXPECT_GT(prefs.GetInt("Currency"), 10550);
+  EXPECT_EQ(prefs.GetInt("Currency"), 10000 + prefs.GetInt("LevelPoints"));
+  EXPECT_FALSE(prefs.HasKey(FortuneWheel::UNPAID_PRIZE));
 }
 
 // The same screens in process, with an advert service that pays.

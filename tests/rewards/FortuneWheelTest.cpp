@@ -28,6 +28,7 @@ struct WheelShape {
   std::vector<int> prizes = twelvePrizes();
   int lights = 24;
   int stop = 4;
+  bool pegsAmongSegments = false;  // as on the menu's wheel: segment i is sibling 2i
 };
 
 class FortuneWheelTest : public testing_support::ShellFixture {
@@ -55,6 +56,7 @@ class FortuneWheelTest : public testing_support::ShellFixture {
     for (std::size_t i = 0; i < shape.prizes.size(); ++i) {
       GameObject* part = GameObject::Create("Segment" + std::to_string(i), disc);
       part->AddComponent<WheelPart>()->valueText = part->AddComponent<ui::Text>();
+      if (shape.pegsAmongSegments) GameObject::Create("Peg", disc)->AddComponent<DotForSound>();
     }
     GameObject* pegs = GameObject::Create("Pegs", disc);
     int apr = shape.prizes.empty() ? 0 : 360 / static_cast<int>(shape.prizes.size());
@@ -280,7 +282,7 @@ TEST_F(FortuneWheelTest, ClaimAndVideoInOneFrameGiveOneSpin) {
   EXPECT_EQ(paid(), 500);
 }
 
-TEST_F(FortuneWheelTest, AVideoSpinRestartsATurnInProgress) {
+TEST_F(FortuneWheelTest, AVideoSpinRestartsATurnInProgressAndTheCutTurnIsPaid) {
   RecordingHandler* ads = addHandler();
   build();
   step();
@@ -288,10 +290,108 @@ TEST_F(FortuneWheelTest, AVideoSpinRestartsATurnInProgress) {
   runFor(3);
   cooldown->watch_video();
   ads->pay();
+  EXPECT_EQ(paid(), 500) << "the free turn it cut short";
   runFor(3.5f);
-  EXPECT_EQ(paid(), 0) << "the restarted turn has six seconds to go";
+  EXPECT_EQ(paid(), 500) << "the restarted turn has six seconds to go";
   runFor(3);
+  EXPECT_EQ(paid(), 1000);
+  EXPECT_FALSE(Prefs::HasKey(FortuneWheel::UNPAID_PRIZE));
+}
+
+// What a turn stores as it starts is what the pointer lands on, for every stop.
+TEST_F(FortuneWheelTest, TheStoredPrizeIsThePrizeThePointerLandsOn) {
+  struct Case {
+    int prizes;
+    bool pegsAmongSegments;
+  };
+  for (Case c : {Case{12, false}, Case{8, false}, Case{12, true}}) {
+    SCOPED_TRACE(std::to_string(c.prizes) + " prizes" +
+                 (c.pegsAmongSegments ? ", pegs among" : ""));
+    WheelShape shape;
+    shape.prizes.resize(c.prizes);
+    for (int i = 0; i < c.prizes; ++i) shape.prizes[i] = 100 * (i + 1);
+    shape.pegsAmongSegments = c.pegsAmongSegments;
+    int stop = 0;
+    build(shape);
+    wheel->targetToStopOn = [&stop] { return stop; };
+    step();
+    for (stop = 0; stop < FortuneWheel::kStops; ++stop) {
+      SCOPED_TRACE("stop " + std::to_string(stop));
+      int before = paid();
+      wheel->StartSpin();
+      ASSERT_TRUE(Prefs::HasKey(FortuneWheel::UNPAID_PRIZE));
+      int stored = Prefs::GetInt(FortuneWheel::UNPAID_PRIZE);
+      runOutTheTurn();
+      EXPECT_EQ(stored, shape.prizes[wheel->SelectedReward()]);
+      EXPECT_EQ(paid() - before, stored);
+      EXPECT_FALSE(Prefs::HasKey(FortuneWheel::UNPAID_PRIZE));
+      runFor(2.6f);
+    }
+    engine::Destroy(panel);
+    step();
+  }
+}
+
+// Closing the panel mid-turn pays the turn; the day's free spin is used, and the reopened wheel
+// stands at its stop with no passing prize shown.
+TEST_F(FortuneWheelTest, ClosingThePanelMidTurnPaysTheSpin) {
+  build();
+  step();
+  cooldown->ClaimReward();
+  runFor(3);
+  ASSERT_FALSE(wheel->selectedText->text.empty());
+  panel->SetActive(false);
   EXPECT_EQ(paid(), 500);
+  EXPECT_EQ(Prefs::GetInt("LevelPoints"), 500);
+  EXPECT_FALSE(Prefs::HasKey(FortuneWheel::UNPAID_PRIZE));
+
+  runFor(1);
+  panel->SetActive(true);
+  step();
+  EXPECT_EQ(wheel->selectedText->text, "");
+  EXPECT_FALSE(wheel->spinning);
+  EXPECT_TRUE(wheel->spinButton->interactable);
+  EXPECT_EQ(wheel->Coins(), 500);
+  EXPECT_FLOAT_EQ(wheel->angle(), static_cast<float>(5 * 360 + 30 * 4));
+  EXPECT_NE(status(), "Spin") << "the free spin was used";
+  runOutTheTurn();
+  EXPECT_EQ(paid(), 500) << "paid once";
+}
+
+// A game that ended mid-turn left the prize stored; the next wheel pays it.
+TEST_F(FortuneWheelTest, APrizeLeftUnpaidIsPaidWhenTheWheelIsNextMade) {
+  Prefs::SetInt(FortuneWheel::COINS_COUNT, 2000);
+  Prefs::SetInt(FortuneWheel::UNPAID_PRIZE, 750);
+  build();
+  EXPECT_EQ(paid(), 750);
+  EXPECT_EQ(wheel->Coins(), 2750);
+  EXPECT_EQ(Prefs::GetInt("LevelPoints"), 2750);
+  EXPECT_EQ(Prefs::GetInt(FortuneWheel::COINS_COUNT), 2750);
+  EXPECT_FALSE(Prefs::HasKey(FortuneWheel::UNPAID_PRIZE));
+  EXPECT_TRUE(engine::Debug::contains("pays 750"));
+  engine::Destroy(panel);
+  step();
+  build();
+  EXPECT_EQ(paid(), 750) << "once";
+}
+
+// The last prize's double offer goes as the next spin starts: taking it would stop that turn.
+TEST_F(FortuneWheelTest, AVideoSpinWithdrawsTheLastDoubleOffer) {
+  RecordingHandler* ads = addHandler();
+  build();
+  step();
+  cooldown->ClaimReward();
+  runOutTheTurn();
+  runFor(2.6f);
+  ASSERT_TRUE(wheel->obj->activeSelf());
+  cooldown->ClaimReward();  // the free spin is used: the video panel
+  ASSERT_TRUE(cooldown->watchVideoPanal->activeSelf());
+  cooldown->watch_video();
+  ads->pay();
+  EXPECT_TRUE(wheel->spinning);
+  EXPECT_FALSE(wheel->obj->activeSelf());
+  runOutTheTurn();
+  EXPECT_EQ(paid(), 1000) << "the video turn pays";
 }
 
 TEST_F(FortuneWheelTest, InstanceIsTheWheelMadeLastEvenWhileItsPanelIsClosed) {

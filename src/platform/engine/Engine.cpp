@@ -558,6 +558,10 @@ void Engine::destroyServices() {
 
 ResetHook::ResetHook(std::function<void()> reset) { Engine::get().onReset(std::move(reset)); }
 
+FrameHook::FrameHook(std::function<void()> begin, std::function<void()> end) {
+  Engine::get().onFrame(std::move(begin), std::move(end));
+}
+
 Poster::Poster(const Component& owner) : life_(owner.lifeToken()) {}
 
 void Poster::post(std::function<void()> call) const {
@@ -568,6 +572,7 @@ void Poster::post(std::function<void()> call) const {
 
 void Engine::Step(float unscaledSeconds) {
   State& s = *s_;
+  for (auto& begin : frameBegins_) begin();
   s.applySceneLoads();
   s.frameCount++;
   s.unscaledDeltaTime = unscaledSeconds;
@@ -593,6 +598,7 @@ void Engine::Step(float unscaledSeconds) {
   s.runInvokes();
   s.dispatch(Callback::LateUpdate, [](Component& c) { c.LateUpdate(); });
   s.flushDestroyQueue();
+  for (auto& end : frameEnds_) end();
 }
 
 void Engine::StepFrames(int frames, float unscaledSeconds) {

@@ -15,10 +15,10 @@
 
 namespace engine {
 
-// The main loop. Each frame, in order: a requested scene load, calls posted from other threads,
-// pending Starts, zero or more physics steps of 0.02 s scaled time (FixedUpdate, simulation,
-// contact callbacks), Update, timed sequences and scheduled calls, LateUpdate, then deferred
-// destruction.
+// The main loop. Each frame, in order: the frame hooks' starts, a requested scene load, calls
+// posted from other threads, pending Starts, zero or more physics steps of 0.02 s scaled time
+// (FixedUpdate, simulation, contact callbacks), Update, timed sequences and scheduled calls,
+// LateUpdate, deferred destruction, then the frame hooks' ends (the save's commit).
 class Engine {
  public:
   static constexpr float kFrameSeconds = 1.0f / 60.0f;
@@ -65,6 +65,11 @@ class Engine {
 
   // For services that keep static state: `reset` runs on every Reset, after the scenes are gone.
   void onReset(std::function<void()> reset) { resets_.push_back(std::move(reset)); }
+  // `begin` runs first in every frame and `end` last, after everything the frame does.
+  void onFrame(std::function<void()> begin, std::function<void()> end) {
+    frameBegins_.push_back(std::move(begin));
+    frameEnds_.push_back(std::move(end));
+  }
 
   // Safe from any thread: `call` runs on the main thread in the next frame, after the scene load.
   // Calls from one thread run in the order they were posted.
@@ -110,6 +115,8 @@ class Engine {
   PhysicsSystem* physics_ = nullptr;
   std::vector<Service> services_;
   std::vector<std::function<void()>> resets_;
+  std::vector<std::function<void()>> frameBegins_;
+  std::vector<std::function<void()>> frameEnds_;
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;
 };
@@ -117,6 +124,12 @@ class Engine {
 // Registers a static-state service's reset with the engine; define one at namespace scope.
 struct ResetHook {
   explicit ResetHook(std::function<void()> reset);
+};
+
+// Registers a service's start and end of every frame with the engine; define one at namespace
+// scope.
+struct FrameHook {
+  FrameHook(std::function<void()> begin, std::function<void()> end);
 };
 
 // Posts calls bound to one component from any thread; a call whose component is gone by the time

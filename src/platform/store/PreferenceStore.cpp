@@ -1,6 +1,7 @@
 #include "platform/store/PreferenceStore.h"
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,8 +11,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <limits>
@@ -409,6 +412,50 @@ void CheckWritableFolder(const fs::path& folder) {
   fs::remove(probe, ec);
 }
 
+// The tests' kill sweep: with DRIVETOWN_KILL_AT_WRITE=n in the environment the process is killed
+// as SQLite starts its n-th write to a file, as `strace -e inject=pwrite64:signal=SIGKILL:when=n`
+// would do.
+long g_killAtWrite = 0;
+long g_writes = 0;
+sqlite3_syscall_ptr g_pwrite64 = nullptr;
+sqlite3_syscall_ptr g_pwrite = nullptr;
+sqlite3_syscall_ptr g_write = nullptr;
+
+void CountWrite() {
+  if (++g_writes == g_killAtWrite) {
+    std::raise(SIGKILL);
+  }
+}
+
+template <sqlite3_syscall_ptr* real>
+ssize_t KillingPwrite(int fd, const void* buf, std::size_t n, off_t at) {
+  CountWrite();
+  return reinterpret_cast<ssize_t (*)(int, const void*, std::size_t, off_t)>(*real)(fd, buf, n, at);
+}
+
+ssize_t KillingWrite(int fd, const void* buf, std::size_t n) {
+  CountWrite();
+  return reinterpret_cast<ssize_t (*)(int, const void*, std::size_t)>(g_write)(fd, buf, n);
+}
+
+void ArmKillAtWrite() {
+  const char* at = std::getenv("DRIVETOWN_KILL_AT_WRITE");
+  sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+  if (!at || g_killAtWrite > 0 || !vfs || vfs->iVersion < 3) {
+    return;
+  }
+  g_killAtWrite = std::atol(at);
+  const auto wrap = [vfs](const char* name, sqlite3_syscall_ptr* real, sqlite3_syscall_ptr with) {
+    *real = vfs->xGetSystemCall(vfs, name);
+    if (*real) {
+      vfs->xSetSystemCall(vfs, name, with);
+    }
+  };
+  wrap("pwrite64", &g_pwrite64, reinterpret_cast<sqlite3_syscall_ptr>(&KillingPwrite<&g_pwrite64>));
+  wrap("pwrite", &g_pwrite, reinterpret_cast<sqlite3_syscall_ptr>(&KillingPwrite<&g_pwrite>));
+  wrap("write", &g_write, reinterpret_cast<sqlite3_syscall_ptr>(&KillingWrite));
+}
+
 std::string Timestamp() {
   std::tm local = engine::Clock::localCalendar();
   char buf[32];
@@ -480,6 +527,7 @@ void PreferenceStore::SalvageStep() {
 }
 
 PreferenceStore::PreferenceStore(const fs::path& folder) : file_(folder / kFileName) {
+  ArmKillAtWrite();
   CheckWritableFolder(folder);
   lock_ = std::make_unique<FolderLock>(folder / kLockName);
   if (FinishSalvage()) {
@@ -607,6 +655,9 @@ std::string PreferenceStore::Open(bool* corrupt) {
       }
     }
     Exec(db_, "PRAGMA synchronous=NORMAL");
+    // The kind's CHECK (an IN list) builds a temporary index on every write, half the cost of a
+    // frame's commit; the store only ever writes kinds 0 to 2, and reads check them anyway.
+    Exec(db_, "PRAGMA ignore_check_constraints=ON");
     // A save from before the checksums gets them in one transaction, its rows rewritten as read.
     const bool addChecksums = hasTable && schema == Schema::kUnchecked;
     Exec(db_, "BEGIN IMMEDIATE");
@@ -806,12 +857,20 @@ void PreferenceStore::Set(const std::string& key, Value value) {
   if (!db_) {
     return;
   }
+  if (frames_ > 0) {
+    pending_.insert(key);
+    return;
+  }
   NoteWrite(PutRow(key, it->second), "", &key);
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
   values_.erase(key);
   if (!db_) {
+    return;
+  }
+  if (frames_ > 0) {
+    pending_.insert(key);
     return;
   }
   NoteWrite(RemoveRow(key), "the removal of ", &key);
@@ -823,10 +882,27 @@ void PreferenceStore::DeleteAll() {
   if (!db_) {
     return;
   }
+  if (frames_ > 0) {
+    pending_.clear();
+    pendingAll_ = true;
+    return;
+  }
   const bool ok = RemoveAllRows();
   pending_.clear();
   pendingAll_ = !ok;
   NoteWrite(ok, "the removal of all keys", nullptr);
+}
+
+void PreferenceStore::BeginFrame() { ++frames_; }
+
+void PreferenceStore::EndFrame() {
+  // A store installed in the middle of a frame sees only its end.
+  if (frames_ > 0) {
+    --frames_;
+  }
+  if (db_) {
+    FlushPending();
+  }
 }
 
 void PreferenceStore::Save() {
@@ -906,14 +982,22 @@ bool PreferenceStore::FlushPending() {
     if (!sqlite3_get_autocommit(db_)) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    Alarm("preference store: could not save earlier changes to " + Quoted(file_) + ": " +
-          lastFailure_ + "; they stay in memory");
+    // A full disk fails every frame's commit; one line per run of failures.
+    if (!failing_) {
+      const std::string what =
+          pendingAll_ ? "all changes" : std::to_string(pending_.size()) + " changes";
+      Alarm("preference store: could not save " + what + " to " + Quoted(file_) + ": " +
+            lastFailure_ + "; they stay in memory and are retried at the end of each frame");
+    }
     failing_ = true;
     return false;
   }
   pending_.clear();
   pendingAll_ = false;
-  failing_ = false;
+  if (failing_) {
+    failing_ = false;
+    Debug::Log("preference store: writes to " + Quoted(file_) + " work again");
+  }
   return true;
 }
 
@@ -962,6 +1046,9 @@ PreferenceStore& Current() {
   return *memory;
 }
 
+// One commit a frame, at its very end.
+const engine::FrameHook frame([] { Current().BeginFrame(); }, [] { Current().EndFrame(); });
+
 // A fresh start has no save: the in-memory store, emptied.
 const engine::ResetHook reset([] {
   g_installed = nullptr;
@@ -985,6 +1072,8 @@ std::string Prefs::Describe(const std::string& key) { return Current().Describe(
 void Prefs::DeleteKey(const std::string& key) { Current().DeleteKey(key); }
 void Prefs::DeleteAll() { Current().DeleteAll(); }
 void Prefs::Save() { Current().Save(); }
+void Prefs::BeginFrame() { Current().BeginFrame(); }
+void Prefs::EndFrame() { Current().EndFrame(); }
 void Prefs::Install(PreferenceStore* store) { g_installed = store; }
 PreferenceStore* Prefs::Installed() { return g_installed; }
 

@@ -26,8 +26,11 @@ class StoreError : public std::runtime_error {
 
 // Persistent map from case-sensitive string keys to an int, a float or a string.
 //
-// Reads are served from memory; every write goes to an SQLite database in WAL mode before the
-// call returns, so a killed process loses no returned write and never leaves a corrupt file.
+// Reads are served from memory. Writes made during a frame are gathered and committed to an
+// SQLite database in WAL mode as one transaction at the frame's end, so everything one frame
+// writes (a purchase and its payment) reaches the file together: a killed process loses at most
+// the frame in progress, never part of one, and never leaves a corrupt file. Writes outside a
+// frame (start-up, quit, tools) go to the file before the call returns.
 // The store locks its folder for its lifetime: a second store on the same folder is refused, so
 // the copy in memory is the only one. Every row carries a checksum that is checked when the save
 // opens. A damaged or foreign database is kept aside (prefs.db.corrupt-<timestamp>) and every row
@@ -69,12 +72,19 @@ class PreferenceStore {
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
-  // Retries writes that failed earlier and checkpoints the WAL into the main file. Writes are
-  // already durable without it; call it at natural pauses (menu, quit).
+  // Between BeginFrame and EndFrame writes are gathered in memory; EndFrame commits everything
+  // gathered so far as one transaction. Frames nest (a scenario step around the frames it runs):
+  // writes are gathered while any is open, and each EndFrame commits.
+  void BeginFrame();
+  void EndFrame();
+
+  // Commits the frame's gathered writes at once, retries writes that failed earlier and
+  // checkpoints the WAL into the main file: the explicit flush, for a pause that may be the last
+  // callback before the process dies, and for quitting.
   void Save();
 
   // Empty while the disk has every change; otherwise one line saying how many changes are
-  // missing from the file and why.
+  // missing from the file and why. Asked between frames.
   std::string Unsaved() const;
 
   // Empty for an in-memory store.
@@ -109,6 +119,7 @@ class PreferenceStore {
   bool PutRow(const std::string& key, const Value& value);
   bool RemoveRow(const std::string& key);
   bool RemoveAllRows();
+  // Writes every change in `pending_` as one transaction; logs the first failure of a run.
   bool FlushPending();
   // Tracks which keys lag on disk and logs the start and end of a run of failed writes.
   void NoteWrite(bool ok, std::string_view action, const std::string* key);
@@ -123,7 +134,9 @@ class PreferenceStore {
   sqlite3_stmt* remove_ = nullptr;
   sqlite3_stmt* removeAll_ = nullptr;
 
-  // Disk rows that lag behind memory because their write failed.
+  int frames_ = 0;  // open frames: writes are gathered
+
+  // Disk rows that lag behind memory: gathered in the open frame, or their write failed.
   std::unordered_set<std::string> pending_;
   bool pendingAll_ = false;  // a DeleteAll failed: rewrite the whole table
   bool failing_ = false;     // only the first failure of a run is logged
@@ -147,6 +160,8 @@ class Prefs {
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   static void Save();
+  static void BeginFrame();
+  static void EndFrame();
 
   // nullptr goes back to the in-memory store. The store must outlive its installation.
   static void Install(PreferenceStore* store);

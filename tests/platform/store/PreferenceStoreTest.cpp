@@ -997,6 +997,119 @@ TEST_F(PreferenceStoreTest, ADamagedHeaderNeverKeepsThePlayerOut) {
   }
 }
 
+// A frame's writes reach the file together at its end: a child writes through frames and is
+// killed at a chosen moment; the reopened file has every frame that ended and nothing of the rest.
+TEST_F(PreferenceStoreTest, AFrameReachesTheFileWholeOrNotAtAll) {
+  struct Case {
+    const char* name;
+    std::function<void(PreferenceStore&)> beforeTheKill;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+  };
+  const std::vector<Case> cases = {
+      {"killed mid-frame",
+       [](PreferenceStore& p) {
+         p.BeginFrame();
+         p.SetInt("a", 1);
+         p.SetString("b", "two");
+         p.DeleteKey("kept");
+       },
+       {"kept"},
+       {"a", "b"}},
+      {"killed after the frame",
+       [](PreferenceStore& p) {
+         p.BeginFrame();
+         p.SetInt("a", 1);
+         p.SetString("b", "two");
+         p.DeleteKey("kept");
+         p.EndFrame();
+       },
+       {"a", "b"},
+       {"kept"}},
+      {"flushed mid-frame",
+       [](PreferenceStore& p) {
+         p.BeginFrame();
+         p.SetInt("a", 1);
+         p.Save();
+         p.SetInt("b", 2);
+       },
+       {"a", "kept"},
+       {"b"}},
+      {"a step around a frame",
+       [](PreferenceStore& p) {
+         p.BeginFrame();
+         p.SetInt("a", 1);
+         p.BeginFrame();
+         p.SetInt("b", 2);
+         p.EndFrame();
+         p.SetInt("c", 3);
+       },
+       {"a", "b", "kept"},
+       {"c"}},
+      {"wiped mid-frame",
+       [](PreferenceStore& p) {
+         p.BeginFrame();
+         p.DeleteAll();
+         p.SetInt("a", 1);
+       },
+       {"kept"},
+       {"a"}},
+      {"wiped in a frame that ended",
+       [](PreferenceStore& p) {
+         p.BeginFrame();
+         p.DeleteAll();
+         p.SetInt("a", 1);
+         p.EndFrame();
+       },
+       {"a"},
+       {"kept"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / c.name;
+    PreferenceStore(folder).SetInt("kept", 7);
+    const pid_t pid = ::fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+      PreferenceStore prefs(folder);
+      c.beforeTheKill(prefs);
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    PreferenceStore prefs(folder);
+    for (const char* key : c.present) EXPECT_TRUE(prefs.HasKey(key)) << key;
+    for (const char* key : c.absent) EXPECT_FALSE(prefs.HasKey(key)) << key;
+  }
+}
+
+// On a full disk every frame's commit fails: one line for the run, every change kept and
+// counted, and the first frame after the disk has room saves them all.
+TEST_F(PreferenceStoreTest, FramesOnAFullDiskAreLoggedOnceAndSavedWhenThereIsRoom) {
+  {
+    PreferenceStore prefs(folder_);
+    {
+      FullDisk full;
+      for (const char* key : {"coins", "gems", "coins"}) {
+        prefs.BeginFrame();
+        prefs.SetInt(key, 5);
+        prefs.EndFrame();
+      }
+      EXPECT_EQ(ErrorLines().size(), 1u);
+      EXPECT_NE(prefs.Unsaved().find("2 changes"), std::string::npos) << prefs.Unsaved();
+      EXPECT_NE(prefs.Unsaved().find("the disk is full"), std::string::npos) << prefs.Unsaved();
+    }
+    prefs.BeginFrame();
+    prefs.EndFrame();
+    EXPECT_EQ(prefs.Unsaved(), "");
+    EXPECT_TRUE(Debug::contains("work again"));
+  }
+  PreferenceStore reopened(folder_);
+  EXPECT_EQ(reopened.GetInt("coins"), 5);
+  EXPECT_EQ(reopened.GetInt("gems"), 5);
+}
+
 class PrefsTest : public PreferenceStoreTest {
  protected:
   void TearDown() override {
