@@ -31,7 +31,7 @@ class VL_PlayerManager : public engine::Component {
   float totalDriftDistance = 0;  // metres slid while scoring
   float newdistance = 0;         // kilometres driven
 
-  static inline engine::EventOf<VL_PlayerManager&> OnDriftScoreAchieved;
+  static inline engine::StaticEventOf<VL_PlayerManager&> OnDriftScoreAchieved;
 
   float SubTotalPoints() const { return totalDriftPoints + currentDriftPoints; }
   float SubTotalCoins() const { return totalDriftCoins + currentDriftCoins; }

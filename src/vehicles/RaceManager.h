@@ -22,10 +22,10 @@ class VL_GameplayManager : public engine::Component {
   // Off where the player walks and races in the car they get into (the car switch hands it over).
   bool spawnSelectedCar = true;
 
-  static inline engine::EventOf<VL_PlayerManager&> OnPlayerSpawned;
-  static inline engine::EventOf<VL_PlayerManager&> OnRaceFinished;
-  static inline engine::EventOf<bool> OnRacePaused;
-  static inline engine::Event OnRaceStarted;
+  static inline engine::StaticEventOf<VL_PlayerManager&> OnPlayerSpawned;
+  static inline engine::StaticEventOf<VL_PlayerManager&> OnRaceFinished;
+  static inline engine::StaticEventOf<bool> OnRacePaused;
+  static inline engine::StaticEvent OnRaceStarted;
 
   bool paused() const { return paused_; }
 

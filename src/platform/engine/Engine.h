@@ -10,6 +10,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ResetHook.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 
@@ -112,11 +113,6 @@ class Engine {
   std::vector<std::function<void()>> resets_;
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;
-};
-
-// Registers a static-state service's reset with the engine; define one at namespace scope.
-struct ResetHook {
-  explicit ResetHook(std::function<void()> reset);
 };
 
 // Posts calls bound to one component from any thread; a call whose component is gone by the time
