@@ -78,8 +78,8 @@ struct Step {
   LineCheck check = nullptr;
 };
 
-// Adds a subsystem's table. A name already taken is replaced, so registering the game's content
-// again (every test does) changes nothing.
+// Adds a subsystem's table. A name already taken, or taken twice in the table, throws
+// std::logic_error and adds nothing: two subsystems must not both think they own a step.
 void Register(std::vector<Step> table);
 // Every registered step, in registration order.
 const std::vector<Step>& All();
