@@ -4,7 +4,8 @@
 #                                         picture of the run goes to build/<preset>/last-run.png
 #   ./build.sh view [drivetown-view options]   build the game's window and play in it
 #   ./build.sh test                       build everything and run every test
-# PRESET=asan|tsan|release picks another build (default: the debug build).
+#   ./build.sh build                      build everything
+# PRESET=asan|tsan|fuzz|release picks another build (default: the debug build).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,6 +13,9 @@ packages=(cmake ninja-build g++ pkg-config libsqlite3-dev nlohmann-json3-dev lib
           libgtest-dev libgmock-dev libbenchmark-dev clang-format libstb-dev
           # the window, and a virtual display with Mesa's software renderer for its tests
           libsdl2-dev libepoxy-dev libimgui-dev libgl1-mesa-dri xvfb xauth)
+preset=${PRESET:-default}
+# The fuzz build is clang's, with libFuzzer's runtime, which clang only recommends.
+if [[ $preset == fuzz ]]; then packages+=(clang libclang-rt-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -27,7 +31,6 @@ if ((${#missing[@]})); then
   fi
 fi
 
-preset=${PRESET:-default}
 what=${1:-play}
 shift || true
 cmake --preset "$preset" >/dev/null
@@ -44,8 +47,11 @@ case "$what" in
     cmake --build --preset "$preset"
     ctest --preset "$preset" -j "$(nproc)"
     ;;
+  build)
+    cmake --build --preset "$preset"
+    ;;
   *)
-    echo "usage: ./build.sh play [options] | ./build.sh view [options] | ./build.sh test" >&2
+    echo "usage: ./build.sh play [options] | ./build.sh view [options] | ./build.sh test | ./build.sh build" >&2
     exit 2
     ;;
 esac

@@ -34,7 +34,7 @@ Rgb CarRouteColour(float kmh);
 inline constexpr Rgb kWalk{150, 210, 255};
 
 // Records the run from the transcript's frames and lines, then draws it.
-class Recorder : public Transcript::Follower {
+class Recorder final : public Transcript::Follower {
  public:
   void line(const std::string& text) override;
   void frame() override;

@@ -31,13 +31,7 @@ void FillCarCatalogue() {
       {CarTemplate("Hatchback"), 0}, {CarTemplate("SportsCar"), 25000}, {CarTemplate("Van"), 8000}};
 }
 
-}  // namespace
-
-void RegisterGameContent() {
-  RegisterShellAssets();
-  RegisterShellScenes(BuildCity);
-  RegisterVehicleContent();
-  FillCarCatalogue();
+void RegisterStepTables() {
   RegisterEngineSteps();
   RegisterShellSteps();
   RegisterVehicleSteps();
@@ -52,6 +46,19 @@ void RegisterGameContent() {
   steps::Register(WidgetSteps());
   steps::Register(CustomizationSteps());
   steps::Register(PoliceSteps());
+}
+
+}  // namespace
+
+void RegisterGameContent() {
+  RegisterShellAssets();
+  RegisterShellScenes(BuildCity);
+  RegisterVehicleContent();
+  FillCarCatalogue();
+  // The step tables are the program's, not a game's: every game (every test) registers the
+  // content again, the steps only the first time.
+  static const bool stepsRegistered = (RegisterStepTables(), true);
+  (void)stepsRegistered;
 }
 
 }  // namespace content

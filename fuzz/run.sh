@@ -7,18 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
-if ! command -v clang++ >/dev/null; then
-  if [[ $(id -u) -eq 0 ]]; then
-    apt-get update -q
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends clang
-  else
-    echo "clang is missing. Install it with: sudo apt-get install -y clang" >&2
-    exit 1
-  fi
-fi
-
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j 8
+# build.sh installs what the build needs (clang and libFuzzer's runtime among it) when run as root.
+PRESET=fuzz ./build.sh build
 mkdir -p build/fuzz/crashes
 status=0
 for target in scenario color json; do

@@ -14,7 +14,7 @@
 // turns keys and the mouse into the player's controls.
 namespace view {
 
-class Window : public Transcript::Follower {
+class Window final : public Transcript::Follower {
  public:
   // Throws std::runtime_error when there is no display or no OpenGL 3.3.
   Window(int width, int height, bool live);

@@ -117,15 +117,15 @@ double Args::number(std::size_t i) const {
 }
 
 void Register(std::vector<Step> steps) {
-  auto& all = table();
-  for (Step& s : steps) {
-    auto it = std::find_if(all.begin(), all.end(), [&](const Step& t) { return t.name == s.name; });
-    if (it == all.end()) {
-      all.push_back(std::move(s));
-    } else {
-      *it = std::move(s);
+  for (auto s = steps.begin(); s != steps.end(); ++s) {
+    const bool again =
+        std::any_of(steps.begin(), s, [&](const Step& t) { return t.name == s->name; });
+    if (again || Find(s->name)) {
+      throw std::logic_error("step '" + s->name + "' is registered twice");
     }
   }
+  auto& all = table();
+  for (Step& s : steps) all.push_back(std::move(s));
 }
 
 const std::vector<Step>& All() { return table(); }

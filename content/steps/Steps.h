@@ -86,8 +86,8 @@ class BadLine : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Adds a subsystem's table. A name already taken is replaced, so registering the game's content
-// again (every test does) changes nothing.
+// Adds a subsystem's table. A name already taken, or taken twice in the table, throws
+// std::logic_error and adds nothing: two subsystems must not both think they own a step.
 void Register(std::vector<Step> table);
 // Every registered step, in registration order.
 const std::vector<Step>& All();

@@ -28,7 +28,7 @@ class NearMissDetector : public engine::Component {
   enum Side { Left = 0, Right = 1 };
 
   // The score so far and the side, for score displays.
-  static inline engine::EventOf<int, int> OnNearMiss;
+  static inline engine::StaticEventOf<int, int> OnNearMiss;
 
   std::uint32_t trafficCarsLayer = 0;
 

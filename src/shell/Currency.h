@@ -55,8 +55,8 @@ class HX_SaveData {
 
   void showAd() {}
 
-  static inline engine::Event allCashUpdate;
-  static inline engine::Event allGemsUpdate;
+  static inline engine::StaticEvent allCashUpdate;
+  static inline engine::StaticEvent allGemsUpdate;
 
  private:
   friend class engine::Engine;

@@ -34,7 +34,7 @@ class VL_PlayerManager : public engine::Component {
   float totalDriftDistance = 0;  // metres slid while scoring
   float newdistance = 0;         // kilometres driven
 
-  static inline engine::EventOf<VL_PlayerManager&> OnDriftScoreAchieved;
+  static inline engine::StaticEventOf<VL_PlayerManager&> OnDriftScoreAchieved;
 
   // What the race has banked in one car, carried into the next car the player gets into.
   struct Banked {

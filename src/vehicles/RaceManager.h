@@ -25,10 +25,10 @@ class VL_GameplayManager : public engine::Component {
   // running, until the player gets into it.
   bool spawnParked = false;
 
-  static inline engine::EventOf<VL_PlayerManager&> OnPlayerSpawned;
-  static inline engine::EventOf<VL_PlayerManager&> OnRaceFinished;
-  static inline engine::EventOf<bool> OnRacePaused;
-  static inline engine::Event OnRaceStarted;
+  static inline engine::StaticEventOf<VL_PlayerManager&> OnPlayerSpawned;
+  static inline engine::StaticEventOf<VL_PlayerManager&> OnRaceFinished;
+  static inline engine::StaticEventOf<bool> OnRacePaused;
+  static inline engine::StaticEvent OnRaceStarted;
 
   bool paused() const { return paused_; }
 

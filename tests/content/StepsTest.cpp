@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "content/Content.h"
+#include "support/EngineFixture.h"
+
 namespace {
 
 using steps::Kind;
@@ -69,6 +74,46 @@ TEST(StepsTest, NearComparisonUsesTheGivenToleranceAndSaysBothValues) {
   EXPECT_TRUE(steps::ExpectNear("x", 0.6, steps::Args({"0.5", "0.2"}), 0, failure));
   EXPECT_FALSE(steps::ExpectNear("x", 0.8, steps::Args({"0.5", "0.2"}), 0, failure));
   EXPECT_EQ(failure, "x is 0.8, expected 0.5 within 0.2");
+}
+
+class StepRegistrationTest : public testing_support::EngineFixture {};
+
+steps::Step Probe(const char* name) {
+  return {name, {}, "a probe", [](steps::Play&, const steps::Args&, std::string&) { return true; }};
+}
+
+// Two subsystems defining one step would otherwise lose one of them without a word.
+TEST_F(StepRegistrationTest, ATakenNameIsRefusedAndTheTableAddsNothing) {
+  content::RegisterGameContent();
+  content::RegisterGameContent();  // every game registers the content; the steps stay as they are
+  const steps::Step* wait = steps::Find("wait");
+  ASSERT_TRUE(wait);
+  const std::string waitHelp = wait->help;
+  const std::size_t count = steps::All().size();
+
+  struct Case {
+    std::vector<const char*> names;
+    const char* taken;
+  };
+  const Case cases[] = {
+      {{"wait"}, "wait"},                          // a game step
+      {{"probe-a", "probe-a"}, "probe-a"},         // twice in one table
+      {{"probe-b", "press", "probe-c"}, "press"},  // a new step beside a taken one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taken);
+    std::vector<steps::Step> table;
+    for (const char* name : c.names) table.push_back(Probe(name));
+    try {
+      steps::Register(std::move(table));
+      ADD_FAILURE() << "registered";
+    } catch (const std::logic_error& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("step '") + c.taken + "' is registered twice");
+    }
+  }
+  EXPECT_EQ(steps::All().size(), count);
+  EXPECT_FALSE(steps::Find("probe-b"));
+  EXPECT_EQ(steps::Find("wait")->help, waitHelp);
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ class BannerView : public AdEvents, public std::enable_shared_from_this<BannerVi
   void Destroy();
   bool visible() const { return visible_ && !destroyed_; }
   bool filled() const { return filled_; }
+  AdSize size() const { return size_; }
   int position() const { return position_; }
   const std::string& unit() const { return unit_; }
 

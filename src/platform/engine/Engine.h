@@ -10,6 +10,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ResetHook.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 
@@ -119,11 +120,6 @@ class Engine {
   std::vector<std::function<void()>> frameEnds_;
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;
-};
-
-// Registers a static-state service's reset with the engine; define one at namespace scope.
-struct ResetHook {
-  explicit ResetHook(std::function<void()> reset);
 };
 
 // Registers a service's start and end of every frame with the engine; define one at namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
+#include "platform/engine/ResetHook.h"
 
 namespace engine {
 
@@ -15,9 +16,9 @@ namespace engine {
 // raise in progress still calls the list it started with. A subscriber that is an engine object
 // is skipped once destroyed, so a forgotten `remove` cannot call into freed memory.
 //
-//   static inline Event OnChanged;
+//   static inline StaticEvent OnChanged;
 //   OnChanged.add<&Label::refresh>(this);  ...  OnChanged.remove<&Label::refresh>(this);
-//   static inline EventOf<Car&> OnCrashed;  ...  OnCrashed(car);
+//   static inline StaticEventOf<Car&> OnCrashed;  ...  OnCrashed(car);
 template <class... Args>
 class EventOf {
  public:
@@ -105,5 +106,18 @@ class EventOf {
 };
 
 using Event = EventOf<>;
+
+// An event kept in a static. `Engine::Reset` drops its subscribers, so the next game does not
+// carry the last one's, such as a subscriber that was destroyed without leaving.
+template <class... Args>
+class StaticEventOf : public EventOf<Args...> {
+ public:
+  StaticEventOf() : reset_([this] { this->clear(); }) {}
+
+ private:
+  ResetHook reset_;
+};
+
+using StaticEvent = StaticEventOf<>;
 
 }  // namespace engine

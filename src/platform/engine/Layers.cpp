@@ -2,21 +2,30 @@
 
 #include <array>
 
+#include "platform/engine/ResetHook.h"
+
 namespace engine {
 namespace {
 
-std::array<std::string, kLayerCount>& names() {
-  static std::array<std::string, kLayerCount> n = [] {
-    std::array<std::string, kLayerCount> a;
-    a[0] = "Default";
-    a[1] = "TransparentFX";
-    a[2] = "Ignore Raycast";
-    a[4] = "Water";
-    a[5] = "UI";
-    return a;
-  }();
+using Names = std::array<std::string, kLayerCount>;
+
+Names builtInNames() {
+  Names a;
+  a[0] = "Default";
+  a[1] = "TransparentFX";
+  a[2] = "Ignore Raycast";
+  a[4] = "Water";
+  a[5] = "UI";
+  return a;
+}
+
+Names& names() {
+  static Names n = builtInNames();
   return n;
 }
+
+// The content names its own layers when it builds a scene; the next game starts without them.
+const ResetHook reset([] { names() = builtInNames(); });
 
 }  // namespace
 

@@ -66,7 +66,7 @@ class SceneManager {
   static Scene& persistentScene();
 
   // Raised after a scene has been built and its objects woken.
-  static inline Event sceneLoaded;
+  static inline StaticEvent sceneLoaded;
 };
 
 }  // namespace engine

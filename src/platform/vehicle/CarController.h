@@ -62,7 +62,7 @@ class CarController : public MOTX_MainComponent {
   // 0 normal, 1 drift handling: less rear grip, more steering.
   void SetBehavior(int behavior);
   // Raised after a car's behaviour is set, so a car's own drift tuning can follow it.
-  static inline engine::EventOf<CarController&> OnBehaviorChanged;
+  static inline engine::StaticEventOf<CarController&> OnBehaviorChanged;
   int behavior() const { return behavior_; }
   void StartEngine();
   void KillEngine();

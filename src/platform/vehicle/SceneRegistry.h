@@ -9,9 +9,9 @@
 namespace vehicle {
 
 struct VehicleEvents {
-  static inline engine::Event OnVehicleChanged;
-  static inline engine::Event OnUISpawned;
-  static inline engine::Event OnUIDestroyed;
+  static inline engine::StaticEvent OnVehicleChanged;
+  static inline engine::StaticEvent OnUISpawned;
+  static inline engine::StaticEvent OnUIDestroyed;
 };
 
 // Follows a car from behind (mode 0) or from a fixed cinematic spot (mode 4).

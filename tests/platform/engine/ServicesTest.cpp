@@ -5,11 +5,13 @@
 
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
+#include "platform/engine/Layers.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Quality.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/Resources.h"
+#include "platform/vehicle/SceneRegistry.h"
 #include "platform/vehicle/Settings.h"
 #include "support/EngineFixture.h"
 
@@ -18,6 +20,9 @@ using namespace engine;
 namespace {
 
 class ServicesTest : public testing_support::EngineFixture {};
+
+// A subscriber that is no engine object, so nothing skips it once it is gone.
+void calledAfterReset() { FAIL() << "a subscriber from before the reset was called"; }
 
 struct ResetCase {
   const char* service;
@@ -69,6 +74,26 @@ const ResetCase kResetCases[] = {
      [] { return !vehicle::Settings::Instance()->mobileController; }},
     {"ground materials", [] { vehicle::GroundMaterials::Instance()->frictions.clear(); },
      [] { return vehicle::GroundMaterials::Instance()->frictions.size() == 1; }},
+    {"layer names",
+     [] {
+       LayerMask::SetLayerName(23, "VL_DriftAssister");
+       LayerMask::SetLayerName(4, "Lake");
+     },
+     [] {
+       return LayerMask::NameToLayer("VL_DriftAssister") == -1 &&
+              LayerMask::NameToLayer("Lake") == -1 && LayerMask::NameToLayer("Water") == 4;
+     }},
+    {"static event subscribers",
+     [] {
+       SceneManager::sceneLoaded.add<&calledAfterReset>();
+       vehicle::VehicleEvents::OnVehicleChanged.add<&calledAfterReset>();
+     },
+     [] {
+       SceneManager::sceneLoaded();
+       vehicle::VehicleEvents::OnVehicleChanged();
+       return SceneManager::sceneLoaded.subscriberCount() == 0 &&
+              vehicle::VehicleEvents::OnVehicleChanged.subscriberCount() == 0;
+     }},
     {"posted calls", [] { Engine::get().post([] { FAIL() << "posted before the reset"; }); },
      [] { return Engine::get().Step(), true; }},
 };
