@@ -98,6 +98,7 @@ void Results(MissionManager& missions, City& city) {
   GameDialogues& ui = missions.GameElements;
   ui.Timer = Node("MissionTimer", city.hud);
   ui.TimerText = AddLabel(ui.Timer.get(), "MissionTimerText", "");
+  ui.TimerText->color = math::Color::white();  // red from 15 s left, and red from then on
   ui.Timer->SetActive(false);
 
   ui.MissionCompleteText =

@@ -186,8 +186,6 @@ void MissionManager::setUpMission(int index) {
   missionTime = mission.duration();
   show(GameElements.Timer, mission.IsTimeBased);
   isTimerEnabled = mission.IsTimeBased;
-  // Each mission's countdown starts white, whatever colour the last one ended in.
-  if (GameElements.TimerText) GameElements.TimerText->color = math::Color::white();
   if (isTimerEnabled) writeCountdown();
   show(GameElements.ObjectivePanel, !mission.Objectives.empty());
   write(GameElements.ObjectiveText, mission.Objectives);

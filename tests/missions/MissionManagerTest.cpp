@@ -272,7 +272,8 @@ TEST_F(MissionManagerTest, AMissionWithoutObjectivesOrRewardShowsNeither) {
   EXPECT_EQ(manager->GameElements.MissionCompleteReward->text, "500");
 }
 
-TEST_F(MissionManagerTest, TheNextMissionsCountdownStartsWhiteAgain) {
+// Once red, the countdown stays red for the missions after it: nothing turns it back.
+TEST_F(MissionManagerTest, TheNextMissionsCountdownKeepsTheRed) {
   manager->OnAcceptMission();
   manager->missionTime = 10;
   step();
@@ -282,7 +283,7 @@ TEST_F(MissionManagerTest, TheNextMissionsCountdownStartsWhiteAgain) {
   manager->currentMissionIndex = 2;
   manager->OnAcceptMission();
   EXPECT_EQ(countdown(), "00:20");
-  EXPECT_FALSE(red());
+  EXPECT_TRUE(red());
 }
 
 TEST_F(MissionManagerTest, ADriftMissionSwitchesTheCarToDriftHandlingUntilItEnds) {
