@@ -608,13 +608,13 @@ void Engine::Reset() {
   s.flushDestroyQueue();
   while (!s.templates.empty()) s.destroyObjectNow(*s.templates.back());
   s_ = std::make_unique<State>();
-  std::vector<std::function<void()>> dropped;
-  {
-    std::lock_guard lock(postedMutex_);
-    dropped.swap(posted_);
-  }
   destroyServices();
   for (auto& reset : resets_) reset();
+  // Only now are the services' threads joined: a call they posted on their way out is dropped
+  // too, not run in the next game.
+  std::vector<std::function<void()>> dropped;
+  std::lock_guard lock(postedMutex_);
+  dropped.swap(posted_);
 }
 
 // ---- Time ----
