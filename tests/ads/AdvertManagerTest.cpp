@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <random>
 
 #include "ads/AdmobAdsManager.h"
@@ -27,16 +26,6 @@ class AdvertManagerTest : public testing_support::ShellFixture,
     return m;
   }
   static int count(const std::string& prefix) { return Sdks::get().count(prefix); }
-  // Steps frames until `done`; a minute of game time without it fails the test.
-  static void stepUntil(const std::function<bool()>& done, const std::string& what) {
-    for (int frame = 0; !done(); ++frame) {
-      if (frame == 3600) {
-        ADD_FAILURE() << "waited a minute for " << what;
-        return;
-      }
-      step();
-    }
-  }
   // A reward to a receiver of its own that lives as long as the test.
   static RewardUserDelegate counting(int& paid) {
     auto* receiver = engine::GameObject::Create("receiver")->AddComponent<engine::Component>();

@@ -133,14 +133,12 @@ TEST_F(DamageDataTest, BackgroundSaveAndLoadFinishOnTheMainThread) {
   saved.damage->lights[0].broken = true;
   MOTX_DamageData::SaveDamage(*saved.controller, "Hatch");
   EXPECT_FALSE(Prefs::HasKey("Hatch_DamageData"));
-  for (int frame = 0; frame < 10000 && !Prefs::HasKey("Hatch_DamageData"); ++frame) step();
-  ASSERT_TRUE(Prefs::HasKey("Hatch_DamageData"));
+  ASSERT_TRUE(stepUntil([] { return Prefs::HasKey("Hatch_DamageData"); }, "the saved record"));
 
   Car fresh = makeCar();
   MOTX_DamageData::LoadDamage(*fresh.controller, "Hatch");
   EXPECT_FALSE(fresh.damage->lights[0].broken);
-  for (int frame = 0; frame < 10000 && !fresh.damage->lights[0].broken; ++frame) step();
-  EXPECT_TRUE(fresh.damage->lights[0].broken);
+  ASSERT_TRUE(stepUntil([&] { return fresh.damage->lights[0].broken; }, "the loaded record"));
   EXPECT_TRUE(fresh.damage->deformed);
 }
 

@@ -11,13 +11,7 @@ using engine::Engine;
 
 namespace {
 
-class BackgroundTest : public testing_support::EngineFixture {
- protected:
-  // Frames until `done`, as many as a slow machine needs.
-  static void stepUntil(const std::atomic<bool>& done) {
-    for (int frame = 0; frame < 100000 && !done; ++frame) step();
-  }
-};
+class BackgroundTest : public testing_support::EngineFixture {};
 
 TEST_F(BackgroundTest, WorkRunsOffTheMainThreadAndTheContinuationOnIt) {
   std::atomic<bool> workOnMain{true}, continuedOnMain{false}, done{false};
@@ -27,7 +21,7 @@ TEST_F(BackgroundTest, WorkRunsOffTheMainThreadAndTheContinuationOnIt) {
                             done = true;
                           });
   EXPECT_FALSE(done);  // never within the call
-  stepUntil(done);
+  stepUntil([&] { return done.load(); }, "the continuation");
   EXPECT_FALSE(workOnMain);
   EXPECT_TRUE(continuedOnMain);
 }
@@ -43,7 +37,7 @@ TEST_F(BackgroundTest, ACancelledTaskSkipsItsContinuation) {
       [&] { continued = true; }, cancel);
   cancel.Cancel();
   release = true;
-  stepUntil(worked);
+  stepUntil([&] { return worked.load(); }, "the work");
   step(3);
   EXPECT_FALSE(continued);
 }
