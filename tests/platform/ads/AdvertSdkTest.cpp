@@ -66,7 +66,7 @@ TEST(AdvertSdkThread, RunsWorkOnItsOwnThreadOnlyOnceDueAndInDueOrder) {
 // early would do so only now and then.
 TEST(AdvertSdkThread, WorkQueuedAfterAReleaseWaitsForTheNextOne) {
   ads_sdk::SdkThread thread;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     const double now = i;
     thread.at(now, [] {});
     thread.release(now);
