@@ -610,8 +610,8 @@ void Engine::Reset() {
   s_ = std::make_unique<State>();
   destroyServices();
   for (auto& reset : resets_) reset();
-  // Only now are the services' threads joined: a call they posted on their way out is dropped
-  // too, not run in the next game.
+  // The services' threads are joined by now, so a call one posted on its way out is dropped with
+  // the rest instead of running in the next game.
   std::vector<std::function<void()>> dropped;
   std::lock_guard lock(postedMutex_);
   dropped.swap(posted_);

@@ -5,7 +5,6 @@
 
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/MobileAds.h"
-#include "platform/ads/Nimbo.h"
 #include "support/AdvertProfiles.h"
 #include "support/EngineFixture.h"
 
