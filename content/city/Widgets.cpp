@@ -1,10 +1,10 @@
 #include "content/menus/Widgets.h"
 #include "content/Builders.h"
 #include "content/city/CityBuilders.h"
+#include "vehicles/DriftScoring.h"
 #include "widgets/Controls.h"
 #include "widgets/Effects.h"
 #include "widgets/TextAnimations.h"
-#include "vehicles/DriftScoring.h"
 
 using engine::GameObject;
 using Slide = VL_ButtonSlideAnimation;
