@@ -1,7 +1,10 @@
 // The advert chaos run: N random sessions on random fault profiles (see tests/support/
 // AdvertChaos.h), their faults and what they showed.
 //
-//   ads_chaos [SESSIONS] [SEED]
+//   ads_chaos [SESSIONS] [SEED] [PROFILE-KEYS]
+//
+// PROFILE-KEYS are added to every session's drawn profile: ",latency=0" answers every request in
+// the frame after it.
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +14,7 @@
 int main(int argc, char** argv) {
   const int sessions = argc > 1 ? std::atoi(argv[1]) : 10000;
   const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 13;
-  testing_support::AdvertChaos chaos(seed);
+  testing_support::AdvertChaos chaos(seed, argc > 3 ? argv[3] : "");
   testing_support::ChaosFigures all;
   for (int i = 0; i < sessions; ++i) {
     all.add(chaos.session(i));

@@ -556,30 +556,30 @@ void AdmobAdsManager::loadBanner(BannerSlot s) {
   auto view = std::make_shared<ads_sdk::BannerView>(
       *units[static_cast<int>(s)][tier],
       medium ? ads_sdk::AdSize::MediumRectangle : ads_sdk::AdSize::Banner, static_cast<int>(pos));
-  ++bannerViewsMade_;
-  const ads_sdk::BannerView* raw = view.get();
+  // Answers name their view by number, never by address: a freed view's memory may be reused.
+  const int number = ++bannerViewsMade_;
   auto post = [poster = poster_](std::function<void()> step) { poster.post(std::move(step)); };
-  view->OnBannerAdLoaded = [post, this, s, tier, raw](std::string response) {
-    post([this, s, tier, raw, response] {
+  view->OnBannerAdLoaded = [post, this, s, tier, number](std::string response) {
+    post([this, s, tier, number, response] {
       Logging::Log("Banner view loaded an ad with response : " + response);
-      onBanner(s, tier, raw, true);
+      onBanner(s, tier, number, true);
     });
   };
-  view->OnBannerAdLoadFailed = [post, this, s, tier, raw](AdError e) {
-    post([this, s, tier, raw, e] {
+  view->OnBannerAdLoadFailed = [post, this, s, tier, number](AdError e) {
+    post([this, s, tier, number, e] {
       engine::Debug::Log("Banner view failed to load an ad with error : " + e.message);
-      onBanner(s, tier, raw, false);
+      onBanner(s, tier, number, false);
     });
   };
   sl.views[tier] = view;
+  sl.viewNumbers[tier] = number;
   view->LoadAd(request());
   view->Hide();
 }
 
-void AdmobAdsManager::onBanner(BannerSlot s, int tier, const ads_sdk::BannerView* view,
-                               bool filled) {
+void AdmobAdsManager::onBanner(BannerSlot s, int tier, int viewNumber, bool filled) {
   Slot& sl = slot(s);
-  if (sl.views[tier].get() != view || sl.mediumTier != (tier == 0)) return;
+  if (sl.viewNumbers[tier] != viewNumber || sl.mediumTier != (tier == 0)) return;
   const bool medium = s == BannerSlot::Medium;
   sl.loaded = filled;
   if (filled) {

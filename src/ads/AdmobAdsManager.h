@@ -88,6 +88,7 @@ class AdmobAdsManager : public Handler {
     bool loaded = false;
     bool mediumTier = true;
     std::shared_ptr<ads_sdk::BannerView> views[2];  // medium tier, low tier
+    int viewNumbers[2] = {};                        // each view's number, which its answers carry
     bool reportedShown = false;
   };
   struct Retry {
@@ -117,7 +118,7 @@ class AdmobAdsManager : public Handler {
   Slot& slot(BannerSlot s) { return slots_[static_cast<int>(s)]; }
   const Slot& slot(BannerSlot s) const { return slots_[static_cast<int>(s)]; }
   void loadBanner(BannerSlot s);
-  void onBanner(BannerSlot s, int tier, const ads_sdk::BannerView* view, bool filled);
+  void onBanner(BannerSlot s, int tier, int viewNumber, bool filled);
   void showSmallBanner(BannerSlot s);
   void hideBanner(BannerSlot s);
   void reportBanners();

@@ -8,6 +8,7 @@
 #include "content/ads/AdsContent.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/store/PreferenceStore.h"
+#include "support/AdvertProfiles.h"
 #include "support/ShellFixture.h"
 
 using ads_sdk::Sdks;
@@ -15,12 +16,11 @@ using store::Prefs;
 
 namespace {
 
-class AdvertManagerTest : public testing_support::ShellFixture {
+class AdvertManagerTest : public testing_support::ShellFixture,
+                          public testing_support::AdvertProfiles {
  protected:
-  AdmobAdsManager* start(const char* profile, bool waitReady = true) {
-    ads_sdk::Profile p;
-    EXPECT_EQ(ads_sdk::Profile::Parse(profile, p), "");
-    Sdks::configure(p);
+  AdmobAdsManager* start(const std::string& profile, bool waitReady = true) {
+    configure(profile);
     content::BuildAdvertManager();
     auto* m = engine::Find<AdmobAdsManager>();
     if (waitReady) runFor(5);
@@ -36,7 +36,7 @@ class AdvertManagerTest : public testing_support::ShellFixture {
 
 constexpr const char* kQuick = "fill=1,latency=0.1,show-fail=0,early-close=0,consent=not-required";
 
-TEST_F(AdvertManagerTest, NothingIsRequestedBeforeConsentEndsAndStartUpRequestsOnce) {
+TEST_P(AdvertManagerTest, NothingIsRequestedBeforeConsentEndsAndStartUpRequestsOnce) {
   AdmobAdsManager* m = start("fill=1,latency=0.1,consent=required,consent-answer=no", false);
   runFor(1);  // the consent form is still up
   EXPECT_EQ(count("admob"), 0);
@@ -55,7 +55,7 @@ TEST_F(AdvertManagerTest, NothingIsRequestedBeforeConsentEndsAndStartUpRequestsO
 
 // Every advert request, the app-open one included, waits for the consent flow and carries its
 // answer; offline none goes out.
-TEST_F(AdvertManagerTest, EveryRequestWaitsForConsentAndCarriesTheAnswer) {
+TEST_P(AdvertManagerTest, EveryRequestWaitsForConsentAndCarriesTheAnswer) {
   struct Case {
     const char* profile;
     int appOpenLoads;
@@ -90,12 +90,12 @@ TEST_F(AdvertManagerTest, EveryRequestWaitsForConsentAndCarriesTheAnswer) {
   }
 }
 
-TEST_F(AdvertManagerTest, ConsentErrorEndsTheFlowAndAdvertsStart) {
+TEST_P(AdvertManagerTest, ConsentErrorEndsTheFlowAndAdvertsStart) {
   AdmobAdsManager* m = start("fill=1,latency=0.1,consent=error");
   EXPECT_TRUE(m->initialized());
 }
 
-TEST_F(AdvertManagerTest, FailedShowFallsBackOnceAndACompletedSecondNetworkShowReturns) {
+TEST_P(AdvertManagerTest, FailedShowFallsBackOnceAndACompletedSecondNetworkShowReturns) {
   AdmobAdsManager* m = start(kQuick);
   m->LoadInterstitialAd();
   runFor(1);
@@ -112,7 +112,7 @@ TEST_F(AdvertManagerTest, FailedShowFallsBackOnceAndACompletedSecondNetworkShowR
   EXPECT_FALSE(m->NimboAds);
 }
 
-TEST_F(AdvertManagerTest, AFailedLoadReturnsToNotLoadedAndRetriesWithAGrowingDelay) {
+TEST_P(AdvertManagerTest, AFailedLoadReturnsToNotLoadedAndRetriesWithAGrowingDelay) {
   AdmobAdsManager* m = start("fill=1,fill.admob.interstitial=0,latency=0.1,consent=not-required");
   m->LoadInterstitialAd();
   runFor(1);
@@ -128,7 +128,7 @@ TEST_F(AdvertManagerTest, AFailedLoadReturnsToNotLoadedAndRetriesWithAGrowingDel
   EXPECT_EQ(AdmobAdsManager::RetryDelay(20), 160);
 }
 
-TEST_F(AdvertManagerTest, RewardsArePaidOnceWhenEachKindSays) {
+TEST_P(AdvertManagerTest, RewardsArePaidOnceWhenEachKindSays) {
   struct Case {
     const char* name;
     bool interstitialTurn;
@@ -156,7 +156,7 @@ TEST_F(AdvertManagerTest, RewardsArePaidOnceWhenEachKindSays) {
 // After AdMob's video fails to open, the second network has the video turn. Its show decides
 // what is paid and where the next video comes from; after its failure AdMob's video is loaded
 // again, so the video turn pays once more.
-TEST_F(AdvertManagerTest, TheSecondNetworksVideoPaysOnlyWhenCompletedAndHandsBackToAdmob) {
+TEST_P(AdvertManagerTest, TheSecondNetworksVideoPaysOnlyWhenCompletedAndHandsBackToAdmob) {
   struct Case {
     const char* name;
     ads_sdk::Watch watch;
@@ -193,7 +193,7 @@ TEST_F(AdvertManagerTest, TheSecondNetworksVideoPaysOnlyWhenCompletedAndHandsBac
   }
 }
 
-TEST_F(AdvertManagerTest, ALaterShowReplacesTheEarlierReward) {
+TEST_P(AdvertManagerTest, ALaterShowReplacesTheEarlierReward) {
   AdmobAdsManager* m = start(kQuick);
   int first = 0, second = 0;
   m->ShowRewardedVideo(counting(first));
@@ -203,7 +203,7 @@ TEST_F(AdvertManagerTest, ALaterShowReplacesTheEarlierReward) {
   EXPECT_EQ(second, 1);
 }
 
-TEST_F(AdvertManagerTest, RemoveAdsStopsInterstitialsAndBanners) {
+TEST_P(AdvertManagerTest, RemoveAdsStopsInterstitialsAndBanners) {
   AdmobAdsManager* m = start(kQuick);
   m->Show_SmallBanner1();
   EXPECT_TRUE(m->bannerShown(BannerSlot::Small1));
@@ -216,7 +216,7 @@ TEST_F(AdvertManagerTest, RemoveAdsStopsInterstitialsAndBanners) {
   EXPECT_EQ(count("admob load interstitial"), 0);
 }
 
-TEST_F(AdvertManagerTest, AFailedMediumTierBannerFallsToTheLowTierAndRepeatedLoadsLeakNoViews) {
+TEST_P(AdvertManagerTest, AFailedMediumTierBannerFallsToTheLowTierAndRepeatedLoadsLeakNoViews) {
   AdmobAdsManager* m = start("fill=1,fill.admob.banner=0,latency=0.1,consent=not-required");
   EXPECT_FALSE(m->IsSmallFirstBannerReady());
   EXPECT_EQ(count("admob load banner drivetown-banner1-low"), 1);
@@ -227,7 +227,23 @@ TEST_F(AdvertManagerTest, AFailedMediumTierBannerFallsToTheLowTierAndRepeatedLoa
   EXPECT_EQ(m->bannerViewsMade(), made + 2);
 }
 
-TEST_F(AdvertManagerTest, TheWaitPanelShowsTheInterstitialOnlyWhenReallyHidden) {
+// The view an answer was for may be replaced, freed and its memory reused by a later view before
+// the answer lands: the answer still belongs to the old view only.
+TEST_P(AdvertManagerTest, AStaleBannerAnswerIsNotTakenForTheViewThatReplacedIt) {
+  AdmobAdsManager* m = start(kQuick, false);
+  const std::string answer = "admob loaded banner drivetown-banner1-medium";
+  stepUntil([&] { return count(answer) == 1; }, answer);
+  // The answer is posted for the next frame; two loads meanwhile free its view.
+  m->Load_SmallBanner1();
+  m->Load_SmallBanner1();
+  step();
+  EXPECT_FALSE(m->IsSmallFirstBannerReady());
+  stepUntil([&] { return count(answer) == 2; }, "the new view's answer");
+  step();
+  EXPECT_TRUE(m->IsSmallFirstBannerReady());
+}
+
+TEST_P(AdvertManagerTest, TheWaitPanelShowsTheInterstitialOnlyWhenReallyHidden) {
   AdmobAdsManager* m = start(kQuick);
   m->LoadInterstitialAd();
   runFor(1);
@@ -247,7 +263,7 @@ TEST_F(AdvertManagerTest, TheWaitPanelShowsTheInterstitialOnlyWhenReallyHidden) 
   EXPECT_EQ(count("admob show interstitial"), 1);
 }
 
-TEST_F(AdvertManagerTest, TheReloaderLoadsOnceAfterTwoRequests) {
+TEST_P(AdvertManagerTest, TheReloaderLoadsOnceAfterTwoRequests) {
   AdmobAdsManager* m = start(kQuick);
   content::BuildMenuAdverts();
   auto* reloader = engine::Find<loadInter>();
@@ -263,7 +279,7 @@ TEST_F(AdvertManagerTest, TheReloaderLoadsOnceAfterTwoRequests) {
 
 // Random profiles and random presses of every advert entry point, with reward receivers that
 // are destroyed mid-show.
-TEST_F(AdvertManagerTest, ChaosSessionsPayNoRewardTwiceNorToTheDestroyed) {
+TEST_P(AdvertManagerTest, ChaosSessionsPayNoRewardTwiceNorToTheDestroyed) {
   const char* profiles[] = {"fill",
                             "nofill",
                             "flaky",
@@ -277,7 +293,7 @@ TEST_F(AdvertManagerTest, ChaosSessionsPayNoRewardTwiceNorToTheDestroyed) {
     engine::Engine::get().Reset();
     std::string profile =
         std::string(profiles[rng() % 7]) + ",latency=0.1-1,seed=" + std::to_string(session);
-    AdmobAdsManager* m = start(profile.c_str(), false);
+    AdmobAdsManager* m = start(profile, false);
     struct Receiver : engine::Component {
       int paid = 0;
     };
@@ -322,5 +338,9 @@ TEST_F(AdvertManagerTest, ChaosSessionsPayNoRewardTwiceNorToTheDestroyed) {
   EXPECT_GT(rewards, 0);
   EXPECT_EQ(toDestroyed, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(AsWritten, AdvertManagerTest, testing::Values(""));
+INSTANTIATE_TEST_SUITE_P(NoLatency, AdvertManagerTest,
+                         testing::Values(testing_support::kNoLatency));
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/Time.h"
 #include "platform/store/PreferenceStore.h"
+#include "support/AdvertProfiles.h"
 #include "support/ShellFixture.h"
 
 using ads_sdk::Sdks;
@@ -119,13 +120,12 @@ TEST_F(AdvertPacingTest, BigBannerSwapsItsSideAndWarnsOnceWithoutAHandler) {
                                       "HideMediumBannerEvent", "Show_SmallBanner2"}));
 }
 
-class AdvertRatingTest : public testing_support::ShellFixture {
+class AdvertRatingTest : public testing_support::ShellFixture,
+                         public testing_support::AdvertProfiles {
  protected:
   void SetUp() override {
     ShellFixture::SetUp();
-    ads_sdk::Profile p;
-    ASSERT_EQ(ads_sdk::Profile::Parse("fill=1,latency=0.1-0.5,consent=not-required", p), "");
-    Sdks::configure(p);
+    configure("fill=1,latency=0.1-0.5,consent=not-required");
   }
   ReviewHandling* openPrompt() {
     content::BuildAdvertManager();
@@ -135,7 +135,7 @@ class AdvertRatingTest : public testing_support::ShellFixture {
   }
 };
 
-TEST_F(AdvertRatingTest, StarsRecordTheRatingRestoreTheGameAndGoodOnesOpenTheReview) {
+TEST_P(AdvertRatingTest, StarsRecordTheRatingRestoreTheGameAndGoodOnesOpenTheReview) {
   struct Case {
     float fill;
     int lit;
@@ -145,9 +145,7 @@ TEST_F(AdvertRatingTest, StarsRecordTheRatingRestoreTheGameAndGoodOnesOpenTheRev
   for (Case c : {Case{0.4f, 2, false, "fill"}, Case{0.5f, 3, false, "fill"},
                  Case{0.6f, 3, true, "fill"}, Case{1.0f, 5, true, "fill,review-fail=1"}}) {
     engine::Engine::get().Reset();
-    ads_sdk::Profile p;
-    ASSERT_EQ(ads_sdk::Profile::Parse(c.profile, p), "");
-    Sdks::configure(p);
+    const ads_sdk::Profile p = configure(c.profile);
     Prefs::SetFloat("MasterVolume", 0.6f);
     ReviewHandling* dialog = openPrompt();
     ASSERT_TRUE(dialog);
@@ -168,7 +166,7 @@ TEST_F(AdvertRatingTest, StarsRecordTheRatingRestoreTheGameAndGoodOnesOpenTheRev
   }
 }
 
-TEST_F(AdvertRatingTest, ASecondManagerStandsDownAndARatedPlayerGetsNone) {
+TEST_P(AdvertRatingTest, ASecondManagerStandsDownAndARatedPlayerGetsNone) {
   content::BuildAdvertManager();
   step();
   rateUsManager* first = engine::Find<rateUsManager>();
@@ -190,7 +188,7 @@ TEST_F(AdvertRatingTest, ASecondManagerStandsDownAndARatedPlayerGetsNone) {
   EXPECT_FALSE(engine::Find<rateUsManager>());
 }
 
-TEST_F(AdvertRatingTest, TheReviewPanelSlowsTheGameAndGivesBackTheSpeedItFound) {
+TEST_P(AdvertRatingTest, TheReviewPanelSlowsTheGameAndGivesBackTheSpeedItFound) {
   Time::setTimeScale(0.5f);
   GameObject* review = GameObject::Create("review panel");
   review->SetActive(false);
@@ -207,7 +205,7 @@ TEST_F(AdvertRatingTest, TheReviewPanelSlowsTheGameAndGivesBackTheSpeedItFound) 
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
 }
 
-TEST_F(AdvertRatingTest, AppOpenAdvertsShowOnResumeButNotAfterOwnAdvertsOrWhenStale) {
+TEST_P(AdvertRatingTest, AppOpenAdvertsShowOnResumeButNotAfterOwnAdvertsOrWhenStale) {
   content::BuildAdvertManager();
   runFor(5);
   auto* appOpen = engine::Find<AppOpenAdController>();
@@ -234,7 +232,7 @@ TEST_F(AdvertRatingTest, AppOpenAdvertsShowOnResumeButNotAfterOwnAdvertsOrWhenSt
 }
 
 // The return from our own advert uses the latch up: the resume after it shows the app-open one.
-TEST_F(AdvertRatingTest, TheOwnAdvertLatchIsClearedByTheResumeItHolds) {
+TEST_P(AdvertRatingTest, TheOwnAdvertLatchIsClearedByTheResumeItHolds) {
   content::BuildAdvertManager();
   runFor(5);
   auto* appOpen = engine::Find<AppOpenAdController>();
@@ -252,7 +250,7 @@ TEST_F(AdvertRatingTest, TheOwnAdvertLatchIsClearedByTheResumeItHolds) {
   EXPECT_EQ(Sdks::get().count("admob show app-open"), 1);
 }
 
-TEST_F(AdvertRatingTest, ARewardWhoseReceiverIsGoneIsDroppedNotDelivered) {
+TEST_P(AdvertRatingTest, ARewardWhoseReceiverIsGoneIsDroppedNotDelivered) {
   content::BuildAdvertManager();
   runFor(5);
   auto* m = engine::Find<AdmobAdsManager>();
@@ -266,5 +264,8 @@ TEST_F(AdvertRatingTest, ARewardWhoseReceiverIsGoneIsDroppedNotDelivered) {
   EXPECT_EQ(m->rewardsPaid(), 0);
   EXPECT_GT(Sdks::get().count("admob opened rewarded"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(AsWritten, AdvertRatingTest, testing::Values(""));
+INSTANTIATE_TEST_SUITE_P(NoLatency, AdvertRatingTest, testing::Values(testing_support::kNoLatency));
 
 }  // namespace

@@ -41,10 +41,12 @@ struct ChaosFigures {
 // walks the menus and the city at random, pressing buttons (the advert-backed ones most often),
 // asking for rewards for receivers of its own that it destroys while the advert plays, and
 // loading scenes over whatever is on screen. Every session is drawn from the seed and its index,
-// so a fault found in session k replays with that session alone.
+// so a fault found in session k replays with that session alone. `overrides` (",latency=0") is
+// added to every session's drawn profile.
 class AdvertChaos {
  public:
-  explicit AdvertChaos(unsigned seed) : seed_(seed) {}
+  explicit AdvertChaos(unsigned seed, std::string overrides = "")
+      : seed_(seed), overrides_(std::move(overrides)) {}
 
   ChaosFigures run(int first, int count) {
     ChaosFigures all;
@@ -55,7 +57,7 @@ class AdvertChaos {
   ChaosFigures session(int index) {
     ChaosFigures f;
     f.sessions = 1;
-    Session s(f, index, seed_ * 7919u + static_cast<unsigned>(index));
+    Session s(f, index, seed_ * 7919u + static_cast<unsigned>(index), overrides_);
     try {
       s.play();
     } catch (const std::exception& e) {
@@ -107,11 +109,13 @@ class AdvertChaos {
   };
 
   struct Session {
-    Session(ChaosFigures& figures, int i, unsigned seed) : f(figures), index(i), rng(seed) {}
+    Session(ChaosFigures& figures, int i, unsigned seed, const std::string& overrides)
+        : f(figures), index(i), rng(seed), overrides(overrides) {}
 
     ChaosFigures& f;
     int index;
     std::mt19937 rng;
+    const std::string& overrides;
     std::vector<std::shared_ptr<Ledger>> ledgers;
     std::vector<engine::Ref<Receiver>> receivers;
     bool requestPaid = true;  // whether the latest rewarded request has paid
@@ -141,7 +145,7 @@ class AdvertChaos {
       if (chance(0.5)) p += ",fill=" + std::to_string(uniform(0, 1));
       if (chance(0.1)) p += ",init-fail=1";
       if (chance(0.2)) p += ",banner-throws=1";
-      return p;
+      return p + overrides;
     }
 
     // The advert trace: every rewarded request may pay once.
@@ -301,6 +305,7 @@ class AdvertChaos {
   };
 
   unsigned seed_;
+  std::string overrides_;
 };
 
 }  // namespace testing_support

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <string>
+
 #include "platform/engine/Engine.h"
 
 namespace testing_support {
@@ -14,6 +18,20 @@ class EngineFixture : public ::testing::Test {
 
   static void step(int frames = 1) { engine::Engine::get().StepFrames(frames); }
   static void runFor(float seconds) { engine::Engine::get().RunFor(seconds); }
+
+  // Steps frames until `done`, for what another thread hands to the main thread: however slow
+  // the machine, a minute of real time without it fails the test.
+  static bool stepUntil(const std::function<bool()>& done, const std::string& what) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "waited a minute for " << what;
+        return false;
+      }
+      step();
+    }
+    return true;
+  }
 };
 
 }  // namespace testing_support

@@ -180,6 +180,8 @@ void SdkThread::release(double now) {
   target_ = now;
   wake_.notify_all();
   done_.wait(lock, [this] { return !busy_ && !dueLocked(); });
+  // Work queued from here on, due or not, waits for the next release.
+  target_ = -1;
 }
 
 void SdkThread::loop() {
@@ -201,20 +203,27 @@ void SdkThread::loop() {
 // ---- Sdks ----
 
 Sdks::Sdks() { start(Profile{}); }
-Sdks::~Sdks() = default;
+
+// The threads go first: the record and the draws are theirs to use until they are joined.
+Sdks::~Sdks() { stop(); }
+
+void Sdks::stop() {
+  admob_.reset();
+  nimbo_.reset();
+  review_.reset();
+}
 
 Sdks& Sdks::get() { return engine::Engine::get().service<Sdks>(); }
 
 void Sdks::configure(const Profile& profile) { get().start(profile); }
 
 void Sdks::start(const Profile& profile) {
-  admob_.reset();
-  nimbo_.reset();
-  review_.reset();
+  stop();
   profile_ = profile;
   admobDraws_.seed(profile.seed);
   nimboDraws_.seed(profile.seed * 7919u + 1);
   mainDraws_.seed(profile.seed * 104729u + 2);
+  reviewDraws_.seed(profile.seed * 15485863u + 3);
   nextWatch_ = Watch::Drawn;
   records_.clear();
   admob_ = std::make_unique<SdkThread>();
@@ -227,7 +236,9 @@ SdkThread& Sdks::thread(Network n) {
 }
 
 double Sdks::draw(Network n) {
-  auto& engine = n == Network::Admob ? admobDraws_ : nimboDraws_;
+  auto& engine = n == Network::Admob   ? admobDraws_
+                 : n == Network::Nimbo ? nimboDraws_
+                                       : reviewDraws_;
   return std::uniform_real_distribution<double>(0, 1)(engine);
 }
 

@@ -49,9 +49,10 @@ struct Profile {
 // How the next full-screen advert shown goes; scenarios choose it, else the profile draws it.
 enum class Watch { Drawn, Complete, Skip, Fail };
 
-// A network's own thread. Work is held until the simulated clock reaches its due time and then
-// run on this thread; the main thread waits for it, so whatever the work posts to the main thread
-// lands in the next frame however the threads are scheduled.
+// A network's own thread. Work runs on it only inside a release, once the simulated clock has
+// reached its due time, while the main thread waits: whatever the work posts to the main thread
+// lands in the next frame however the threads are scheduled, and work queued outside a release
+// waits for the next one. Work still queued when the thread ends is dropped.
 class SdkThread {
  public:
   SdkThread();
@@ -61,7 +62,8 @@ class SdkThread {
 
   // Any thread.
   void at(double due, std::function<void()> work);
-  // Main thread: runs the work due by `now` and returns once it has run.
+  // Main thread: runs the work due by `now`, and the work that it queues due by then, and
+  // returns once it has run.
   void release(double now);
   bool onThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
@@ -120,10 +122,11 @@ class Sdks {
   friend class engine::Engine;
   Sdks();
   void start(const Profile& profile);
+  void stop();
 
   Profile profile_;
   std::unique_ptr<SdkThread> admob_, nimbo_, review_;
-  std::mt19937 admobDraws_, nimboDraws_, mainDraws_;
+  std::mt19937 admobDraws_, nimboDraws_, reviewDraws_, mainDraws_;
   Watch nextWatch_ = Watch::Drawn;
   mutable std::mutex recordMutex_;
   std::vector<std::string> records_;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/ads/AdSdk.h"
+#include "platform/engine/Engine.h"
 
 namespace ads_sdk {
 
@@ -11,11 +12,14 @@ namespace {
 
 constexpr double kShowSeconds = 15;
 
-// Placements loaded and not yet shown; the network's own state, touched on its thread only.
+// Placements loaded and not yet shown; the network's own state, touched on its thread only and
+// by the reset, which runs once that thread is joined.
 std::set<std::string>& loaded() {
   static std::set<std::string> placements;
   return placements;
 }
+
+const engine::ResetHook reset([] { loaded().clear(); });
 
 }  // namespace
 

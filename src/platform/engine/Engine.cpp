@@ -617,13 +617,13 @@ void Engine::Reset() {
   s.flushDestroyQueue();
   while (!s.templates.empty()) s.destroyObjectNow(*s.templates.back());
   s_ = std::make_unique<State>();
-  std::vector<std::function<void()>> dropped;
-  {
-    std::lock_guard lock(postedMutex_);
-    dropped.swap(posted_);
-  }
   destroyServices();
   for (auto& reset : resets_) reset();
+  // The services' threads are joined by now, so a call one posted on its way out is dropped with
+  // the rest instead of running in the next game.
+  std::vector<std::function<void()>> dropped;
+  std::lock_guard lock(postedMutex_);
+  dropped.swap(posted_);
 }
 
 // ---- Time ----

@@ -44,8 +44,8 @@ class Engine {
   // Frames of kFrameSeconds until `seconds` of unscaled time have passed.
   void RunFor(float seconds);
 
-  // Everything back to a fresh start: scenes, templates, time, registrations, posted calls,
-  // then every service: the engine's own are destroyed and the registered resets run.
+  // Everything back to a fresh start: scenes, templates, time, registrations, then every service
+  // (the engine's own are destroyed and the registered resets run), then the posted calls.
   void Reset();
 
   void setPhysicsSystem(PhysicsSystem* physics) { physics_ = physics; }

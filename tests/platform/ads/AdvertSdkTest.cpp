@@ -5,6 +5,7 @@
 
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/MobileAds.h"
+#include "support/AdvertProfiles.h"
 #include "support/EngineFixture.h"
 
 using ads_sdk::Profile;
@@ -59,15 +60,32 @@ TEST(AdvertSdkThread, RunsWorkOnItsOwnThreadOnlyOnceDueAndInDueOrder) {
   EXPECT_TRUE(offMain);
 }
 
-class AdvertSdkTest : public testing_support::EngineFixture {};
+// Work queued once a release has returned (a load made later in the same frame) waits for the
+// next release: it never runs while the main thread goes on. Repeated, since a thread that ran it
+// early would do so only now and then.
+TEST(AdvertSdkThread, WorkQueuedAfterAReleaseWaitsForTheNextOne) {
+  ads_sdk::SdkThread thread;
+  for (int i = 0; i < 20000; ++i) {
+    const double now = i;
+    thread.at(now, [] {});
+    thread.release(now);
+    int ran = 0;  // plain: a run outside release races with the reads below
+    thread.at(now, [&ran] { ++ran; });
+    std::this_thread::yield();
+    ASSERT_EQ(ran, 0) << "ran outside a release, round " << i;
+    thread.release(now);
+    ASSERT_EQ(ran, 1) << "round " << i;
+  }
+}
+
+class AdvertSdkTest : public testing_support::EngineFixture,
+                      public testing_support::AdvertProfiles {};
 
 // The same seed gives the same answers at the same simulated times, however threads run.
-TEST_F(AdvertSdkTest, SameSeedSameRecord) {
+TEST_P(AdvertSdkTest, SameSeedSameRecord) {
   auto session = [] {
     engine::Engine::get().Reset();
-    Profile p;
-    Profile::Parse("flaky,seed=42", p);
-    ads_sdk::Sdks::configure(p);
+    configure("flaky,seed=42");
     for (int i = 0; i < 20; ++i) {
       ads_sdk::FullScreenAd::Load(ads_sdk::Format::Interstitial, "unit" + std::to_string(i), {},
                                   [](auto, auto) {});
@@ -87,5 +105,59 @@ TEST_F(AdvertSdkTest, SameSeedSameRecord) {
                           [](auto& r) { return r.rfind("admob loaded", 0) == 0; }),
             0);
 }
+
+// A reset in the middle of a busy frame: answers on their way are dropped with the networks.
+// None of them runs into the record as it is freed (the address sanitizer's case) nor lands in
+// the next game.
+TEST_P(AdvertSdkTest, AResetWithAnswersOnTheirWayDropsThem) {
+  int late = 0;
+  for (int round = 0; round < 50; ++round) {
+    engine::Engine::get().Reset();
+    configure("fill,latency=0");
+    auto loads = [&late] {
+      for (int i = 0; i < 20; ++i)
+        ads_sdk::FullScreenAd::Load(ads_sdk::Format::Rewarded, "unit", {}, [&late](auto, auto) {
+          engine::Engine::get().post([&late] { ++late; });
+        });
+    };
+    loads();
+    ads_sdk::Sdks::get().release();
+    loads();  // due at once, after the frame's release
+    engine::Engine::get().Reset();
+    engine::Engine::get().Step();
+    ASSERT_EQ(late, 0) << "round " << round;
+  }
+}
+
+// Each network draws from a generator of its own, so the store's review service drawing on its
+// thread leaves the second network's answers for the same seed as they were.
+TEST_P(AdvertSdkTest, EachNetworkDrawsFromItsOwnGenerator) {
+  auto nimboDraws = [](bool reviewDrawsToo) {
+    engine::Engine::get().Reset();
+    configure("fill,seed=5");
+    ads_sdk::Sdks& sdks = ads_sdk::Sdks::get();
+    std::vector<double> drawn;
+    for (int i = 0; i < 5; ++i) {
+      if (reviewDrawsToo)
+        sdks.thread(ads_sdk::Network::Review).at(sdks.now(), [&sdks] {
+          sdks.draw(ads_sdk::Network::Review);
+        });
+      engine::Engine::get().Step();
+      sdks.release();
+      sdks.thread(ads_sdk::Network::Nimbo).at(sdks.now(), [&sdks, &drawn] {
+        drawn.push_back(sdks.draw(ads_sdk::Network::Nimbo));
+      });
+      engine::Engine::get().Step();
+      sdks.release();
+    }
+    return drawn;
+  };
+  const std::vector<double> alone = nimboDraws(false);
+  EXPECT_EQ(alone.size(), 5u);
+  EXPECT_EQ(nimboDraws(true), alone);
+}
+
+INSTANTIATE_TEST_SUITE_P(AsWritten, AdvertSdkTest, testing::Values(""));
+INSTANTIATE_TEST_SUITE_P(NoLatency, AdvertSdkTest, testing::Values(testing_support::kNoLatency));
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
+#include "platform/ads/AdSdk.h"
+#include "platform/ads/Nimbo.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Layers.h"
@@ -23,6 +26,15 @@ class ServicesTest : public testing_support::EngineFixture {};
 
 // A subscriber that is no engine object, so nothing skips it once it is gone.
 void calledAfterReset() { FAIL() << "a subscriber from before the reset was called"; }
+
+// A service whose thread posts one last call as the service joins it.
+struct PostsAsItStops {
+  ~PostsAsItStops() {
+    std::thread([] {
+      Engine::get().post([] { ADD_FAILURE() << "a call posted before the reset ran after it"; });
+    }).join();
+  }
+};
 
 struct ResetCase {
   const char* service;
@@ -96,6 +108,21 @@ const ResetCase kResetCases[] = {
      }},
     {"posted calls", [] { Engine::get().post([] { FAIL() << "posted before the reset"; }); },
      [] { return Engine::get().Step(), true; }},
+    {"calls posted as a service stops", [] { Engine::get().service<PostsAsItStops>(); },
+     [] { return Engine::get().Step(), true; }},
+    {"second network's loaded placements",
+     [] {
+       ads_sdk::Profile p;
+       ads_sdk::Profile::Parse("fill=1,latency=0", p);
+       ads_sdk::Sdks::configure(p);
+       ads_sdk::Nimbo::Load("Rewarded");
+       ads_sdk::Sdks::get().release();
+     },
+     [] {
+       ads_sdk::Nimbo::Show("Rewarded", nullptr);
+       ads_sdk::Sdks::get().release();
+       return ads_sdk::Sdks::get().count("nimbo failed-to-show Rewarded") == 1;
+     }},
 };
 
 TEST_F(ServicesTest, ResetLeavesEachServiceFresh) {
