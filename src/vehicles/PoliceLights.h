@@ -4,7 +4,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/render/Light.h"
-#include "platform/vehicle/VehicleComponent.h"
+#include "platform/vehicle/CarController.h"
 
 enum class SirenMode { Off = 0, On = 1 };
 

@@ -66,7 +66,7 @@ class SpikeStrip : public engine::Component {
 class BurstTyres : public engine::Component {
  public:
   static constexpr float kGripShare = 0.4f;
-  static constexpr float kDrag = 0.35f;  // per second, on the body
+  static constexpr float kDrag = 0.08f;  // per second, on the body
 
   void Burst();
   void Repair();
