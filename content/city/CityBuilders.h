@@ -68,5 +68,8 @@ void Widgets(City& city);
 void MegaRamp(City& city);
 void MissionObjects(City& city);
 void Police(City& city);
+void Pursuit(City& city);
+void Weapons(City& city);
+void Sirens(City& city);
 
 }  // namespace content
