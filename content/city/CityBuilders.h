@@ -14,6 +14,7 @@ class DashboardButton;
 class GameManager;
 class gameManager;
 class phoneCallManager;
+class PoliceStarsManage;
 class TimerScriptAD;
 
 // The city is put together by one builder per subsystem, called in order by `BuildCity`. Each
@@ -41,6 +42,7 @@ struct City {
   phoneCallManager* offerDialog = nullptr;  // rung by every challenge spot
   engine::GameObject* missionBooth = nullptr;
   traffic::TrafficSpawner* traffic = nullptr;
+  PoliceStarsManage* police = nullptr;  // the wanted level, with its pursuit cars
 };
 
 // A level's result panel on the pop-up canvas: its coins and points labels (named

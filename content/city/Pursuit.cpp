@@ -29,12 +29,12 @@ void SpikePost(const std::string& name, Vector3 post, Vector3 strip, GameObject*
 // What makes a chase dangerous: the spike posts on the chase road south and the west road, the
 // arrest of a car boxed in by two pursuit cars, and the wear that ramming pursuit cars do.
 void Pursuit(City& city) {
-  PoliceStarsManage* police = PoliceStarsManage::instance();
+  PoliceStarsManage* police = city.police;
   if (!police) return;
   GameObject* posts = Node("SpikePosts", city.root);
-  SpikePost("SpikePostSouth", {130, 0, -250}, {10, 0.6f, -250}, posts);
+  SpikePost("SpikePostSouth", {130, 0, -225}, {10, 0.6f, -225}, posts);
+  Point("PastSpikesSouth", {10, 0, -245}, city.root);
   SpikePost("SpikePostWest", {-220, 0, -150}, {-100, 0.6f, -150}, posts);
-  Point("PastSpikesSouth", {10, 0, -275}, city.root);
 
   auto* arrest = police->gameObject().AddComponent<PoliceArrest>();
   arrest->police = police;

@@ -40,8 +40,8 @@ void LightBar(Lights& lights, const std::string& name, GameObject* bar) {
 }  // namespace
 
 // Emergency lights on every pursuit car, found by the car's hub, and on the helicopter.
-void Sirens(City& /*city*/) {
-  PoliceStarsManage* police = PoliceStarsManage::instance();
+void Sirens(City& city) {
+  PoliceStarsManage* police = city.police;
   if (!police) return;
   for (const auto* group : {&police->policeCarPrefabs, &police->policeCarPrefabs_1}) {
     for (const engine::Ref<GameObject>& car : *group) {

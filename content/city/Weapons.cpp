@@ -123,6 +123,8 @@ void Weapons(City& city) {
   FireButton(city.carControls, "Missile", &CarShooter::SetMissileTrue,
              &CarShooter::SetMissileFalse);
   FootGuns(city);
+  // On the chase road, in gun range of the first witness.
+  Point("GunRange", {10, 0, -45}, city.root);
 }
 
 }  // namespace content

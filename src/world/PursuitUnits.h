@@ -92,7 +92,7 @@ class PoliceArrest : public engine::Component {
   int boxedBy = 2;
   float boxRadius = 9;  // metres
   float stillKmh = 8;
-  float holdSeconds = 2;
+  float holdSeconds = 6;
 
   void FixedUpdate() override;
   bool arrested() const { return arrested_; }

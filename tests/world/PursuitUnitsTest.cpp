@@ -175,7 +175,7 @@ TEST_F(ChaseCarsTest, PursuitContactWearsOnlyTheDrivenCarsBar) {
   }
 }
 
-// Two shown pursuit cars beside a car that has stopped for two seconds start the busted
+// Two shown pursuit cars beside a car that has stood still long enough start the busted
 // sequence; one car, a moving car or no stars do not.
 TEST_F(ChaseCarsTest, TwoPursuitCarsBoxingAStoppedCarInArrestThePlayer) {
   struct Case {
@@ -202,7 +202,9 @@ TEST_F(ChaseCarsTest, TwoPursuitCarsBoxingAStoppedCarInArrestThePlayer) {
     auto* arrest = root->AddComponent<PoliceArrest>();
     arrest->police = police;
     driven->throttleInput_P = c.moving ? 1 : 0;
-    runFor(3);
+    runFor(arrest->holdSeconds - 0.5f);
+    EXPECT_FALSE(arrest->arrested()) << c.what << ": not yet";
+    runFor(1);
     EXPECT_EQ(arrest->arrested(), c.arrested) << c.what;
     EXPECT_EQ(level->IsInvoking("IsBust"), c.arrested) << c.what;
     TearDown();

@@ -44,10 +44,7 @@ bool WeaponLauncher::Launch() {
   --ammunition;
   ++shotsFired_;
   physics::RaycastHit shot;
-  if (!hit(shot)) {
-    lastHit_ = nullptr;
-    return true;
-  }
+  if (!hit(shot)) return true;
   engine::GameObject& target = shot.collider->gameObject();
   lastHit_ = &target;
   if (Health* health = target.GetComponentInParent<Health>()) health->Kill();

@@ -29,7 +29,7 @@ class WeaponLauncher : public engine::Component {
   bool Launch();
 
   int shotsFired() const { return shotsFired_; }
-  // The object the latest shot hit, empty when it hit nothing (or it is gone).
+  // The object the latest shot that hit anything hit; empty before one has (or once it is gone).
   engine::GameObject* lastHit() const { return lastHit_.get(); }
 
  private:
