@@ -47,8 +47,8 @@ bool expectStrobe(Play& play, const Args& a, std::string& failure) {
     return red.flashed() && blue.flashed();
   });
   if (red.flashed() && blue.flashed()) return true;
-  failure = a.text(0) + "'s lights did not flash in 2 s: red " + red.text() + ", blue " +
-            blue.text();
+  failure =
+      a.text(0) + "'s lights did not flash in 2 s: red " + red.text() + ", blue " + blue.text();
   return false;
 }
 

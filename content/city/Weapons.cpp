@@ -118,8 +118,7 @@ void Weapons(City& city) {
   for (carEngineEnable* marker : engine::FindObjectsOfType<carEngineEnable>(true)) {
     if (marker->motxCarEngine) CarGuns(marker->motxCarEngine->gameObject());
   }
-  FireButton(city.carControls, "Fire", &CarShooter::SetShootingTrue,
-             &CarShooter::SetShootingFalse);
+  FireButton(city.carControls, "Fire", &CarShooter::SetShootingTrue, &CarShooter::SetShootingFalse);
   FireButton(city.carControls, "Missile", &CarShooter::SetMissileTrue,
              &CarShooter::SetMissileFalse);
   FootGuns(city);

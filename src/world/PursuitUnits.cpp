@@ -94,7 +94,7 @@ engine::Sequence PoliceSpikeSpawner::cycle() {
     if (optimization && d > distanceForLOD && spike) {
       const engine::Transform& at = spikeSpawnPoint ? spikeSpawnPoint->transform() : transform();
       copy_ = engine::Instantiate(*spike, at.position(), at.rotation(),
-                                 spikeParent_ ? &spikeParent_->transform() : nullptr);
+                                  spikeParent_ ? &spikeParent_->transform() : nullptr);
       copy_->SetActive(true);
       co_await engine::WaitForSeconds{kShownSeconds};
       engine::Destroy(copy_);

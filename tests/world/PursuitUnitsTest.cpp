@@ -163,8 +163,7 @@ TEST_F(ChaseCarsTest, PursuitContactWearsOnlyTheDrivenCarsBar) {
     ai->targetSpeed = 40;
     chaser->GetAllComponents();
     runFor(6);
-    EXPECT_LT(Vector3::Distance(quarry->transform().position(), chaser->transform().position()),
-              6)
+    EXPECT_LT(Vector3::Distance(quarry->transform().position(), chaser->transform().position()), 6)
         << "the chaser reached the car";
     if (player) {
       EXPECT_LT(wear->filler->fillAmount, 1);

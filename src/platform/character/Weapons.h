@@ -19,10 +19,10 @@ namespace character {
 // button fires a steady stream rather than a shot every frame.
 class WeaponLauncher : public engine::Component {
  public:
-  float range = 150;           // metres
-  float shotsPerSecond = 8;    // 0: it never fires
-  int ammunition = 300;        // shots left
-  float impulse = 600;         // N·s pushed into a body it hits
+  float range = 150;         // metres
+  float shotsPerSecond = 8;  // 0: it never fires
+  int ammunition = 300;      // shots left
+  float impulse = 600;       // N·s pushed into a body it hits
   std::uint32_t layerMask = physics::kDefaultRaycastLayers;
 
   // One shot if the rate and the ammunition allow it; true when one left.
