@@ -26,15 +26,17 @@ void SpikePost(const std::string& name, Vector3 post, Vector3 strip, GameObject*
 
 }  // namespace
 
-// What makes a chase dangerous: the spike posts on the chase road south and the west road, the
+// What makes a chase dangerous: the spike posts on the chase road and the west road, the
 // arrest of a car boxed in by two pursuit cars, and the wear that ramming pursuit cars do.
 void Pursuit(City& city) {
   PoliceStarsManage* police = city.police;
   if (!police) return;
   GameObject* posts = Node("SpikePosts", city.root);
-  SpikePost("SpikePostSouth", {130, 0, -225}, {10, 0.6f, -225}, posts);
-  Point("PastSpikesSouth", {10, 0, -245}, city.root);
-  SpikePost("SpikePostWest", {-220, 0, -150}, {-100, 0.6f, -150}, posts);
+  // The chase road's strip lies south of the start, where a driver heading for the witnesses
+  // can wait for it (SpikeWait); its post stands far off to the east.
+  SpikePost("SpikePostChase", {130, 0, -40}, {10, 0.6f, -40}, posts);
+  Point("SpikeWait", {10, 0, -25}, city.root);
+  SpikePost("SpikePostWest", {-220, 0, -140}, {-100, 0.6f, -140}, posts);
 
   auto* arrest = police->gameObject().AddComponent<PoliceArrest>();
   arrest->police = police;

@@ -52,8 +52,14 @@ bool expectSpike(Play&, const Args& a, std::string& failure) {
 bool waitUntilSpike(Play& play, const Args& a, std::string& failure) {
   PoliceSpikeSpawner* spawner = spikePost(a.text(0), failure);
   if (!spawner) return false;
+  // A fresh strip, so its whole time on the road is still ahead.
   const engine::Ref<PoliceSpikeSpawner> kept = spawner;
-  if (play.runFrames(a.number(1), [&] { return kept && kept->shownSpike(); })) return true;
+  const engine::Ref<GameObject> before = spawner->shownSpike();
+  if (play.runFrames(a.number(1), [&] {
+        return kept && kept->shownSpike() && kept->shownSpike() != before.get();
+      })) {
+    return true;
+  }
   failure = a.text(0) + " laid no strip within " + engine::FormatFixed(a.number(1), 1) + " s";
   return false;
 }
@@ -121,7 +127,7 @@ std::vector<steps::Step> PursuitSteps() {
        oneOf(1, "shown", "hidden")},
       {"wait-until-spike",
        {{"POST", Kind::Text}, {"TIMEOUT", Kind::Seconds}},
-       "wait until the named spike post lays its strip",
+       "wait until the named spike post lays a fresh strip (one that has all its time ahead)",
        waitUntilSpike},
       {"expect-tyres",
        {{"STATE", Kind::Text}},

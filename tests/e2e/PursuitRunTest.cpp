@@ -4,15 +4,16 @@
 
 namespace {
 
-// Plays content/scenarios/pursuit-spikes.txt: a strip laid across the chase road bursts the
-// sports car's tyres, and the fine repairs them.
+// Plays content/scenarios/pursuit-spikes.txt: a strip laid across the road south bursts the
+// sports car's tyres for the chase, and the fine repairs them.
 TEST(PursuitRunTest, ASpikeStripBurstsTheTyresUntilTheFineIsPaid) {
   testing_support::FreshSave save("pursuit-spikes");
   auto [exitCode, out] = testing_support::PlayScenario("pursuit-spikes.txt", save.path());
   ASSERT_EQ(exitCode, 0) << out;
   EXPECT_TRUE(testing_support::InOrder(
-      out, {"drive to ChaseRoadEnd", "shows Star3: \"*\"", "drive to PastSpikesSouth",
-            "press PayFine", "hides Star3", "bar WearBar is full"}));
+      out, {"drive to SpikeWait", "drive to ChaseRoadMiddle", "shows Star1: \"*\"",
+            "drive to ChaseRoadEnd", "shows Star3: \"*\"", "press PayFine", "hides Star3",
+            "bar WearBar is full"}));
 }
 
 // Plays content/scenarios/pursuit-weapons.txt: the gun panel on foot, the car's gun shooting
