@@ -17,14 +17,20 @@
 #include "content/vehicles/VehicleContent.h"
 #include "gameplay/CarAids.h"
 #include "platform/character/Character.h"
+#include "platform/character/Weapons.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/World.h"
+#include "platform/render/Light.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/AIDriver.h"
 #include "platform/vehicle/SceneRegistry.h"
+#include "vehicles/PoliceLights.h"
+#include "world/PoliceStars.h"
+#include "world/PursuitUnits.h"
+#include "world/Weapons.h"
 
 using engine::GameObject;
 using math::Vector3;
@@ -39,9 +45,13 @@ struct Crowd {
   bool player = false;
   bool driftAndFuel = false;  // the traffic carries the drift scorer, fuel tank and health
   bool nearMiss = false;      // the traffic carries near-miss detectors
+  bool police = false;  // a chase of the player: pursuit cars, the helicopter, spikes and guns
 };
 
 constexpr Crowd kBusy{50, 300, 200, true};
+constexpr int kPursuitCars = 10;
+constexpr int kFiringCars = 2;
+constexpr int kExtraSpikePosts = 2;  // beside the city's own two
 // A loop of road around the blocks, well inside the city's ground.
 constexpr float kLoopHalfSize = 150;
 constexpr int kWarmUpFrames = 120;
@@ -117,6 +127,57 @@ void Walkers(int count) {
   }
 }
 
+// Strobing lights on a pursuit car's roof.
+void LightBar(GameObject& car) {
+  GameObject* bar = GameObject::Create("PoliceLights", &car);
+  auto* lights = bar->AddComponent<MOTX_PoliceLights>();
+  for (int i = 0; i < 2; ++i) {
+    lights->redLights.emplace_back(GameObject::Create("Red", bar)->AddComponent<render::Light>());
+    lights->blueLights.emplace_back(GameObject::Create("Blue", bar)->AddComponent<render::Light>());
+  }
+  lights->SetSiren(true);
+}
+
+// A chase of the player's car: pursuit cars behind it on the loop (two of them firing), the
+// helicopter on it, and two more spike posts beside the loop far from it, so they cycle strips.
+void Police(vehicle::CarController& quarry) {
+  PoliceStarsManage* police = PoliceStarsManage::instance();
+  police->starActiveNumber = 3;  // wanted, so the arrest looks at the pursuit cars
+  GameObject* tpl = engine::CopyAsTemplate(*content::CarTemplate("Hatchback"), "PursuitCar");
+  auto* driver = GameObject::Create("AI", tpl)->AddComponent<vehicle::AIDriver>();
+  driver->targetSpeed = 70;
+  driver->followDistance = 6;
+  tpl->AddComponent<PursuitContact>();
+  LightBar(*tpl);
+  for (int i = 0; i < kPursuitCars; ++i) {
+    const Vector3 start{-60.0f + 12.0f * float(i), 0.3f, 100};
+    auto* car = vehicle::VehicleSpawner::SpawnVehicle(*tpl, start, {}, false, true, true);
+    car->gameObject().GetComponentInChildren<vehicle::AIDriver>()->targets = {&quarry.gameObject()};
+    police->policeCarPrefabs.emplace_back(&car->gameObject());
+    if (i >= kFiringCars) continue;
+    GameObject* muzzle = GameObject::Create("Gun", &car->gameObject());
+    muzzle->transform().setLocalPosition({0, 0.9f, 2.6f});
+    auto* gun = muzzle->AddComponent<character::WeaponLauncher>();
+    gun->ammunition = 1 << 20;
+    auto* shooter = car->gameObject().AddComponent<CarShooter>();
+    shooter->weapon = gun;
+    shooter->SetShootingTrue();
+  }
+  HeliChase* heli = police->policeHelicopter.get();
+  heli->ChaseTarget = &quarry.gameObject();
+  heli->gameObject().SetActive(true);
+  for (int i = 0; i < kExtraSpikePosts; ++i) {
+    engine::Batch batch;
+    GameObject* post = GameObject::Create("SpikePost");
+    post->transform().setPosition({-180.0f + 360.0f * float(i), 0, 0});
+    auto* spawner = post->AddComponent<PoliceSpikeSpawner>();
+    GameObject* strip = GameObject::Create("Strip", post);
+    strip->AddComponent<physics::BoxCollider>()->setTrigger(true);
+    strip->AddComponent<SpikeStrip>();
+    spawner->spike = strip;
+  }
+}
+
 // Spots in a row beyond the loop, where nothing drives or walks.
 void Spots(int count) {
   for (int i = 0; i < count; ++i) {
@@ -150,6 +211,7 @@ void StartRun(const Crowd& crowd) {
     // Circles the open ground north of the blocks.
     auto* car = content::SpawnPlayerCar("SportsCar", {0, 0.3f, 120}, 90);
     content::HoldInputs(*car, {.throttleInput = 0.5f, .steerInput = 0.3f});
+    if (crowd.police) Police(*car);
   }
   engine::Engine::get().StepFrames(kWarmUpFrames);
 }
@@ -202,6 +264,13 @@ void RunCity(benchmark::State& state, const Crowd& crowd) {
 
 // The whole city at once, then each crowd alone in the same city to split the cost.
 static void BM_BusyCity(benchmark::State& state) { RunCity(state, kBusy); }
+// The busy city during a chase: 10 pursuit cars after the player (2 of them firing), the
+// helicopter, and 4 spike posts cycling.
+static void BM_BusyCityWithPolice(benchmark::State& state) {
+  Crowd crowd = kBusy;
+  crowd.police = true;
+  RunCity(state, crowd);
+}
 static void BM_City_Empty(benchmark::State& state) { RunCity(state, {}); }
 static void BM_City_AICars(benchmark::State& state) { RunCity(state, {.aiCars = kBusy.aiCars}); }
 static void BM_City_Walkers(benchmark::State& state) { RunCity(state, {.walkers = kBusy.walkers}); }
@@ -220,6 +289,7 @@ static void BM_City_AICarsNearMiss(benchmark::State& state) {
   RunCity(state, {.aiCars = kBusy.aiCars, .nearMiss = true});
 }
 BENCHMARK(BM_BusyCity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyCityWithPolice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_Empty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_AICars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_Walkers)->Unit(benchmark::kMillisecond);

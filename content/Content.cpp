@@ -8,6 +8,7 @@
 #include "content/city/MissionAidSteps.h"
 #include "content/city/MissionSteps.h"
 #include "content/city/Police.h"
+#include "content/city/Pursuit.h"
 #include "content/city/SpotSteps.h"
 #include "content/engine/EngineSteps.h"
 #include "content/menus/Customization.h"
@@ -46,6 +47,8 @@ void RegisterStepTables() {
   steps::Register(WidgetSteps());
   steps::Register(CustomizationSteps());
   steps::Register(PoliceSteps());
+  steps::Register(PursuitSteps());
+  steps::Register(SirenSteps());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ class DashboardButton;
 class GameManager;
 class gameManager;
 class phoneCallManager;
+class PoliceStarsManage;
 class TimerScriptAD;
 class VL_UICanvasManager;
 
@@ -44,6 +45,7 @@ struct City {
   engine::GameObject* missionBooth = nullptr;
   traffic::TrafficSpawner* traffic = nullptr;
   VL_UICanvasManager* driftHud = nullptr;
+  PoliceStarsManage* police = nullptr;  // the wanted level, with its pursuit cars
 };
 
 // A level's result panel on the pop-up canvas: its coins and points labels (named
@@ -79,5 +81,8 @@ void Widgets(City& city);
 void MegaRamp(City& city);
 void MissionObjects(City& city);
 void Police(City& city);
+void Pursuit(City& city);
+void Weapons(City& city);
+void Sirens(City& city);
 
 }  // namespace content

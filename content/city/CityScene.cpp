@@ -40,6 +40,9 @@ void BuildCity() {
   Missions(city);
   MissionObjects(city);
   Police(city);
+  Pursuit(city);
+  Weapons(city);
+  Sirens(city);
 }
 
 }  // namespace content

@@ -24,6 +24,8 @@ namespace {
 
 constexpr float kPursuitKmh = 70;
 constexpr float kFollowMetres = 6;
+// Four knocks (a ram, a spike strip) empty a fresh bar.
+constexpr float kWearPerHit = 0.25f;
 
 // Where the pursuit cars wait, hidden, until a star calls them.
 constexpr Vector3 kPoliceYard{160, 0.3f, -160};
@@ -94,6 +96,7 @@ void WearBars(City& city) {
     if (car.GetComponent<ParticalsEmissionReduction>()) continue;
     auto* wear = car.AddComponent<ParticalsEmissionReduction>();
     wear->Player = true;
+    wear->hSliderValue_1 = kWearPerHit;
     wear->filler = bar;
     for (int i = 1; i <= 3; ++i) {
       GameObject* smoke = Node("Smoke" + std::to_string(i), &car);
@@ -129,6 +132,7 @@ void Witness(const std::string& name, Vector3 at, int stars, GameObject* parent)
 void Police(City& city) {
   GameObject* root = Node("Police");
   auto* police = root->AddComponent<PoliceStarsManage>();
+  city.police = police;
   police->_TrafficSpawner = city.traffic;
   police->playerTransform = city.player;
   police->cars = city.cars;

@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/Time.h"
 #include "platform/math/Color.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/UI.h"
@@ -80,6 +81,20 @@ class WearBar {
   // The start colours of the first three smoke emitters.
   virtual std::vector<math::Color*> smoke() = 0;
   virtual void OnFillerComplete() = 0;
+
+  // One hit: the bar loses its hit value and the smoke darkens by a frame's worth.
+  void contact() {
+    ui::Image* filled = bar();
+    if (filled) filled->fillAmount -= hitLoss();
+    const float added = smokeRate() * engine::Time::deltaTime();
+    for (math::Color* color : smoke()) {
+      color->r += added;
+      color->g += added;
+      color->b += added;
+      color->a += added;
+    }
+    if (filled && filled->fillAmount <= 0) OnFillerComplete();
+  }
 };
 
 // The wanted level's fine dialog.

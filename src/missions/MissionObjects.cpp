@@ -58,16 +58,6 @@ void PointerNode::OnPointerUp(const ui::PointerEventData& event) {
 void OnTrigerWithPlayer::OnTriggerEnter(physics::Collider& other) {
   if (!other.CompareTag("Player")) return;
   hits_ += 1;
-  auto* wear = other.gameObject().GetComponentInParent<WearBar>();
-  if (!wear) return;  // nothing on this car wears yet
-  ui::Image* bar = wear->bar();
-  if (bar) bar->fillAmount -= wear->hitLoss();
-  const float smoke = wear->smokeRate() * engine::Time::deltaTime();
-  for (math::Color* color : wear->smoke()) {
-    color->r += smoke;
-    color->g += smoke;
-    color->b += smoke;
-    color->a += smoke;
-  }
-  if (bar && bar->fillAmount <= 0) wear->OnFillerComplete();
+  // A car with nothing that wears yet is passed.
+  if (auto* wear = other.gameObject().GetComponentInParent<WearBar>()) wear->contact();
 }

@@ -217,6 +217,7 @@ void PoliceStarsManage::deactivatePoliceStars() {
   if (vehicle::CarController* car = registry ? registry->activePlayerVehicle.get() : nullptr) {
     if (vehicle::Damage* damage = car->Damage()) damage->repairNow = true;
     if (auto* wear = car->GetComponent<ParticalsEmissionReduction>()) wear->OnRepaire();
+    if (auto* tyres = car->GetComponent<BurstTyres>()) tyres->Repair();
   }
   hooks::LogEvent("Fine_Is_Payed_By_Watch_Video");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/engine/GameObject.h"
 #include "platform/math/Vector.h"
 
@@ -20,6 +22,20 @@ class PointerHandler {
   virtual void OnPointerUp(const PointerEventData&) {}
   virtual void OnPointerEnter() {}
   virtual void OnPointerExit() {}
+};
+
+// Calls what the scene bound to a press and to a release, for a button that acts while held.
+class EventTrigger : public engine::Component, public PointerHandler {
+ public:
+  std::function<void()> pointerDown;
+  std::function<void()> pointerUp;
+
+  void OnPointerDown(const PointerEventData&) override {
+    if (pointerDown) pointerDown();
+  }
+  void OnPointerUp(const PointerEventData&) override {
+    if (pointerUp) pointerUp();
+  }
 };
 
 // Each delivers the event to every enabled handler on `target`; a hidden object gets nothing.

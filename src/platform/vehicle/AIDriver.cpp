@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
 
@@ -20,6 +21,9 @@ constexpr float kPedalRange = 10;
 constexpr float kChaseKmhPerMetre = 4;
 // An automatic gearbox takes a held brake below about this speed as a wish to reverse.
 constexpr float kCrawlKmh = 5;
+// Wanting at least this speed while moving slower than kStuckKmh counts as stuck.
+constexpr float kStuckWantKmh = 10;
+constexpr float kStuckKmh = 2;
 
 float flatDistance(Vector3 a, Vector3 b) { return Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
 
@@ -35,11 +39,20 @@ void setPedals(CarController& car, float throttle, float brake) {
   car.handbrakeInput_P = crawling ? brake : 0;
 }
 
-void driveToward(CarController& car, Vector3 destination, float targetSpeed) {
+// Degrees from the car's nose to `destination`, positive to the right.
+float bearing(CarController& car, Vector3 destination) {
   Vector3 local = car.transform().InverseTransformPoint(destination);
-  float angle = std::atan2(local.x, local.z) * math::kRad2Deg;
+  return std::atan2(local.x, local.z) * math::kRad2Deg;
+}
+
+float steerToward(CarController& car, float angle) {
   Axle* front = car.FrontAxle();
-  car.steerInput_P = std::clamp(angle / (front ? front->maxSteerAngle : 35), -1.0f, 1.0f);
+  return std::clamp(angle / (front ? front->maxSteerAngle : 35), -1.0f, 1.0f);
+}
+
+void driveToward(CarController& car, Vector3 destination, float targetSpeed) {
+  float angle = bearing(car, destination);
+  car.steerInput_P = steerToward(car, angle);
   float turnShare = std::max(kSlowestTurnShare, 1 - std::fabs(angle) / 90);
   float error = targetSpeed * turnShare - car.speed;
   setPedals(car, std::clamp(error / kPedalRange, 0.0f, 1.0f),
@@ -55,15 +68,39 @@ void AIDriver::FixedUpdate() {
   Vector3 here = car->transform().position();
   Vector3 destination;
   if (nearestTarget(here, destination)) {
-    driveToward(*car, destination, chaseSpeed(flatDistance(here, destination)));
+    drive(*car, destination, chaseSpeed(flatDistance(here, destination)));
     return;
   }
   if (nextWaypoint(here, destination)) {
-    driveToward(*car, destination, targetSpeed);
+    drive(*car, destination, targetSpeed);
     return;
   }
+  stuckFor_ = reversing_ = 0;
   car->steerInput_P = 0;
   setPedals(*car, 0, 1);
+}
+
+void AIDriver::drive(vehicle::CarController& car, Vector3 destination, float speed) {
+  const float dt = engine::Time::deltaTime();
+  if (reversing_ <= 0) {
+    const bool stalled = speed >= kStuckWantKmh && std::fabs(forwardKmh(car)) < kStuckKmh;
+    stuckFor_ = stalled ? stuckFor_ + dt : 0;
+    if (stuckFor_ < stuckSeconds) {
+      driveToward(car, destination, speed);
+      return;
+    }
+    stuckFor_ = 0;
+    reversing_ = reverseSeconds;
+    // The side is chosen once: the bearing swings through zero as the nose comes round.
+    reverseSteer_ = bearing(car, destination) >= 0 ? -1.0f : 1.0f;
+  }
+  // Backing off: a held brake at a standstill is reverse, and full lock the other way swings the
+  // nose toward the destination's side (the right when it is dead ahead).
+  reversing_ -= dt;
+  car.steerInput_P = reverseSteer_;
+  car.throttleInput_P = 0;
+  car.brakeInput_P = 1;
+  car.handbrakeInput_P = 0;
 }
 
 bool AIDriver::nearestTarget(Vector3 from, Vector3& out) const {

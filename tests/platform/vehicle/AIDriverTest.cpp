@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/vehicles/VehicleContent.h"
+#include "platform/physics/Collider.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "support/EngineFixture.h"
 
@@ -104,4 +105,22 @@ TEST_F(AIDriverTest, AChaserWithAFollowDistanceStopsShortOfItsTarget) {
   EXPECT_GT(gap, 5);
   EXPECT_LT(gap, 14);
   EXPECT_LT(car->speed, 2);
+}
+
+// Without backing off, a chaser that runs into a wall stays pinned against it.
+TEST_F(AIDriverTest, AChaserStuckAgainstAWallBacksOffAndGetsRoundIt) {
+  GameObject* wall = marker("Wall", {0, 1, -138});
+  wall->AddComponent<physics::BoxCollider>()->setSize({16, 2, 1});
+  GameObject* quarry = marker("Quarry", {12, 0, -105});
+  ai->targets = {quarry};
+  ai->targetSpeed = 40;
+  bool backedOff = false;
+  float best = flatDistance(carAt(), quarry->transform().position());
+  for (float t = 0; t < 40 && best > 5; t += 0.1f) {
+    runFor(0.1f);
+    backedOff = backedOff || ai->recovering();
+    best = std::min(best, flatDistance(carAt(), quarry->transform().position()));
+  }
+  EXPECT_TRUE(backedOff);
+  EXPECT_LT(best, 5);
 }

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/physics/Physics.h"
+
+// The character package's weapons: a launcher that fires shots, the item manager that puts a
+// weapon in a character's hands and the shooter manager that aims it.
+namespace character {
+
+// Fires a hitscan shot along its object's forward axis. A shot stops at the first solid
+// collider, or at a character's trigger capsule on the way; it kills a character it hits and
+// pushes a body. It fires at most `shotsPerSecond` and only while it has ammunition, so a held
+// button fires a steady stream rather than a shot every frame.
+class WeaponLauncher : public engine::Component {
+ public:
+  float range = 150;         // metres
+  float shotsPerSecond = 8;  // 0: it never fires
+  int ammunition = 300;      // shots left
+  float impulse = 600;       // N·s pushed into a body it hits
+  std::uint32_t layerMask = physics::kDefaultRaycastLayers;
+
+  // One shot if the rate and the ammunition allow it; true when one left.
+  bool Launch();
+
+  int shotsFired() const { return shotsFired_; }
+  // The object the latest shot that hit anything hit; empty before one has (or once it is gone).
+  engine::GameObject* lastHit() const { return lastHit_.get(); }
+
+ private:
+  bool hit(physics::RaycastHit& out) const;
+
+  float nextShot_ = 0;
+  int shotsFired_ = 0;
+  engine::Ref<engine::GameObject> lastHit_;
+};
+
+// One item a character can hold: its name and the model shown in the hands while it is equipped.
+struct ItemDefinition {
+  std::string name;
+  engine::Ref<engine::GameObject> model;
+};
+
+// The items a character holds: one in hand per equip area. Each area has the one slot 0, and
+// no item is swapped by the manager itself, so the auto-equip mark changes nothing here.
+class ItemManager : public engine::Component {
+ public:
+  int equipAreas = 1;
+
+  void UnequipCurrentEquipedItem(int area, bool immediate);
+  // Puts `item` in slot `slot` of `area` and takes it in hand, with the equip animation unless
+  // `immediate`.
+  void EquipItemToEquipSlot(int area, int slot, const ItemDefinition& item, bool autoEquip,
+                            bool immediate);
+
+  // The item in hand in `area`; null when none is (or the area does not exist).
+  const ItemDefinition* currentItem(int area) const;
+  bool lastEquipAnimated() const { return lastEquipAnimated_; }
+
+ private:
+  bool validArea(int area, const char* call) const;
+  void showModel(const ItemDefinition& item, bool shown);
+
+  std::vector<std::optional<ItemDefinition>> held_;
+  bool lastEquipAnimated_ = false;
+};
+
+// How the character aims: `alwaysAiming` keeps the weapon raised without the aim button.
+class ShooterManager : public engine::Component {
+ public:
+  bool alwaysAiming = false;
+};
+
+}  // namespace character
