@@ -40,6 +40,7 @@ void BuildCity() {
   Missions(city);
   MissionObjects(city);
   Police(city);
+  CarDelivery(city);
 }
 
 }  // namespace content

@@ -8,6 +8,7 @@
 #include "gameplay/WaterFailure.h"
 #include "platform/engine/Layers.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/traffic/Traffic.h"
 #include "platform/vehicle/CarParts.h"
 #include "vehicles/CarSwitching.h"
@@ -18,6 +19,8 @@ using math::Vector3;
 
 namespace content {
 namespace {
+
+constexpr float kDroppedCarKg = 1200;
 
 // The copy the player drives: the car template on the player-car layer, with its marker, its
 // exit point on the driver's side and the water trigger that throws the driver out.
@@ -58,12 +61,9 @@ GameObject* DriveableTemplate(const char* carName) {
   return car;
 }
 
-// A parked car as the car switch expects it: its root, an entry trigger and the marker with
-// the exit point and the driveable template.
-void ParkedCar(const char* carName, Vector3 at, float heading, City& city) {
-  GameObject* root = Node(std::string("Parked") + carName, city.cars);
-  root->transform().setPosition(at);
-  root->transform().setRotation(Quaternion::Euler(0, heading, 0));
+// A parked car's parts under `root`, as the car switch expects them: a body, the marker with the
+// exit point and the driveable template, and the entry trigger.
+void ParkedCarParts(GameObject* root, GameObject* drive) {
   GameObject* body = Node("Body", root);
   body->transform().setLocalPosition({0, 0.8f, 0});
   body->AddComponent<physics::BoxCollider>()->setSize({1.8f, 1.2f, 4.2f});
@@ -73,10 +73,7 @@ void ParkedCar(const char* carName, Vector3 at, float heading, City& city) {
   GameObject* exitPoint = Node("ExitPoint", marker);
   exitPoint->transform().setLocalPosition({-2.2f, 0, 0.5f});
   engineMarker->playerPosition = exitPoint;
-  if (GameObject* drive = DriveableTemplate(carName)) {
-    engineMarker->motxCarEngine = drive->GetComponent<vehicle::CarController>();
-    city.driveableCars.push_back(drive);
-  }
+  if (drive) engineMarker->motxCarEngine = drive->GetComponent<vehicle::CarController>();
   marker->SetActive(false);
 
   GameObject* entry = Node("EntryTrigger", root);
@@ -88,7 +85,24 @@ void ParkedCar(const char* carName, Vector3 at, float heading, City& city) {
   entry->AddComponent<controllerCollision>()->carEngineEnabled = marker;
 }
 
+void ParkedCar(const char* carName, Vector3 at, float heading, City& city) {
+  GameObject* root = Node(std::string("Parked") + carName, city.cars);
+  root->transform().setPosition(at);
+  root->transform().setRotation(Quaternion::Euler(0, heading, 0));
+  GameObject* drive = DriveableTemplate(carName);
+  if (drive) city.driveableCars.push_back(drive);
+  ParkedCarParts(root, drive);
+}
+
 }  // namespace
+
+// A parked car that is dropped onto the road: a body that falls and settles where it lands.
+GameObject* DroppedCarTemplate(const std::string& name, GameObject& drive) {
+  GameObject* root = GameObject::CreateTemplate(name);
+  root->AddComponent<physics::Rigidbody>()->mass = kDroppedCarKg;
+  ParkedCarParts(root, &drive);
+  return root;
+}
 
 void ParkedCars(City& city) {
   // Each on a lane of its own, so any of them can drive off straight ahead.
