@@ -2,12 +2,12 @@
 
 #include "content/ShellScenes.h"
 #include "content/ads/AdsSteps.h"
+#include "content/city/CarDelivery.h"
 #include "content/city/CityScene.h"
 #include "content/city/CitySteps.h"
 #include "content/city/DriftAndFuel.h"
 #include "content/city/MissionAidSteps.h"
 #include "content/city/MissionSteps.h"
-#include "content/city/CarDelivery.h"
 #include "content/city/Police.h"
 #include "content/city/SpotSteps.h"
 #include "content/engine/EngineSteps.h"

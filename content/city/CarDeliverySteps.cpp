@@ -59,8 +59,8 @@ bool expectOffer(Play&, const Args& a, std::string& failure) {
   }
   if (offer->offered() == a.integer(0) && offer->nextSpecial() == a.integer(1)) return true;
   failure = "the offer is at showcase car " + std::to_string(offer->offered()) +
-            " and special car " + std::to_string(offer->nextSpecial()) + ", expected " +
-            a.text(0) + " and " + a.text(1);
+            " and special car " + std::to_string(offer->nextSpecial()) + ", expected " + a.text(0) +
+            " and " + a.text(1);
   return false;
 }
 

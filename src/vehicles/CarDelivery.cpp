@@ -1,5 +1,6 @@
 #include "vehicles/CarDelivery.h"
 
+#include "gameplay/WaterFailure.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -7,7 +8,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/CarController.h"
-#include "gameplay/WaterFailure.h"
 #include "shell/Hooks.h"
 #include "shell/SceneFlow.h"
 #include "vehicles/CarSwitching.h"

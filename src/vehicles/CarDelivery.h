@@ -18,11 +18,11 @@ class controllerDetection;
 // first one made keeps the part and later copies destroy themselves.
 class NewCarSpawnerManager : public engine::Component {
  public:
-  static constexpr float kProbeLift = 10;        // metres above the point ahead
-  static constexpr float kProbeReach = 100;      // metres the ground probe looks down
-  static constexpr float kCrowdedRadius = 10;    // metres: other things this close push the car on
-  static constexpr float kCrowdedStep = 7;       // metres it is pushed along the player's forward
-  static constexpr float kCarClearance = 1.5f;   // metres free around the car's middle
+  static constexpr float kProbeLift = 10;       // metres above the point ahead
+  static constexpr float kProbeReach = 100;     // metres the ground probe looks down
+  static constexpr float kCrowdedRadius = 10;   // metres: other things this close push the car on
+  static constexpr float kCrowdedStep = 7;      // metres it is pushed along the player's forward
+  static constexpr float kCarClearance = 1.5f;  // metres free around the car's middle
 
   static NewCarSpawnerManager* Instance() { return engine::Find<NewCarSpawnerManager>(); }
 
