@@ -2,6 +2,7 @@
 
 #include "content/ShellScenes.h"
 #include "content/ads/AdsSteps.h"
+#include "content/city/CarDelivery.h"
 #include "content/city/CityScene.h"
 #include "content/city/CitySteps.h"
 #include "content/city/DriftAndFuel.h"
@@ -49,6 +50,7 @@ void RegisterStepTables() {
   steps::Register(PoliceSteps());
   steps::Register(PursuitSteps());
   steps::Register(SirenSteps());
+  steps::Register(CarDeliverySteps());
 }
 
 }  // namespace

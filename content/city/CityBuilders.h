@@ -22,6 +22,9 @@ class VL_UICanvasManager;
 // builder reads what the earlier ones made from `City` and records what later ones need.
 namespace content {
 
+// The streets' own layer, so what stands on them is told apart from the road itself.
+inline constexpr int kGroundLayer = 8;
+
 struct City {
   vehicle::SceneManager* vehicles = nullptr;  // who the player drives, with which camera
   engine::GameObject* root = nullptr;         // streets, buildings and parked cars
@@ -84,5 +87,10 @@ void Police(City& city);
 void Pursuit(City& city);
 void Weapons(City& city);
 void Sirens(City& city);
+void CarDelivery(City& city);
+
+// A template of a parked car of the driveable template `drive` that, made in the air, falls onto
+// the road and can be got into there.
+engine::GameObject* DroppedCarTemplate(const std::string& name, engine::GameObject& drive);
 
 }  // namespace content

@@ -43,6 +43,7 @@ void BuildCity() {
   Pursuit(city);
   Weapons(city);
   Sirens(city);
+  CarDelivery(city);
 }
 
 }  // namespace content

@@ -8,6 +8,7 @@
 #include "gameplay/WaterFailure.h"
 #include "platform/engine/Layers.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/traffic/Traffic.h"
 #include "platform/vehicle/CarParts.h"
 #include "vehicles/CarSwitching.h"
@@ -17,6 +18,8 @@ using math::Quaternion;
 using math::Vector3;
 
 namespace content {
+
+constexpr float kDroppedCarKg = 1200;
 
 // The copy the player drives: the car template on the player-car layer, with its marker, its
 // exit point on the driver's side and the water trigger that throws the driver out.
@@ -75,15 +78,19 @@ void ParkedLayout(GameObject& root, vehicle::CarController* drive, const std::st
 
 namespace {
 
+void CarBody(GameObject& root) {
+  GameObject* body = Node("Body", &root);
+  body->transform().setLocalPosition({0, 0.8f, 0});
+  body->AddComponent<physics::BoxCollider>()->setSize({1.8f, 1.2f, 4.2f});
+}
+
 // A street car: a body to walk into and the stock model to drive, so no car in town shows what
 // the player bought in the garage for theirs.
 void ParkedCar(const char* carName, Vector3 at, float heading, City& city) {
   GameObject* root = Node(std::string("Parked") + carName, city.cars);
   root->transform().setPosition(at);
   root->transform().setRotation(Quaternion::Euler(0, heading, 0));
-  GameObject* body = Node("Body", root);
-  body->transform().setLocalPosition({0, 0.8f, 0});
-  body->AddComponent<physics::BoxCollider>()->setSize({1.8f, 1.2f, 4.2f});
+  CarBody(*root);
   GameObject* stock = StockCarTemplate(carName);
   GameObject* drive = stock ? DriveableTemplate(*stock) : nullptr;
   if (drive) city.driveableCars.push_back(drive);
@@ -92,6 +99,15 @@ void ParkedCar(const char* carName, Vector3 at, float heading, City& city) {
 }
 
 }  // namespace
+
+// A parked car that is dropped onto the road: a body that falls and settles where it lands.
+GameObject* DroppedCarTemplate(const std::string& name, GameObject& drive) {
+  GameObject* root = GameObject::CreateTemplate(name);
+  root->AddComponent<physics::Rigidbody>()->mass = kDroppedCarKg;
+  CarBody(*root);
+  ParkedLayout(*root, drive.GetComponent<vehicle::CarController>(), "EntryTrigger");
+  return root;
+}
 
 void ParkedCars(City& city) {
   // Each on a lane of its own, so any of them can drive off straight ahead.

@@ -1,16 +1,19 @@
 #include "content/Builders.h"
 #include "content/city/CityBuilders.h"
+#include "platform/engine/Layers.h"
 
 using math::Vector3;
 
 namespace content {
 
 void Streets(City& city) {
+  engine::LayerMask::SetLayerName(kGroundLayer, "Ground");
   // Tiles rather than one huge box: ray casts against very large boxes lose precision.
   for (int x = -1; x <= 1; ++x) {
     for (int z = -1; z <= 1; ++z) {
       StaticBox("Ground", {static_cast<float>(x) * 200, -0.5f, static_cast<float>(z) * 200},
-                {200, 1, 200}, city.root);
+                {200, 1, 200}, city.root)
+          ->layer = kGroundLayer;
     }
   }
   struct Building {

@@ -57,10 +57,11 @@ class controllerDetection : public engine::Component, public CarSwitcher {
   void getOut();
   // Calls off a get-out still braking: the player stays at the wheel with the car's own drag.
   void stayInCar();
+  // Points everything that follows the player's car at `copy`; also used when a car is exchanged.
+  void handOver(vehicle::CarController& copy);
 
  private:
   engine::GameObject* markerOf(const engine::GameObject& entryTrigger) const;
-  void handOver(vehicle::CarController& copy);
 
   float dragBeforeLeaving_ = 0;      // the copy's drag before the get-out's brake phase
   VL_PlayerManager::Banked banked_;  // from the car last got out of, for the next one

@@ -51,6 +51,7 @@ class Image : public engine::Component {
  public:
   float fillAmount = 1.0f;
   math::Color color = math::Color::white();
+  std::string sprite;  // the picture shown, by name
 };
 
 class Text : public engine::Component {
