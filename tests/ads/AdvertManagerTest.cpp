@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <random>
 
 #include "ads/AdmobAdsManager.h"
@@ -7,7 +9,9 @@
 #include "ads/Pacing.h"
 #include "content/ads/AdsContent.h"
 #include "platform/ads/AdSdk.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/store/PreferenceStore.h"
+#include "shell/Menus.h"
 #include "support/ShellFixture.h"
 
 using ads_sdk::Sdks;
@@ -27,6 +31,11 @@ class AdvertManagerTest : public testing_support::ShellFixture {
     return m;
   }
   static int count(const std::string& prefix) { return Sdks::get().count(prefix); }
+  // Steps frames until `done`, for at most a minute of game time.
+  static bool stepUntil(const std::function<bool()>& done) {
+    for (int frame = 0; frame < 60 / engine::Engine::kFrameSeconds && !done(); ++frame) step();
+    return done();
+  }
   // A reward to a receiver of its own that lives as long as the test.
   static RewardUserDelegate counting(int& paid) {
     auto* receiver = engine::GameObject::Create("receiver")->AddComponent<engine::Component>();
@@ -193,6 +202,47 @@ TEST_F(AdvertManagerTest, TheSecondNetworksVideoPaysOnlyWhenCompletedAndHandsBac
   }
 }
 
+// The second network calls its listener on its own thread; what the call changes, the reward
+// included, happens on the main thread.
+TEST_F(AdvertManagerTest, TheSecondNetworksVideoPaysOnTheMainThread) {
+  AdmobAdsManager* m = start(kQuick);
+  int unused = 0;
+  Sdks::get().setNextWatch(ads_sdk::Watch::Fail);
+  m->ShowRewardedVideo(counting(unused));
+  ASSERT_TRUE(stepUntil([] { return count("nimbo loaded Rewarded_Android") == 1; }));
+  ASSERT_TRUE(stepUntil([m] { return m->NimboRewarded; }));
+
+  std::atomic<bool> paid = false, paidOnMain = false;
+  auto* receiver = engine::GameObject::Create("receiver")->AddComponent<engine::Component>();
+  Sdks::get().setNextWatch(ads_sdk::Watch::Complete);
+  m->ShowRewardedVideo({*receiver, [&] {
+                          paidOnMain = engine::Engine::onMainThread();
+                          paid = true;
+                        }});
+  ASSERT_TRUE(stepUntil([&] { return paid.load(); }));
+  EXPECT_TRUE(paidOnMain);
+  EXPECT_TRUE(m->RewardVideo_High_Ecpm);
+}
+
+// However far it was watched, a rewarded interstitial pays when it closes and not before.
+TEST_F(AdvertManagerTest, ARewardedInterstitialPaysAtCloseNotAtOpen) {
+  for (ads_sdk::Watch watch : {ads_sdk::Watch::Complete, ads_sdk::Watch::Skip}) {
+    engine::Engine::get().Reset();
+    AdmobAdsManager* m = start(kQuick);
+    ASSERT_TRUE(m->IsRewardedInterstitialAdReady());
+    m->a = 1;
+    int paid = 0;
+    Sdks::get().setNextWatch(watch);
+    m->ShowRewardedAdsBoth(counting(paid));
+    ASSERT_TRUE(
+        stepUntil([] { return analytics::Analytics::count("Admob_riAd_Displayed_H_Ecpm") == 1; }));
+    EXPECT_EQ(paid, 0) << "paid at open";
+    ASSERT_TRUE(
+        stepUntil([] { return analytics::Analytics::count("Admob_riAd_Closed_H_Ecpm") == 1; }));
+    EXPECT_EQ(paid, 1);
+  }
+}
+
 TEST_F(AdvertManagerTest, ALaterShowReplacesTheEarlierReward) {
   AdmobAdsManager* m = start(kQuick);
   int first = 0, second = 0;
@@ -214,6 +264,43 @@ TEST_F(AdvertManagerTest, RemoveAdsStopsInterstitialsAndBanners) {
   runFor(1);
   EXPECT_FALSE(m->bannerShown(BannerSlot::Small1));
   EXPECT_EQ(count("admob load interstitial"), 0);
+}
+
+// Once the player has removed adverts, no banner is shown or loaded again.
+TEST_F(AdvertManagerTest, EveryBannerIsRefusedAfterAdvertsAreRemoved) {
+  AdmobAdsManager* m = start(kQuick);
+  m->Show_SmallBanner1();
+  m->Show_SmallBanner2();
+  m->ShowMediumBanner(AdPosition::BottomRight);
+  for (BannerSlot slot : {BannerSlot::Small1, BannerSlot::Small2, BannerSlot::Medium})
+    ASSERT_TRUE(m->bannerShown(slot)) << static_cast<int>(slot);
+  auto* menu = engine::GameObject::Create("menu")->AddComponent<mainMenu>();
+  menu->removeADs();
+  m->HideMediumBannerEvent();
+  struct Case {
+    BannerSlot slot;
+    std::function<void()> show;
+  };
+  for (const Case& c :
+       {Case{BannerSlot::Small1, [m] { m->Show_SmallBanner1(); }},
+        Case{BannerSlot::Small2, [m] { m->Show_SmallBanner2(); }},
+        Case{BannerSlot::Medium, [m] { m->ShowMediumBanner(AdPosition::BottomLeft); }}}) {
+    c.show();
+    step();
+    EXPECT_FALSE(m->bannerShown(c.slot)) << static_cast<int>(c.slot);
+  }
+
+  // Slots left empty by failed loads would otherwise load again when asked.
+  engine::Engine::get().Reset();
+  m = start("fill=1,fill.admob.banner=0,latency=0.1,consent=not-required");
+  ASSERT_FALSE(m->IsSmallFirstBannerReady());
+  const int loads = count("admob load banner");
+  engine::GameObject::Create("menu")->AddComponent<mainMenu>()->removeADs();
+  m->Load_SmallBanner1();
+  m->Load_SmallBanner2();
+  m->LoadMediumBanner();
+  runFor(1);
+  EXPECT_EQ(count("admob load banner"), loads);
 }
 
 TEST_F(AdvertManagerTest, AFailedMediumTierBannerFallsToTheLowTierAndRepeatedLoadsLeakNoViews) {
