@@ -209,8 +209,9 @@ TEST_F(AdvertManagerTest, TheSecondNetworksVideoPaysOnTheMainThread) {
   int unused = 0;
   Sdks::get().setNextWatch(ads_sdk::Watch::Fail);
   m->ShowRewardedVideo(counting(unused));
-  ASSERT_TRUE(stepUntil([] { return count("nimbo loaded Rewarded_Android") == 1; }));
   ASSERT_TRUE(stepUntil([m] { return m->NimboRewarded; }));
+  // The manager loads the second network's video without a listener: only the network knows.
+  ASSERT_TRUE(stepUntil([] { return count("nimbo loaded Rewarded_Android") == 1; }));
 
   std::atomic<bool> paid = false, paidOnMain = false;
   auto* receiver = engine::GameObject::Create("receiver")->AddComponent<engine::Component>();
