@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <random>
 
 #include "ads/AdmobAdsManager.h"
@@ -7,7 +9,9 @@
 #include "ads/Pacing.h"
 #include "content/ads/AdsContent.h"
 #include "platform/ads/AdSdk.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/store/PreferenceStore.h"
+#include "shell/Menus.h"
 #include "support/AdvertProfiles.h"
 #include "support/ShellFixture.h"
 
@@ -193,6 +197,52 @@ TEST_P(AdvertManagerTest, TheSecondNetworksVideoPaysOnlyWhenCompletedAndHandsBac
   }
 }
 
+// The second network calls its listener on its own thread; what the call changes, the reward
+// included, happens on the main thread.
+TEST_P(AdvertManagerTest, TheSecondNetworksVideoPaysOnTheMainThread) {
+  AdmobAdsManager* m = start(kQuick);
+  int unused = 0;
+  Sdks::get().setNextWatch(ads_sdk::Watch::Fail);
+  m->ShowRewardedVideo(counting(unused));
+  ASSERT_TRUE(
+      stepUntil([m] { return m->NimboRewarded; }, "the second network taking the video turn"));
+  // The manager loads the second network's video without a listener: only the network knows.
+  ASSERT_TRUE(stepUntil([] { return count("nimbo loaded Rewarded_Android") == 1; },
+                        "the second network's video"));
+
+  std::atomic<bool> paid = false, paidOnMain = false;
+  auto* receiver = engine::GameObject::Create("receiver")->AddComponent<engine::Component>();
+  Sdks::get().setNextWatch(ads_sdk::Watch::Complete);
+  m->ShowRewardedVideo({*receiver, [&] {
+                          paidOnMain = engine::Engine::onMainThread();
+                          paid = true;
+                        }});
+  ASSERT_TRUE(stepUntil([&] { return paid.load(); }, "the reward"));
+  EXPECT_TRUE(paidOnMain);
+  EXPECT_TRUE(m->RewardVideo_High_Ecpm);
+}
+
+// However far it was watched, a rewarded interstitial pays when it closes and not before.
+TEST_P(AdvertManagerTest, ARewardedInterstitialPaysAtCloseNotAtOpen) {
+  for (ads_sdk::Watch watch : {ads_sdk::Watch::Complete, ads_sdk::Watch::Skip}) {
+    engine::Engine::get().Reset();
+    AdmobAdsManager* m = start(kQuick);
+    ASSERT_TRUE(m->IsRewardedInterstitialAdReady());
+    m->a = 1;
+    int paid = 0;
+    Sdks::get().setNextWatch(watch);
+    m->ShowRewardedAdsBoth(counting(paid));
+    ASSERT_TRUE(
+        stepUntil([] { return analytics::Analytics::count("Admob_riAd_Displayed_H_Ecpm") == 1; },
+                  "the interstitial opening"));
+    EXPECT_EQ(paid, 0) << "paid at open";
+    ASSERT_TRUE(
+        stepUntil([] { return analytics::Analytics::count("Admob_riAd_Closed_H_Ecpm") == 1; },
+                  "the interstitial closing"));
+    EXPECT_EQ(paid, 1);
+  }
+}
+
 TEST_P(AdvertManagerTest, ALaterShowReplacesTheEarlierReward) {
   AdmobAdsManager* m = start(kQuick);
   int first = 0, second = 0;
@@ -214,6 +264,43 @@ TEST_P(AdvertManagerTest, RemoveAdsStopsInterstitialsAndBanners) {
   runFor(1);
   EXPECT_FALSE(m->bannerShown(BannerSlot::Small1));
   EXPECT_EQ(count("admob load interstitial"), 0);
+}
+
+// Once the player has removed adverts, no banner is shown or loaded again.
+TEST_P(AdvertManagerTest, EveryBannerIsRefusedAfterAdvertsAreRemoved) {
+  AdmobAdsManager* m = start(kQuick);
+  m->Show_SmallBanner1();
+  m->Show_SmallBanner2();
+  m->ShowMediumBanner(AdPosition::BottomRight);
+  for (BannerSlot slot : {BannerSlot::Small1, BannerSlot::Small2, BannerSlot::Medium})
+    ASSERT_TRUE(m->bannerShown(slot)) << static_cast<int>(slot);
+  auto* menu = engine::GameObject::Create("menu")->AddComponent<mainMenu>();
+  menu->removeADs();
+  m->HideMediumBannerEvent();
+  struct Case {
+    BannerSlot slot;
+    std::function<void()> show;
+  };
+  for (const Case& c :
+       {Case{BannerSlot::Small1, [m] { m->Show_SmallBanner1(); }},
+        Case{BannerSlot::Small2, [m] { m->Show_SmallBanner2(); }},
+        Case{BannerSlot::Medium, [m] { m->ShowMediumBanner(AdPosition::BottomLeft); }}}) {
+    c.show();
+    step();
+    EXPECT_FALSE(m->bannerShown(c.slot)) << static_cast<int>(c.slot);
+  }
+
+  // Slots left empty by failed loads would otherwise load again when asked.
+  engine::Engine::get().Reset();
+  m = start("fill=1,fill.admob.banner=0,latency=0.1,consent=not-required");
+  ASSERT_FALSE(m->IsSmallFirstBannerReady());
+  const int loads = count("admob load banner");
+  engine::GameObject::Create("menu")->AddComponent<mainMenu>()->removeADs();
+  m->Load_SmallBanner1();
+  m->Load_SmallBanner2();
+  m->LoadMediumBanner();
+  runFor(1);
+  EXPECT_EQ(count("admob load banner"), loads);
 }
 
 TEST_P(AdvertManagerTest, AFailedMediumTierBannerFallsToTheLowTierAndRepeatedLoadsLeakNoViews) {

@@ -121,6 +121,59 @@ TEST_F(ShowroomTest, TheUpgradeButtonRaisesTheShownCarUntilItIsFull) {
   EXPECT_EQ(button->priceLabel->text, "UPGRADED");
 }
 
+// A buy at the edges of its price and of the levels: the price itself is enough, one coin less
+// is not, the fifth level is the last.
+TEST_F(ShowroomTest, AnUpgradeBuyAtItsEdges) {
+  using Class = VL_VehicleUpgrade_UpgradeManager::Class;
+  struct Case {
+    const char* name;
+    int levelBefore, coinsOverPrice, levelAfter;
+    bool paid;
+    const char* label;
+  };
+  for (Case c : {Case{"exactly the price", 0, 0, 1, true, "800"},
+                 Case{"one coin short", 0, -1, 0, false, "800"},
+                 Case{"exactly the price for the last level", 4, 0, 5, true, "UPGRADED"},
+                 Case{"already full", 5, 5000, 5, false, "UPGRADED"}}) {
+    SCOPED_TRACE(c.name);
+    auto* button =
+        engine::GameObject::Find("UpgradeBrake")->GetComponent<VL_UIModificationUpgrade>();
+    VL_VehicleUpgrade_UpgradeManager* upgrades = garage::ShownApplier()->UpgradeManager();
+    ASSERT_TRUE(button && upgrades);
+    upgrades->Member(Class::Brake)->setLevel(c.levelBefore);
+    step();
+    const int coins = button->upgradePrice + c.coinsOverPrice;
+    setCoins(coins);
+    button->OnClick();
+    step();
+    EXPECT_EQ(upgrades->Level(Class::Brake), c.levelAfter);
+    EXPECT_EQ(VL_API::GetCurrency(), c.paid ? coins - button->upgradePrice : coins);
+    EXPECT_EQ(button->priceLabel->text, c.label);
+  }
+}
+
+// The brake class sets the rear axle as well as the front one, from the front's stock torque
+// even when the rear's differs.
+TEST_F(ShowroomTest, TheBrakeUpgradeSetsBothAxles) {
+  using Class = VL_VehicleUpgrade_UpgradeManager::Class;
+  setCoins(100000);
+  auto* button = engine::GameObject::Find("UpgradeBrake")->GetComponent<VL_UIModificationUpgrade>();
+  VL_VehicleUpgrade_UpgradeManager* upgrades = garage::ShownApplier()->UpgradeManager();
+  ASSERT_TRUE(button && upgrades);
+  VL_VehicleUpgrade* brake = upgrades->Member(Class::Brake);
+  vehicle::CarController* car = showroom->currentCar.get();
+  ASSERT_TRUE(brake && car && car->FrontAxle() && car->RearAxle());
+  const float stock = car->FrontAxle()->maxBrakeTorque;
+  car->RearAxle()->maxBrakeTorque = stock / 2;
+  for (int level = 1; level <= 5; ++level) {
+    button->OnClick();
+    const float expected = stock + (brake->maximum - stock) * level / 5;
+    EXPECT_FLOAT_EQ(car->FrontAxle()->maxBrakeTorque, expected) << level;
+    EXPECT_FLOAT_EQ(car->RearAxle()->maxBrakeTorque, expected) << level;
+  }
+  EXPECT_FLOAT_EQ(car->RearAxle()->maxBrakeTorque, brake->maximum);
+}
+
 // The paint shows at the same shade after a reload as right after it was chosen.
 TEST_F(ShowroomTest, PaintLooksTheSameAfterAReload) {
   setCoins(10000);

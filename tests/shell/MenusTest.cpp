@@ -112,6 +112,18 @@ TEST_F(MenusTest, MainMenuCoinActions) {
   EXPECT_EQ(VL_API::GetCurrency(), 31300);
 }
 
+// Removing adverts takes both small banners down at once, from either button.
+TEST_F(MenusTest, RemovingAdvertsHidesBothSmallBanners) {
+  for (void (mainMenu::*press)() : {&mainMenu::removeADs, &mainMenu::unlockAll}) {
+    engine::Engine::get().Reset();
+    RecordingHandler* handler = addHandler();
+    (GameObject::Create("actions")->AddComponent<mainMenu>()->*press)();
+    EXPECT_EQ(Prefs::GetInt("RemoveAds"), 1);
+    EXPECT_EQ(handler->count("Hide_SmallBanner1Event"), 1);
+    EXPECT_EQ(handler->count("Hide_SmallBanner2Event"), 1);
+  }
+}
+
 TEST_F(MenusTest, SpinPanelSwapsWithTheMenuAndRequestsAnInterstitialOnClose) {
   RecordingHandler* handler = addHandler();
   mainMenu* actions;
