@@ -9,6 +9,7 @@
 #include "content/city/MissionSteps.h"
 #include "content/city/Police.h"
 #include "content/city/SpotSteps.h"
+#include "content/city/StuntJumps.h"
 #include "content/engine/EngineSteps.h"
 #include "content/menus/Customization.h"
 #include "content/menus/Garage.h"
@@ -47,6 +48,7 @@ void RegisterGameContent() {
   steps::Register(DriftAndFuelSteps());
   steps::Register(MissionSteps());
   steps::Register(SpotSteps());
+  steps::Register(StuntJumpSteps());
   steps::Register(MissionAidSteps());
   steps::Register(GarageSteps());
   steps::Register(WidgetSteps());
