@@ -39,6 +39,7 @@ void StuntJumps(City& city) {
   manager->JumpDistanceText = AddLabel(panel, "JumpDistance", "");
   manager->JumpDistanceText->gameObject().SetActive(false);
   manager->WellDoneText = AddLabel(hud, "WellDone", "");
+  manager->WellDoneText->gameObject().SetActive(false);
   manager->HighestJumpText = AddLabel(hud, "HighestJump", "");
   manager->HighestJumpText->gameObject().SetActive(false);
   panel->SetActive(false);
