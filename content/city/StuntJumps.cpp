@@ -76,7 +76,15 @@ bool waitUntilLanded(Play& play, const Args& a, std::string& failure) {
   engine::Ref<VehicleController> car = assistant(failure);
   if (!car) return false;
   const double timeout = a.number(0, 30);
-  if (play.runFrames(timeout, [&] { return !car || !car->isJumping; }) && car) return true;
+  // The assistant sees the wheels leave a physics step after they do: wait for the jump to
+  // begin, then for it to end.
+  bool began = false;
+  auto ended = [&] {
+    if (!car) return true;
+    began = began || car->isJumping;
+    return began && !car->isJumping;
+  };
+  if (play.runFrames(timeout, ended) && car) return true;
   if (car) failure = "the car was still in the air after " + engine::FormatFixed(timeout, 1) + " s";
   return false;
 }

@@ -11,10 +11,9 @@ TEST(JumpsRunTest, AMegaRampJumpIsMeasuredPraisedAndForgottenWithTheScene) {
   auto [exitCode, out] = testing_support::PlayScenario("jumps.txt", save.path());
   ASSERT_EQ(exitCode, 0) << out;
   ASSERT_TRUE(testing_support::InOrder(
-      out, {"shows CountGO!", "untouch Gas",
-            "shows JumpDistance: \"Jump Distance: ", "button ExitCar hidden", "hides JumpDistance",
-            "shows WellDone: \"Well Done!\"", "hides WellDone", "tilt the car to roll 180",
-            "press ResetCar", "scene Gameplay_1 opens"}));
+      out, {"shows CountGO!", "untouch Gas", "shows JumpDistance: \"Jump Distance: ",
+            "button ExitCar hidden", "hides JumpDistance", "shows WellDone: \"Well Done!\"",
+            "hides WellDone", "tilt the car to roll 180", "press ResetCar", "press EnterCar"}));
 }
 
 }  // namespace
