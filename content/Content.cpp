@@ -11,6 +11,7 @@
 #include "content/city/Police.h"
 #include "content/city/Pursuit.h"
 #include "content/city/SpotSteps.h"
+#include "content/city/StuntJumps.h"
 #include "content/engine/EngineSteps.h"
 #include "content/menus/Customization.h"
 #include "content/menus/Garage.h"
@@ -43,6 +44,7 @@ void RegisterStepTables() {
   steps::Register(DriftAndFuelSteps());
   steps::Register(MissionSteps());
   steps::Register(SpotSteps());
+  steps::Register(StuntJumpSteps());
   steps::Register(MissionAidSteps());
   steps::Register(GarageSteps());
   steps::Register(WidgetSteps());

@@ -6,6 +6,7 @@
 #include "content/city/CityBuilders.h"
 #include "content/city/DriftAndFuel.h"
 #include "content/city/Rewards.h"
+#include "content/city/StuntJumps.h"
 #include "content/vehicles/VehicleContent.h"
 
 using engine::GameObject;
@@ -37,6 +38,7 @@ void BuildCity() {
   BuildCityAdverts(city.panels, city.pausePanel, *city.adTimer);
   ChallengeSpots(city);
   MegaRamp(city);
+  StuntJumps(city);
   Missions(city);
   MissionObjects(city);
   Police(city);

@@ -146,6 +146,10 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
+bool Component::destroyQueued() const {
+  return destroyQueued_ || (gameObject_ && gameObject_->destroyQueued());
+}
+
 // ---- GameObject ----
 
 void GameObject::setScene(Scene* scene) {

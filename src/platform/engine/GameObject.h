@@ -144,6 +144,8 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+  // Destroy has been called on it or on its object or an object above; it goes at the frame's end.
+  bool destroyQueued() const;
 
   template <class T>
   T* GetComponent() const;
@@ -239,6 +241,8 @@ class GameObject final : public Object {
   void SetActive(bool active);
   bool isTemplate() const { return template_; }
   Scene* scene() const { return scene_; }
+  // Destroy has been called on it or on an object above it; it goes at the end of the frame.
+  bool destroyQueued() const { return destroyQueued_ || (parent_ && parent_->destroyQueued()); }
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args);
