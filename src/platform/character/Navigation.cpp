@@ -30,7 +30,7 @@ constexpr float kArrived = 0.6f;  // metres from its destination at which a walk
 struct Soup {
   std::vector<float> verts;
   std::vector<int> tris;
-  std::vector<unsigned char> roof;  // per triangle: too high to be a floor
+  std::vector<std::array<float, 6>> solids;  // world bounds of each box: min xyz, max xyz
   float lowest = std::numeric_limits<float>::max();
 
   int add(Vector3 v) {
@@ -72,6 +72,9 @@ struct Soup {
                      (i & 4) ? half.z : -half.z};
       v[i] = add(t.TransformPoint(c.center() + corner));
     }
+    std::array<float, 6> bounds{};
+    rcCalcBounds(&verts[static_cast<std::size_t>(v[0]) * 3], 8, &bounds[0], &bounds[3]);
+    solids.push_back(bounds);
     const Vector3 centre = t.TransformPoint(c.center());
     // Faces by the axis they face along and its sign; corner bit 1 is x, 2 is y, 4 is z.
     for (int axis = 0; axis < 3; ++axis) {
@@ -201,9 +204,19 @@ bool NavMeshSurface::Build() {
   Owned<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
   Owned<rcPolyMesh, rcFreePolyMesh> polys(rcAllocPolyMesh());
   Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> detail(rcAllocPolyMeshDetail());
+  if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p,
+                                 *compact.p)) {
+    engine::Debug::LogError("Navigation: out of memory for the mesh");
+    return false;
+  }
+  // Recast sees a box as its six faces, with air inside; the floor under a building would be
+  // walkable. Tall boxes are solid from their bottom to their top.
+  for (const std::array<float, 6>& b : soup.solids) {
+    if (b[4] > soup.lowest + maxFloorHeight) {
+      rcMarkBoxArea(&ctx, &b[0], &b[3], RC_NULL_AREA, *compact.p);
+    }
+  }
   const bool meshed =
-      rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p,
-                                *compact.p) &&
       rcErodeWalkableArea(&ctx, cfg.walkableRadius, *compact.p) &&
       rcBuildDistanceField(&ctx, *compact.p) &&
       rcBuildRegions(&ctx, *compact.p, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
