@@ -41,6 +41,7 @@ struct City {
   phoneCallManager* offerDialog = nullptr;  // rung by every challenge spot
   engine::GameObject* missionBooth = nullptr;
   traffic::TrafficSpawner* traffic = nullptr;
+  engine::GameObject* civilians = nullptr;  // the people in the streets, hidden at 5 stars
 };
 
 // A level's result panel on the pop-up canvas: its coins and points labels (named
@@ -68,5 +69,6 @@ void Widgets(City& city);
 void MegaRamp(City& city);
 void MissionObjects(City& city);
 void Police(City& city);
+void Pedestrians(City& city);
 
 }  // namespace content

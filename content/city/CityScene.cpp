@@ -40,6 +40,7 @@ void BuildCity() {
   Missions(city);
   MissionObjects(city);
   Police(city);
+  Pedestrians(city);  // last: the navigation mesh is built from every static collider
 }
 
 }  // namespace content

@@ -45,4 +45,11 @@ bool Renderer::isVisible() const {
   return false;
 }
 
+void MainCameraAnchor::LateUpdate() {
+  if (const Camera* camera = Camera::main()) {
+    transform().setPosition(camera->transform().position());
+    transform().setRotation(camera->transform().rotation());
+  }
+}
+
 }  // namespace render

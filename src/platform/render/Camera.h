@@ -32,4 +32,11 @@ class Camera : public engine::Component {
   bool Sees(math::Vector3 centre, float radius, int layer) const;
 };
 
+// Keeps its object where the main camera is, for whatever measures distances from "the camera"
+// while the player switches between the cameras on foot and in the car.
+class MainCameraAnchor : public engine::Component {
+ public:
+  void LateUpdate() override;
+};
+
 }  // namespace render
