@@ -7,6 +7,7 @@
 #include "content/city/DriftAndFuel.h"
 #include "content/city/MissionAidSteps.h"
 #include "content/city/MissionSteps.h"
+#include "content/city/Pedestrians.h"
 #include "content/city/Police.h"
 #include "content/city/SpotSteps.h"
 #include "content/engine/EngineSteps.h"
@@ -52,6 +53,7 @@ void RegisterGameContent() {
   steps::Register(WidgetSteps());
   steps::Register(CustomizationSteps());
   steps::Register(PoliceSteps());
+  steps::Register(PedestrianSteps());
 }
 
 }  // namespace content

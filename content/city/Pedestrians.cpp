@@ -21,6 +21,7 @@ namespace {
 constexpr int kPooledWalkers = 24;
 constexpr float kWalkerRadius = 60;  // metres from the camera a pooled walker is kept
 constexpr int kAiCharacters = 8;
+constexpr int kCrowd = 4;
 
 // Where the crowd stands: the square north-west of the centre, off the roads the tour drives.
 constexpr Vector3 kSquare{-60, 0, 90};
@@ -74,7 +75,7 @@ void AiCharacters(City& city, render::Camera* playerView) {
   holder->AddComponent<CreateNpc>()->AICScript = budget;
 }
 
-// The crowd at the square: ten bystanders who call the police when run over, one star each.
+// The crowd at the square: four bystanders who call the police when run over, one star each.
 void Crowd(City& city) {
   std::vector<engine::Ref<GameObject>> kinds;
   for (const char* name : {"Bystander", "Shopper"}) {
@@ -87,6 +88,10 @@ void Crowd(City& city) {
   engine::Batch batch;
   auto* spawner = square->AddComponent<CivilianSpawner>();
   spawner->civilianPrefabs = kinds;
+  spawner->maxCivilians = kCrowd;
+  // The way there from the centre, clear of the offices, and a point past the crowd.
+  Point("SquareRoad", {-8, 0, 75}, city.root);
+  Point("CrowdSquareFar", {-75, 0, 107}, city.root);
 }
 
 // Street lamps lined up along the west pavement, and two posters by the start that show while
@@ -136,7 +141,7 @@ void Cameras(City& city) {
 }  // namespace
 
 // The people in the streets: 24 pooled walkers around the camera, 8 AI characters on the
-// navigation mesh, a crowd of 10 callers at the square; with them the street lamps, the seen-only
+// navigation mesh, a crowd of 4 callers at the square; with them the street lamps, the seen-only
 // posters, the cameras' cull distances and the minimap switch. Built last, so the navigation
 // mesh covers every static collider of the city.
 void Pedestrians(City& city) {
