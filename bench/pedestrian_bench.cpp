@@ -17,7 +17,7 @@ using math::Vector3;
 namespace {
 
 constexpr int kWarmUpFrames = 60;
-constexpr float kCameraCircle = 60;  // metres; the camera drives a circle through the spawn field
+constexpr float kCameraCircle = 30;  // metres; the camera drives a circle through the spawn field
 constexpr float kDespawnRadius = 80;
 
 // N pooled walkers on a field of spawn points 300 m across, around a camera that drives a circle
@@ -35,8 +35,8 @@ Population MakePopulation(int walkers) {
   auto* population = GameObject::Create("Population")->AddComponent<PopulationManager>();
   population->cameraTransform = camera;
   population->entityPrefab = tpl;
-  for (int x = -150; x <= 150; x += 30) {
-    for (int z = -150; z <= 150; z += 30) {
+  for (int x = -90; x <= 90; x += 20) {
+    for (int z = -90; z <= 90; z += 20) {
       population->spawnPoints.push_back({static_cast<float>(x), 0, static_cast<float>(z)});
     }
   }
@@ -67,7 +67,8 @@ void BM_Pedestrians(benchmark::State& state) {
   e.Reset();
 }
 
-// The real city's navigation mesh, built from its static colliders as the scene is built.
+// The real city's navigation mesh, built from its static colliders as the scene is built; the
+// argument, when not 0, is another cell size in centimetres.
 void LoadCity() {
   engine::Debug::setLogEnabled(false);
   engine::Engine::get().Reset();
@@ -79,6 +80,7 @@ void LoadCity() {
 void BM_NavMeshBuild(benchmark::State& state) {
   LoadCity();
   auto* surface = engine::Find<character::NavMeshSurface>();
+  if (state.range(0) > 0) surface->cellSize = static_cast<float>(state.range(0)) / 100;
   for (auto _ : state) benchmark::DoNotOptimize(surface->Build());
   state.counters["polygons"] = surface->polygonCount();
   engine::Engine::get().Reset();
@@ -106,7 +108,7 @@ void BM_NearestNavPoint(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Pedestrians)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavMeshBuild)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NearestNavPoint)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

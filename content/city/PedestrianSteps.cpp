@@ -45,8 +45,8 @@ bool expectWalkers(Play&, const Args& a, std::string& failure) {
     bool fresh = false;
     for (Vector3 p : population->spawnPoints) fresh = fresh || Vector3::Distance(p, at) < kOneStep;
     if (Vector3::Distance(at, camera) > population->despawnRadius && !fresh) {
-      failure = "a walker " + text(Vector3::Distance(at, camera)) +
-                " m from the camera was not recycled";
+      failure =
+          "a walker " + text(Vector3::Distance(at, camera)) + " m from the camera was not recycled";
       return false;
     }
   }
@@ -74,8 +74,9 @@ bool expectAiCharacters(Play&, const Args& a, std::string& failure) {
   }
   const double least = a.number(0), most = a.number(1, least);
   if (budget->currentHumans >= least && budget->currentHumans <= most) return true;
-  failure = std::to_string(budget->currentHumans) + " AI characters count against the cap, expected " +
-            a.text(0) + (a.has(1) ? " to " + a.text(1) : "");
+  failure = std::to_string(budget->currentHumans) +
+            " AI characters count against the cap, expected " + a.text(0) +
+            (a.has(1) ? " to " + a.text(1) : "");
   return false;
 }
 
@@ -109,8 +110,8 @@ bool expectCull(Play&, const Args& a, std::string& failure) {
   }
   const float d = camera->layerCullDistances[static_cast<std::size_t>(layer)];
   if (std::abs(d - a.number(1)) <= steps::kTolerance) return true;
-  failure = "the main camera draws layer " + a.text(0) + " to " + text(d) + " m, expected " +
-            a.text(1);
+  failure =
+      "the main camera draws layer " + a.text(0) + " to " + text(d) + " m, expected " + a.text(1);
   return false;
 }
 
@@ -175,9 +176,13 @@ std::vector<steps::Step> PedestrianSteps() {
        {{"LAYER", Kind::Integer}, {"METRES", Kind::Number}},
        "the main camera draws LAYER up to METRES (0 = its far plane)",
        expectCull},
-      {"place-objects", {{"PLACER", Kind::Text}}, "the named object placer lines its row up",
+      {"place-objects",
+       {{"PLACER", Kind::Text}},
+       "the named object placer lines its row up",
        placeObjects},
-      {"clear-objects", {{"PLACER", Kind::Text}}, "the named object placer removes its row",
+      {"clear-objects",
+       {{"PLACER", Kind::Text}},
+       "the named object placer removes its row",
        clearObjects},
       {"expect-placed",
        {{"PLACER", Kind::Text}, {"COUNT", Kind::Integer}},

@@ -19,7 +19,9 @@ namespace content {
 namespace {
 
 constexpr int kPooledWalkers = 24;
-constexpr float kWalkerRadius = 60;  // metres from the camera a pooled walker is kept
+// Metres from the camera a pooled walker is kept: every spawn point is within it from the start
+// and the centre, so walkers are recycled only when the player goes elsewhere.
+constexpr float kWalkerRadius = 100;
 constexpr int kAiCharacters = 8;
 constexpr int kCrowd = 4;
 
@@ -159,6 +161,9 @@ void Pedestrians(City& city) {
   Cameras(city);
 
   auto* surface = Node("Navigation", city.root)->AddComponent<character::NavMeshSurface>();
+  // Metre cells: the city's gaps are metres wide, and finer cells would cost a scene load four
+  // times the build time (see bench/README.md).
+  surface->cellSize = 1;
   surface->Build();
 }
 

@@ -16,8 +16,7 @@ using math::Vector3;
 
 // ---- ObjectPool ----
 
-ObjectPool::ObjectPool(const GameObject& tpl, GameObject& parent)
-    : template_(const_cast<GameObject*>(&tpl)), parent(&parent) {}
+ObjectPool::ObjectPool(GameObject& tpl, GameObject& parent) : template_(&tpl), parent(&parent) {}
 
 GameObject* ObjectPool::Get() {
   while (!pool.empty()) {
@@ -120,8 +119,8 @@ void CivilianSpawner::Start() {
     const math::Vector2 a = engine::Random::insideUnitCircle();
     const math::Vector2 b = engine::Random::insideUnitCircle();
     if (!tpl) continue;
-    GameObject* person =
-        engine::Instantiate(*tpl, front + Vector3{2 * a.x, 0, 2 * b.y}, math::Quaternion::identity());
+    GameObject* person = engine::Instantiate(*tpl, front + Vector3{2 * a.x, 0, 2 * b.y},
+                                             math::Quaternion::identity());
     person->AddComponent<CivilianController>();
     spawned.emplace_back(person);
   }
@@ -138,8 +137,8 @@ void CivilianController::RespawnCivilian() {
   const float length = p.magnitude();
   const math::Vector2 d = length > 1e-5f ? p * (1 / length) : math::Vector2{};
   const Vector3 player = spawner->playerTransform->transform().position();
-  transform().setPosition({player.x + d.x * spawner->respawnRadius, player.y,
-                           player.z + d.y * spawner->respawnRadius});
+  transform().setPosition(
+      {player.x + d.x * spawner->respawnRadius, player.y, player.z + d.y * spawner->respawnRadius});
 }
 
 // ---- NewObjectPool, CreateNpc, OutOfRangeChecker ----
@@ -172,9 +171,9 @@ void CreateNpc::attempt(const GameObject& tpl) {
   Vector3 at;
   const Vector3 p = transform().position() + engine::Random::insideUnitSphere() * kReach;
   if (!surface || !surface->SamplePosition(p, kReach, at)) return;
-  for (physics::Collider* near : physics::Physics::OverlapSphere(
-           at, kElbowRoom, engine::LayerMask::kEverything,
-           physics::QueryTriggerInteraction::Collide)) {
+  for (physics::Collider* near :
+       physics::Physics::OverlapSphere(at, kElbowRoom, engine::LayerMask::kEverything,
+                                       physics::QueryTriggerInteraction::Collide)) {
     if (near->CompareTag("Human") || near->CompareTag("Player")) return;
   }
   NewObjectPool& budget = *AICScript;
@@ -186,7 +185,8 @@ void CreateNpc::attempt(const GameObject& tpl) {
 void OutOfRangeChecker::Update() {
   NewObjectPool* budget = NewObjectPool::manager.get();
   if (!budget || !budget->player || !myRoot) return;
-  const float far = Vector3::Distance(transform().position(), budget->player->transform().position());
+  const float far =
+      Vector3::Distance(transform().position(), budget->player->transform().position());
   if (far > clearDistance && !(myBody && myBody->isVisible())) engine::Destroy(myRoot);
 }
 

@@ -16,7 +16,7 @@
 // Hidden objects waiting to be reused, oldest first.
 class ObjectPool {
  public:
-  ObjectPool(const engine::GameObject& tpl, engine::GameObject& parent);
+  ObjectPool(engine::GameObject& tpl, engine::GameObject& parent);
 
   engine::GameObject* Get();
   void ReturnToPool(engine::GameObject* obj);

@@ -12,8 +12,8 @@ TEST(PedestriansRunTest, TheCrowdAtTheSquareCallsThePolice) {
   auto [exitCode, out] = testing_support::PlayScenario("pedestrians.txt", save.path());
   ASSERT_EQ(exitCode, 0) << out;
   EXPECT_TRUE(testing_support::InOrder(
-      out, {"press EnterCar", "drive to CrowdSquareFar", "shows Star1: \"*\"",
-            "hides CoinsLabel", "shows Star3: \"*\""}));
+      out, {"press EnterCar", "drive to CrowdSquareFar", "shows Star1: \"*\"", "hides CoinsLabel",
+            "shows Star3: \"*\""}));
 }
 
 }  // namespace

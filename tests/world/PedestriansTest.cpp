@@ -92,8 +92,8 @@ TEST_F(PopulationTest, AnEmptyOrBrokenSetUpSpawnsNothing) {
     std::vector<Vector3> points;
     bool complains;
   };
-  for (const Case& c : {Case{"no slots", 0, {{1, 0, 0}}, false},
-                        Case{"no spawn points", 2, {}, true}}) {
+  for (const Case& c :
+       {Case{"no slots", 0, {{1, 0, 0}}, false}, Case{"no spawn points", 2, {}, true}}) {
     SetUp();
     PopulationManager* p = population(c.slots, c.points);
     step(3);
@@ -253,7 +253,7 @@ TEST_F(NpcTest, NoMeshWithinReachCreatesNothing) {
 // budget falls by one, not two.
 TEST_F(NpcTest, AFarCharacterIsRemovedOnlyOnceUnseen) {
   creator->createHumans = false;
-  budget->currentHumans = 1;
+  budget->currentHumans = 2;  // this one and another elsewhere
   GameObject* person = engine::Instantiate(*human, {151, 0, 0}, {});
   GameObject* eye = GameObject::Create("view");
   eye->transform().setPosition({0, 1, 0});
@@ -262,12 +262,12 @@ TEST_F(NpcTest, AFarCharacterIsRemovedOnlyOnceUnseen) {
   budget->player->transform().setPosition({0, 0, 0});
   step(5);
   ASSERT_TRUE(person->activeSelf());
-  EXPECT_EQ(budget->currentHumans, 1);
+  EXPECT_EQ(budget->currentHumans, 2);
   view->transform().LookAt({-151, 1, 0});
   step();
   step();
   EXPECT_TRUE(humans().empty());
-  EXPECT_EQ(budget->currentHumans, 0);
+  EXPECT_EQ(budget->currentHumans, 1);
 
   // Within reach it stays, seen or not.
   budget->currentHumans = 1;

@@ -36,17 +36,17 @@ TEST_F(WorldObjectsTest, CullDistancesLimitWhatEachLayerShows) {
     float z;
     bool seen;
   };
-  for (Case c : {Case{9, 55, true}, Case{9, 65, false}, Case{20, 290, true},
-                 Case{20, 310, false}, Case{3, 900, true}, Case{3, 1100, false}}) {
+  for (Case c : {Case{9, 55, true}, Case{9, 65, false}, Case{20, 290, true}, Case{20, 310, false},
+                 Case{3, 900, true}, Case{3, 1100, false}}) {
     render::Renderer* r = Thing({0, 0, c.z}, c.layer);
     r->boundsRadius = 1;
     EXPECT_EQ(r->isVisible(), c.seen) << "layer " << c.layer << " at " << c.z;
     engine::Destroy(&r->gameObject());
   }
-  EXPECT_FALSE(Thing({0, 0, -5})->isVisible());      // behind
-  EXPECT_FALSE(Thing({0, 30, 10})->isVisible());     // above the view
+  EXPECT_FALSE(Thing({0, 0, -5})->isVisible());   // behind
+  EXPECT_FALSE(Thing({0, 30, 10})->isVisible());  // above the view
   eye->setEnabled(false);
-  EXPECT_FALSE(Thing({0, 0, 10})->isVisible());      // no camera draws
+  EXPECT_FALSE(Thing({0, 0, 10})->isVisible());  // no camera draws
 }
 
 // Shown while seen; once hidden it no longer watches and stays hidden.
@@ -76,10 +76,8 @@ TEST_F(WorldObjectsTest, ThePlacerLinesObjectsUpAlongTheRoadAndClearsThem) {
     int most;
     std::vector<float> at;  // distances from the start along the road
   };
-  for (const Case& c : {Case{{25, 0, 0}, 10, 50, {0, 10, 20}},
-                        Case{{0, 0, 25}, 10, 2, {0, 10}},
-                        Case{{0, 0, 0}, 10, 50, {0}},
-                        Case{{25, 0, 0}, 10, 0, {}}}) {
+  for (const Case& c : {Case{{25, 0, 0}, 10, 50, {0, 10, 20}}, Case{{0, 0, 25}, 10, 2, {0, 10}},
+                        Case{{0, 0, 0}, 10, 50, {0}}, Case{{25, 0, 0}, 10, 0, {}}}) {
     auto* placer = GameObject::Create("placer")->AddComponent<ObjectPlacer>();
     placer->objectPrefab = lamp;
     placer->roadStart = {1, 0, 1};

@@ -42,7 +42,8 @@ struct Soup {
 
   // Two triangles of a face, wound so that Recast sees `outward` as the face's normal.
   void face(const std::array<int, 4>& q, Vector3 outward) {
-    for (const std::array<int, 3>& t : {std::array{q[0], q[1], q[2]}, std::array{q[0], q[2], q[3]}}) {
+    for (const std::array<int, 3>& t :
+         {std::array{q[0], q[1], q[2]}, std::array{q[0], q[2], q[3]}}) {
       Vector3 n = Vector3::Cross(at(t[1]) - at(t[0]), at(t[2]) - at(t[0]));
       if (Vector3::Dot(n, outward) >= 0) {
         tris.insert(tris.end(), {t[0], t[1], t[2]});
@@ -187,8 +188,8 @@ bool NavMeshSurface::Build() {
     return false;
   }
   std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), 0);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), nverts,
-                          soup.tris.data(), ntris, areas.data());
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), nverts, soup.tris.data(),
+                          ntris, areas.data());
   for (int i = 0; i < ntris; ++i) {
     const int* t = &soup.tris[static_cast<std::size_t>(i) * 3];
     const float top = std::min({soup.at(t[0]).y, soup.at(t[1]).y, soup.at(t[2]).y});
@@ -216,12 +217,12 @@ bool NavMeshSurface::Build() {
       rcMarkBoxArea(&ctx, &b[0], &b[3], RC_NULL_AREA, *compact.p);
     }
   }
+  // Monotone regions need no distance field and build in about half the time of watershed ones;
+  // their longer polygons matter little on open streets.
   const bool meshed =
       rcErodeWalkableArea(&ctx, cfg.walkableRadius, *compact.p) &&
-      rcBuildDistanceField(&ctx, *compact.p) &&
-      rcBuildRegions(&ctx, *compact.p, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
-      rcBuildContours(&ctx, *compact.p, cfg.maxSimplificationError, cfg.maxEdgeLen,
-                      *contours.p) &&
+      rcBuildRegionsMonotone(&ctx, *compact.p, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
+      rcBuildContours(&ctx, *compact.p, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours.p) &&
       rcBuildPolyMesh(&ctx, *contours.p, cfg.maxVertsPerPoly, *polys.p) &&
       rcBuildPolyMeshDetail(&ctx, *polys.p, *compact.p, cfg.detailSampleDist,
                             cfg.detailSampleMaxError, *detail.p);
