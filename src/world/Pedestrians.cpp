@@ -96,7 +96,7 @@ void Civilian::Update() {
   const Vector3 to = target - now;
   const float left = to.magnitude();
   const float step = walkSpeed * engine::Time::deltaTime();
-  const Vector3 next = left <= step || left == 0 ? target : now + to * (step / left);
+  const Vector3 next = left <= step ? target : now + to * (step / left);
   transform().setPosition(next);
   if (Vector3::Distance(next, target) < kReached) SetNextWaypoint();
 }

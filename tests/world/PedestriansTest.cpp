@@ -166,9 +166,11 @@ TEST_F(PedestriansTest, TheCrowdIsDroppedOnceInFrontAndRespawnsOnItsCircle) {
   const Vector3 at = controller->transform().position();
   EXPECT_NEAR(Vector3::Distance(at, {5, 0, 0}), spawner->respawnRadius, 1e-3f);
 
+  // The crowd goes with its spawner.
+  const std::vector<Ref<GameObject>> crowd = spawner->spawned;
   engine::Destroy(square);
-  step();
-  EXPECT_FALSE(spawner->spawned.empty() ? false : static_cast<bool>(spawner->spawned[0]));
+  step(2);
+  for (const Ref<GameObject>& person : crowd) EXPECT_FALSE(person);
 }
 
 TEST_F(PedestriansTest, ACrowdWithoutTemplatesIsRefused) {
