@@ -8,6 +8,7 @@
 #include "content/city/DriftAndFuel.h"
 #include "content/city/MissionAidSteps.h"
 #include "content/city/MissionSteps.h"
+#include "content/city/Pedestrians.h"
 #include "content/city/Police.h"
 #include "content/city/Pursuit.h"
 #include "content/city/SpotSteps.h"
@@ -53,6 +54,7 @@ void RegisterStepTables() {
   steps::Register(PursuitSteps());
   steps::Register(SirenSteps());
   steps::Register(CarDeliverySteps());
+  steps::Register(PedestrianSteps());
 }
 
 }  // namespace

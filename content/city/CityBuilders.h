@@ -48,7 +48,8 @@ struct City {
   engine::GameObject* missionBooth = nullptr;
   traffic::TrafficSpawner* traffic = nullptr;
   VL_UICanvasManager* driftHud = nullptr;
-  PoliceStarsManage* police = nullptr;  // the wanted level, with its pursuit cars
+  PoliceStarsManage* police = nullptr;      // the wanted level, with its pursuit cars
+  engine::GameObject* civilians = nullptr;  // the people in the streets, hidden at 5 stars
 };
 
 // A level's result panel on the pop-up canvas: its coins and points labels (named
@@ -92,5 +93,6 @@ void CarDelivery(City& city);
 // A template of a parked car of the driveable template `drive` that, made in the air, falls onto
 // the road and can be got into there.
 engine::GameObject* DroppedCarTemplate(const std::string& name, engine::GameObject& drive);
+void Pedestrians(City& city);
 
 }  // namespace content

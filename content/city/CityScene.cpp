@@ -46,6 +46,7 @@ void BuildCity() {
   Weapons(city);
   Sirens(city);
   CarDelivery(city);
+  Pedestrians(city);  // last: the navigation mesh is built from every static collider
 }
 
 }  // namespace content

@@ -157,6 +157,7 @@ void Police(City& city) {
 
   GameObject* civilians = Node("Civilians", city.root);
   police->civilians = civilians;
+  city.civilians = civilians;
   Witness("Witness1", {10, 0, -70}, 1, civilians);
   Point("ChaseRoadMiddle", {10, 0, -100}, city.root);
   Witness("Witness2", {10, 0, -150}, 2, civilians);

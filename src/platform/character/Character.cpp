@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/character/Navigation.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
@@ -129,6 +130,7 @@ void Health::Kill() {
   if (dead_) return;
   dead_ = true;
   if (auto* walker = GetComponent<WalkingCharacter>()) walker->setEnabled(false);
+  if (auto* agent = GetComponent<NavAgent>()) agent->setEnabled(false);
   transform().setRotation(transform().rotation() * Quaternion::Euler(-90, 0, 0));
   if (onDeath) onDeath();
 }

@@ -33,6 +33,10 @@ class SkyMaterial : public Material {
 class Renderer : public engine::Component {
  public:
   engine::Ref<Material> material;
+  float boundsRadius = 1;  // metres around the object's position that the drawing covers
+
+  // Drawn by some rendering camera now: inside its view and its cull distance for the layer.
+  bool isVisible() const;
 };
 
 // A mesh drawn with one material per sub-mesh, in slot order.
