@@ -82,6 +82,9 @@ TEST_F(AnalyticsTest, ARefusedWriteIsReportedOnce) {
   rlimit none = before;
   none.rlim_cur = 0;
   sighandler_t handler = ::signal(SIGXFSZ, SIG_IGN);
+  // The limit holds for every file of the process: a log line to a stderr redirected to a file
+  // would fail too and leave std::cerr broken for every later test.
+  engine::Debug::setSink([](const engine::LogLine&) {});
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
   for (int frame = 0; frame < 3; ++frame) {
     Analytics::LogEvent("A");
@@ -89,6 +92,7 @@ TEST_F(AnalyticsTest, ARefusedWriteIsReportedOnce) {
   }
   ::setrlimit(RLIMIT_FSIZE, &before);
   ::signal(SIGXFSZ, handler);
+  engine::Debug::setSink(nullptr);
   EXPECT_EQ(linesSaying("could not append to " + file.string()), 1);
   EXPECT_EQ(Analytics::count("A"), 3);
 }
