@@ -23,8 +23,10 @@ void EquipJumpAssistant(GameObject& carTemplate) {
   auto* aero = carTemplate.GetComponentInChildren<vehicle::AeroDynamics>(true);
   if (!aero) return;
   auto* assistant = carTemplate.AddComponent<VehicleController>();
-  // The streets, the buildings and the ramps are on the default layer; the car itself is not.
-  assistant->AlignmentGround = assistant->GroundLayer = engine::LayerMask::Bit(0);
+  // The ground below a jump: the streets on their own layer, the ramps and buildings on the
+  // default one. The car itself is on neither.
+  assistant->AlignmentGround = assistant->GroundLayer =
+      engine::LayerMask::Bit(0) | engine::LayerMask::Bit(kGroundLayer);
   assistant->Point1Z = Point("Point1Z", {0, 0.3f, 1.5f}, &carTemplate);
   auto* air = aero->gameObject().AddComponent<AeroDynamicsAirControl>();
   air->playerStats = assistant;

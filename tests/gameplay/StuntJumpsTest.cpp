@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/Builders.h"
+#include "content/city/CityBuilders.h"
 #include "content/city/StuntJumps.h"
 #include "content/vehicles/VehicleContent.h"
 #include "gameplay/GameControllers.h"
@@ -150,6 +151,29 @@ TEST_F(StuntJumpsTest, ACarTiltedAtTakeOffLandsUpright) {
   EXPECT_NEAR(Vector3::Dot(c->transform().up(), Vector3::up()), 1, 1e-3);
   Vector3 ahead = c->transform().forward();
   EXPECT_NEAR(std::atan2(ahead.x, ahead.z) * 180 / 3.14159265, 40, 5) << "the heading is kept";
+}
+
+// The city's ground is on two layers: the streets on their own, the ramps and buildings on the
+// default one. Over either, the car in the air finds the ground and turns its underside to it.
+TEST_F(StuntJumpsTest, InTheAirOverAStreetOrARampTheCarTurnsToTheGroundBelow) {
+  struct Case {
+    const char* ground;
+    int layer;
+  };
+  for (Case k : {Case{"ramp", 0}, Case{"street", content::kGroundLayer}}) {
+    SCOPED_TRACE(k.ground);
+    // Off the fixture's ground, so this slab is all there is below.
+    content::StaticBox("Below", {400, -0.5f, 0}, {20, 1, 20}, nullptr)->layer = k.layer;
+    Ref<VehicleController> c = car({400, 8, 0}, Quaternion::Euler(20, 0, 15));
+    runFor(1);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->isJumping);
+    EXPECT_TRUE(c->_groundHit) << "the ground probe finds the " << k.ground;
+    EXPECT_NEAR(Vector3::Dot(c->transform().up(), Vector3::up()), 1, 1e-3);
+    engine::Destroy(&c->gameObject());
+    engine::Destroy(GameObject::Find("Below"));
+    step();
+  }
 }
 
 // Over no ground the drag eases toward its low value; the landing gives back the drag the car
