@@ -104,13 +104,14 @@ VL_GameplayManager* RaceManager(GameObject* city) {
 // player gets out of it carries what the garage stored. Only that copy scores and keeps a tank
 // and health: the parked car shares its id, and one live car per id is the one the gauges read.
 // Kept from an earlier visit of the city.
-void SelectableCars() {
+void SelectableCars(City& city) {
   VL_PlayerCars* catalogue = VL_PlayerCars::instance();
   if (!catalogue) return;
   for (SelectablePlayerCars& entry : catalogue->playerCars) {
     if (!entry.car || entry.car->transform().Find(kSelectedCarEntry)) continue;
     GameObject* drive = DriveableTemplate(*entry.car);
     EquipDriveable(*drive);
+    city.driveableCars.push_back(drive);  // after the street cars, for the later builders
     entry.car = engine::CopyAsTemplate(*entry.car, entry.car->name);
     ParkedLayout(*entry.car, drive->GetComponent<vehicle::CarController>(), kSelectedCarEntry);
   }
@@ -154,7 +155,7 @@ void BuildDriftAndFuel(City& city) {
   for (GameObject* car : city.driveableCars) EquipDriveable(*car);
   // The race manager spawns from the showroom's list: equipped copies, so the plain templates
   // (traffic, the test ground) stay as they are.
-  SelectableCars();
+  SelectableCars(city);
   FuelAndDamagePanels();
   VL_GameplayManager* race = RaceManager(city.root);
   city.driftHud = DriftHud(race);
