@@ -16,8 +16,6 @@ using steps::Play;
 namespace content {
 namespace {
 
-std::string text(double v) { return engine::FormatFixed(v, 1); }
-
 // The car dropped last: its name, how far ahead of the player it stands and how far to the side,
 // and that it faces the world's forward axis.
 bool expectDeliveredCar(Play&, const Args& a, std::string& failure) {
@@ -39,13 +37,13 @@ bool expectDeliveredCar(Play&, const Args& a, std::string& failure) {
   const float aside = std::fabs(offset.x * forward.z - offset.z * forward.x);
   const double within = a.number(2, 1.5);
   if (std::fabs(ahead - a.number(1)) > within || aside > within) {
-    failure = car->name + " stands " + text(ahead) + " m ahead and " + text(aside) +
-              " m aside of the player, expected " + text(a.number(1)) + " m ahead";
+    failure = car->name + " stands " + steps::Show(ahead) + " m ahead and " + steps::Show(aside) +
+              " m aside of the player, expected " + steps::Show(a.number(1)) + " m ahead";
     return false;
   }
   const float yaw = car->transform().eulerAngles().y;
   if (std::min(yaw, 360 - yaw) > 5) {
-    failure = car->name + " faces " + text(yaw) + " degrees, not the world's forward axis";
+    failure = car->name + " faces " + steps::Show(yaw) + " degrees, not the world's forward axis";
     return false;
   }
   return true;

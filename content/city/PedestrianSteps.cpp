@@ -21,8 +21,6 @@ using steps::Play;
 namespace content {
 namespace {
 
-std::string text(double v) { return engine::FormatFixed(v, 1); }
-
 template <class T>
 T* found(std::string& failure, const char* what) {
   T* t = engine::Find<T>();
@@ -46,7 +44,7 @@ bool expectWalkers(Play&, const Args& a, std::string& failure) {
     for (Vector3 p : population->spawnPoints) fresh = fresh || Vector3::Distance(p, at) < kOneStep;
     if (Vector3::Distance(at, camera) > population->despawnRadius && !fresh) {
       failure =
-          "a walker " + text(Vector3::Distance(at, camera)) + " m from the camera was not recycled";
+          "a walker " + steps::Show(Vector3::Distance(at, camera)) + " m from the camera was not recycled";
       return false;
     }
   }
@@ -67,7 +65,7 @@ bool expectAiCharacters(Play&, const Args& a, std::string& failure) {
     Vector3 on;
     const Vector3 at = checker->transform().position();
     if (!surface->SamplePosition(at, 0.5f, on)) {
-      failure = checker->gameObject().name + " at " + text(at.x) + ", " + text(at.z) +
+      failure = checker->gameObject().name + " at " + steps::Show(at.x) + ", " + steps::Show(at.z) +
                 " is off the navigation mesh";
       return false;
     }
@@ -111,7 +109,7 @@ bool expectCull(Play&, const Args& a, std::string& failure) {
   const float d = camera->layerCullDistances[static_cast<std::size_t>(layer)];
   if (std::abs(d - a.number(1)) <= steps::kTolerance) return true;
   failure =
-      "the main camera draws layer " + a.text(0) + " to " + text(d) + " m, expected " + a.text(1);
+      "the main camera draws layer " + a.text(0) + " to " + steps::Show(d) + " m, expected " + a.text(1);
   return false;
 }
 

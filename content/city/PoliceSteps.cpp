@@ -22,8 +22,6 @@ using steps::Play;
 namespace content {
 namespace {
 
-std::string text(double v) { return engine::FormatFixed(v, 1); }
-
 PoliceStarsManage* police(std::string& failure) {
   PoliceStarsManage* found = PoliceStarsManage::instance();
   if (!found) failure = "this scene has no police";
@@ -59,8 +57,8 @@ bool expectPoliceCars(Play&, const Args& a, std::string& failure) {
       const float d =
           flatDistance(car->transform().position(), p->playerTransform->transform().position());
       if (d > a.number(1)) {
-        failure = car->name + " is " + text(d) + " m from the player, expected at most " +
-                  text(a.number(1));
+        failure = car->name + " is " + steps::Show(d) + " m from the player, expected at most " +
+                  steps::Show(a.number(1));
         return false;
       }
     }
@@ -134,7 +132,7 @@ bool expectHelicopter(Play&, const Args& a, std::string& failure) {
   const float d =
       flatDistance(heli->transform().position(), heli->ChaseTarget->transform().position());
   if (d <= a.number(1, 6)) return true;
-  failure = "the helicopter is " + text(d) + " m from its target";
+  failure = "the helicopter is " + steps::Show(d) + " m from its target";
   return false;
 }
 
