@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "content/city/CarDelivery.h"
-#include "platform/engine/Format.h"
 #include "platform/engine/Registry.h"
 #include "vehicles/CarDelivery.h"
 

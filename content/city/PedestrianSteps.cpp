@@ -4,7 +4,6 @@
 #include "content/city/Pedestrians.h"
 #include "platform/character/Character.h"
 #include "platform/character/Navigation.h"
-#include "platform/engine/Format.h"
 #include "platform/engine/Registry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Minimap.h"
@@ -43,8 +42,8 @@ bool expectWalkers(Play&, const Args& a, std::string& failure) {
     bool fresh = false;
     for (Vector3 p : population->spawnPoints) fresh = fresh || Vector3::Distance(p, at) < kOneStep;
     if (Vector3::Distance(at, camera) > population->despawnRadius && !fresh) {
-      failure =
-          "a walker " + steps::Show(Vector3::Distance(at, camera)) + " m from the camera was not recycled";
+      failure = "a walker " + steps::Show(Vector3::Distance(at, camera)) +
+                " m from the camera was not recycled";
       return false;
     }
   }
@@ -108,8 +107,8 @@ bool expectCull(Play&, const Args& a, std::string& failure) {
   }
   const float d = camera->layerCullDistances[static_cast<std::size_t>(layer)];
   if (std::abs(d - a.number(1)) <= steps::kTolerance) return true;
-  failure =
-      "the main camera draws layer " + a.text(0) + " to " + steps::Show(d) + " m, expected " + a.text(1);
+  failure = "the main camera draws layer " + a.text(0) + " to " + steps::Show(d) + " m, expected " +
+            a.text(1);
   return false;
 }
 
