@@ -55,7 +55,18 @@ bool expectWalkers(Play&, const Args& a, std::string& failure) {
   return false;
 }
 
-// The AI characters' budget, each character standing on the navigation mesh.
+// Whether `at` is on a pavement or a crossing (anywhere, in a scene that marks none).
+bool onWalkArea(Vector3 at) {
+  auto areas = engine::All<character::NavMeshArea>();
+  if (areas.empty()) return true;
+  for (const character::NavMeshArea* area : areas) {
+    if (area->Contains(at)) return true;
+  }
+  return false;
+}
+
+// The AI characters' budget, each character standing on the navigation mesh, on a pavement or a
+// crossing.
 bool expectAiCharacters(Play&, const Args& a, std::string& failure) {
   auto* budget = found<NewObjectPool>(failure, "AI character budget");
   auto* surface = found<character::NavMeshSurface>(failure, "navigation mesh");
@@ -66,6 +77,11 @@ bool expectAiCharacters(Play&, const Args& a, std::string& failure) {
     if (!surface->SamplePosition(at, 0.5f, on)) {
       failure = checker->gameObject().name + " at " + steps::Show(at.x) + ", " + steps::Show(at.z) +
                 " is off the navigation mesh";
+      return false;
+    }
+    if (!onWalkArea(at)) {
+      failure = checker->gameObject().name + " at " + steps::Show(at.x) + ", " + steps::Show(at.z) +
+                " stands on the road";
       return false;
     }
   }
@@ -163,7 +179,8 @@ std::vector<steps::Step> PedestrianSteps() {
        expectWalkers},
       {"expect-ai-characters",
        {{"MIN", Kind::Integer}, {"MAX", Kind::Integer, true}},
-       "MIN (to MAX) AI characters count against the cap, each on the navigation mesh",
+       "MIN (to MAX) AI characters count against the cap, each on the navigation mesh, on a "
+       "pavement or a crossing",
        expectAiCharacters},
       {"expect-crowd",
        {{"STANDING", Kind::Integer}},

@@ -31,6 +31,7 @@ struct Soup {
   std::vector<float> verts;
   std::vector<int> tris;
   std::vector<std::array<float, 6>> solids;  // world bounds of each box: min xyz, max xyz
+  std::vector<const NavMeshArea*> walkAreas;
   float lowest = std::numeric_limits<float>::max();
 
   int add(Vector3 v) {
@@ -97,6 +98,9 @@ Soup StaticWorld() {
         for (physics::Collider* c : object.GetComponents<physics::Collider>()) {
           if (c->enabled() && !c->isTrigger() && !c->attachedRigidbody()) soup.box(*c);
         }
+        for (const NavMeshArea* area : object.GetComponents<NavMeshArea>()) {
+          if (area->enabled()) soup.walkAreas.push_back(area);
+        }
       },
       false);
   return soup;
@@ -112,6 +116,27 @@ struct Owned {
 };
 
 float randomValue() { return engine::Random::value(); }
+
+// Keeps the walkable spans inside the scene's walk areas and drops the rest; a scene with none
+// is walkable wherever its floor is.
+void KeepToWalkAreas(rcContext& ctx, const std::vector<const NavMeshArea*>& areas,
+                     rcCompactHeightfield& chf) {
+  if (areas.empty()) return;
+  constexpr unsigned char kOutside = 1;
+  for (int i = 0; i < chf.spanCount; ++i) {
+    if (chf.areas[i] != RC_NULL_AREA) chf.areas[i] = kOutside;
+  }
+  for (const NavMeshArea* area : areas) {
+    // Recast marks every cell the box touches, so the far side comes in by a cell; the near side's
+    // partial cell goes with the erosion by the walker's radius.
+    const Vector3 at = area->transform().position(), half = area->size * 0.5f;
+    const Vector3 low = at - half, high = at + half - Vector3{chf.cs, 0, chf.cs};
+    rcMarkBoxArea(&ctx, &low.x, &high.x, RC_WALKABLE_AREA, chf);
+  }
+  for (int i = 0; i < chf.spanCount; ++i) {
+    if (chf.areas[i] == kOutside) chf.areas[i] = RC_NULL_AREA;
+  }
+}
 
 }  // namespace
 
@@ -217,6 +242,7 @@ bool NavMeshSurface::Build() {
       rcMarkBoxArea(&ctx, &b[0], &b[3], RC_NULL_AREA, *compact.p);
     }
   }
+  KeepToWalkAreas(ctx, soup.walkAreas, *compact.p);
   // Monotone regions need no distance field and build in about half the time of watershed ones;
   // their longer polygons matter little on open streets.
   const bool meshed =
@@ -271,6 +297,12 @@ bool NavMeshSurface::Build() {
   mesh_ = std::move(mesh);
   agents_.resize(static_cast<std::size_t>(maxAgents));
   return true;
+}
+
+bool NavMeshArea::Contains(Vector3 point) const {
+  const Vector3 d = point - transform().position();
+  return std::abs(d.x) <= size.x * 0.5f && std::abs(d.y) <= size.y * 0.5f &&
+         std::abs(d.z) <= size.z * 0.5f;
 }
 
 bool NavMeshSurface::SamplePosition(Vector3 point, float range, Vector3& hit) const {

@@ -13,6 +13,15 @@ namespace character {
 
 class NavAgent;
 
+// A box of the scene where people may walk (a pavement, a crossing). Once a scene has any, its
+// mesh covers only them: the rest of the ground is for cars. The box is centred on the object.
+class NavMeshArea : public engine::Component {
+ public:
+  math::Vector3 size{4, 2, 4};
+
+  bool Contains(math::Vector3 point) const;
+};
+
 class NavMeshSurface : public engine::Component {
  public:
   float cellSize = 0.5f;  // metres; finer cells follow walls closer and cost more to build
@@ -29,7 +38,8 @@ class NavMeshSurface : public engine::Component {
   NavMeshSurface();
   ~NavMeshSurface() override;
 
-  // Rebuilds the mesh from every enabled solid collider without a body on the loaded objects.
+  // Rebuilds the mesh from every enabled solid collider without a body on the loaded objects,
+  // kept to the scene's `NavMeshArea` boxes where it has any.
   // Logs a line and keeps no mesh when there is nothing to walk on.
   bool Build();
   bool built() const;

@@ -4,6 +4,7 @@
 
 #include "platform/character/Character.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/EngineFixture.h"
@@ -105,6 +106,83 @@ TEST_F(NavigationTest, AgentsWanderAroundTheBlock) {
   const Vector3 fell = agents[0]->transform().position();
   runFor(2);
   EXPECT_EQ(agents[0]->transform().position(), fell);
+}
+
+// A north-south road between two pavements, the block of flats on it, and a crossing north of the
+// block: people are placed and walk only on the pavements and the crossing.
+class WalkAreasTest : public NavigationTest {
+ protected:
+  void area(const char* name, Vector3 at, Vector3 size) {
+    GameObject* o = GameObject::Create(name);
+    o->transform().setPosition(at);
+    areas.push_back(o->AddComponent<character::NavMeshArea>());
+    areas.back()->size = size;
+  }
+  void SetUp() override {
+    NavigationTest::SetUp();
+    area("west pavement", {-12, 0, 0}, {4, 2, 60});
+    area("east pavement", {12, 0, 0}, {4, 2, 60});
+    area("crossing", {0, 0, 20}, {20, 2, 4});
+  }
+  bool walkable(Vector3 p) const {
+    for (const character::NavMeshArea* a : areas) {
+      if (a->Contains(p)) return true;
+    }
+    return false;
+  }
+  std::vector<character::NavMeshArea*> areas;
+};
+
+TEST_F(WalkAreasTest, PlacementsFromAnywhereLandOnAPavementOrTheCrossing) {
+  ASSERT_TRUE(surface->Build());
+  for (int i = 0; i < 200; ++i) {
+    const Vector3 from = engine::Random::insideUnitSphere() * 200;
+    Vector3 hit;
+    if (!surface->SamplePosition(from, 200, hit)) continue;
+    ASSERT_TRUE(walkable(hit)) << hit.x << "," << hit.z << " from " << from.x << "," << from.z;
+  }
+  Vector3 hit;
+  ASSERT_TRUE(surface->SamplePosition({0, 0, -20}, 200, hit)) << "the middle of the road";
+  EXPECT_NEAR(std::abs(hit.x), 12, 2);
+}
+
+// Without a crossing the two pavements are apart: a walker on one never heads for the other.
+TEST_F(WalkAreasTest, TheCrossingJoinsThePavements) {
+  for (bool crossing : {false, true}) {
+    areas.back()->setEnabled(crossing);
+    ASSERT_TRUE(surface->Build());
+    bool reachedEast = false;
+    for (int i = 0; i < 300 && !reachedEast; ++i) {
+      Vector3 to;
+      ASSERT_TRUE(surface->RandomPointAround({-12, 0, 20}, 40, to));
+      ASSERT_TRUE(walkable(to)) << to.x << "," << to.z;
+      reachedEast = to.x > 0;
+    }
+    EXPECT_EQ(reachedEast, crossing) << (crossing ? "with" : "without") << " a crossing";
+  }
+}
+
+TEST_F(WalkAreasTest, AgentsNeverStepOffThePavementsAndTheCrossing) {
+  ASSERT_TRUE(surface->Build());
+  std::vector<character::NavAgent*> agents;
+  for (float z : {-25.0f, -5.0f, 15.0f, 25.0f}) {
+    for (float x : {-12.0f, 12.0f}) {
+      GameObject* person = GameObject::Create("person");
+      person->transform().setPosition({x, 0, z});
+      agents.push_back(person->AddComponent<character::NavAgent>());
+      agents.back()->wanderRadius = 40;
+      ASSERT_TRUE(agents.back()->onMesh());
+    }
+  }
+  for (int frame = 0; frame < 60 * 30; ++frame) {
+    step();
+    for (auto* a : agents) {
+      const Vector3 at = a->transform().position();
+      ASSERT_TRUE(walkable(at)) << frame << ": " << at.x << "," << at.z;
+      ASSERT_TRUE(walkable(a->destination())) << frame << ": to " << a->destination().x << ","
+                                              << a->destination().y << "," << a->destination().z;
+    }
+  }
 }
 
 }  // namespace
