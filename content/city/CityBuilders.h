@@ -32,6 +32,7 @@ struct City {
   engine::GameObject* hud = nullptr;          // the always-shown canvas
   engine::GameObject* coins = nullptr;        // the HUD's balance
   engine::GameObject* panels = nullptr;       // the pop-up canvas
+  engine::GameObject* dialogues = nullptr;    // the canvas brief pop-ups are laid over
   engine::GameObject* failedPanel = nullptr;
   engine::GameObject* pausePanel = nullptr;
   engine::GameObject* footControls = nullptr;
@@ -48,8 +49,9 @@ struct City {
   engine::GameObject* missionBooth = nullptr;
   traffic::TrafficSpawner* traffic = nullptr;
   VL_UICanvasManager* driftHud = nullptr;
-  PoliceStarsManage* police = nullptr;      // the wanted level, with its pursuit cars
-  engine::GameObject* civilians = nullptr;  // the people in the streets, hidden at 5 stars
+  PoliceStarsManage* police = nullptr;        // the wanted level, with its pursuit cars
+  engine::GameObject* civilians = nullptr;    // the people in the streets, hidden at 5 stars
+  engine::GameObject* rewardPopUp = nullptr;  // the template a police caller's death shows
 };
 
 // A level's result panel on the pop-up canvas: its coins and points labels (named

@@ -20,6 +20,9 @@ void CityRoots(City& city) {
   city.hud = Canvas("HUD");
   city.coins = &AddCoinLabel(city.hud)->gameObject();
   city.panels = Canvas("Panels");
+  city.dialogues = Canvas("Dialogues");
+  // A pop-up stretched over it takes this size.
+  city.dialogues->AddComponent<ui::Rect>()->size = {1920, 1080};
 }
 
 void BuildCity() {

@@ -51,6 +51,7 @@ void GameplayControllers(City& city) {
   fade->AddComponent<FadeOut>();
   fade->SetActive(false);
   ui.fadeManager = fade;
+  ui._DialoguePopup = city.dialogues->GetComponent<ui::Canvas>();
   ui.pausePanel = Panel(city.panels, "PausePanel", "Paused");
   city.pausePanel = ui.pausePanel.get();
   AddButton(hud, "Pause", Call(manager, &GameManager::pauseGame));

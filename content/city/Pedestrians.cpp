@@ -83,6 +83,7 @@ void Crowd(City& city) {
   for (const char* name : {"Bystander", "Shopper"}) {
     GameObject* person = Person(name);
     auto* caller = person->AddComponent<PoliceCaller>();
+    caller->particle = city.rewardPopUp;
     person->AddComponent<character::Health>()->onDeath = Call(caller, &PoliceCaller::IsDead);
     kinds.emplace_back(person);
   }

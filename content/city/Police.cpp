@@ -107,9 +107,20 @@ void WearBars(City& city) {
   }
 }
 
+// What a caller's death lays over the dialogue canvas for a moment: the reward it brings.
+GameObject* RewardPopUp() {
+  GameObject* popUp = GameObject::CreateTemplate("RewardPopUp");
+  popUp->AddComponent<ui::Rect>();
+  AddLabel(popUp, "RewardPopUpText",
+           "+" + std::to_string(PoliceCaller::kStuntCoins) + " coins  +" +
+               std::to_string(PoliceCaller::kStuntPoints) + " points");
+  return popUp;
+}
+
 // A pedestrian standing on the road south of the sports car who calls the police when run
 // over.
-void Witness(const std::string& name, Vector3 at, int stars, GameObject* parent) {
+void Witness(const std::string& name, Vector3 at, int stars, GameObject* popUp,
+             GameObject* parent) {
   GameObject* person = Node(name, parent);
   person->transform().setPosition(at);
   person->tag = "Human";
@@ -121,6 +132,7 @@ void Witness(const std::string& name, Vector3 at, int stars, GameObject* parent)
   capsule->setCenter({0, 0.9f, 0});
   auto* caller = person->AddComponent<PoliceCaller>();
   caller->stars = stars;
+  caller->particle = popUp;
   person->AddComponent<character::Health>()->onDeath = Call(caller, &PoliceCaller::IsDead);
 }
 
@@ -158,9 +170,10 @@ void Police(City& city) {
   GameObject* civilians = Node("Civilians", city.root);
   police->civilians = civilians;
   city.civilians = civilians;
-  Witness("Witness1", {10, 0, -70}, 1, civilians);
+  city.rewardPopUp = RewardPopUp();
+  Witness("Witness1", {10, 0, -70}, 1, city.rewardPopUp, civilians);
   Point("ChaseRoadMiddle", {10, 0, -100}, city.root);
-  Witness("Witness2", {10, 0, -150}, 2, civilians);
+  Witness("Witness2", {10, 0, -150}, 2, city.rewardPopUp, civilians);
   Point("ChaseRoadEnd", {10, 0, -200}, city.root);
 }
 

@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "content/city/Police.h"
+#include "gameplay/GameControllers.h"
 #include "platform/character/Character.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Registry.h"
 #include "platform/traffic/Traffic.h"
+#include "platform/ui/UI.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "world/PoliceStars.h"
@@ -115,6 +117,37 @@ bool expectDead(Play&, const Args& a, std::string& failure) {
   return false;
 }
 
+// The first shown pop-up on the dialogue layer; `stretched` says whether it covers the layer.
+GameObject* dialoguePopUp(bool& stretched) {
+  GameManager* level = engine::Find<GameManager>();
+  engine::Component* layer = level ? level->uiElements._DialoguePopup.get() : nullptr;
+  if (!layer) return nullptr;
+  const auto* outer = layer->GetComponent<ui::Rect>();
+  for (int i = 0; i < layer->transform().childCount(); ++i) {
+    GameObject& child = layer->transform().GetChild(i)->gameObject();
+    if (!child.activeInHierarchy()) continue;
+    const auto* inner = child.GetComponent<ui::Rect>();
+    stretched = outer && inner && inner->size == outer->size &&
+                child.transform().localPosition() == Vector3::zero();
+    return &child;
+  }
+  return nullptr;
+}
+
+bool waitUntilPopUp(Play& play, const Args& a, std::string& failure) {
+  const double timeout = a.number(0);
+  GameObject* popUp = nullptr;
+  bool stretched = false;
+  if (play.runFrames(timeout, [&] { return (popUp = dialoguePopUp(stretched)) != nullptr; })) {
+    if (stretched) return true;
+    failure = popUp->name + " is shown but does not cover the dialogue layer";
+    return false;
+  }
+  failure =
+      "no pop-up was shown on the dialogue layer within " + engine::FormatFixed(timeout, 1) + " s";
+  return false;
+}
+
 bool expectHelicopter(Play&, const Args& a, std::string& failure) {
   PoliceStarsManage* p = police(failure);
   if (!p) return false;
@@ -158,6 +191,10 @@ std::vector<steps::Step> PoliceSteps() {
        expectWear},
       {"kill", {{"CHARACTER", Kind::Text}}, "the named character dies, as if run over", kill},
       {"expect-dead", {{"CHARACTER", Kind::Text}}, "the named character is dead", expectDead},
+      {"wait-until-popup",
+       {{"TIMEOUT", Kind::Seconds}},
+       "run until a pop-up is shown over the whole dialogue layer, at most TIMEOUT",
+       waitUntilPopUp},
       {"expect-helicopter",
        {{"STATE", Kind::Text}, {"WITHIN", Kind::Number, true}},
        "the police helicopter is hidden, or chasing: shown within WITHIN m (default 6) of its "

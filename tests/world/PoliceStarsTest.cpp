@@ -239,6 +239,36 @@ TEST_F(PoliceStarsTest, ACallerPaysTheLevelHubBeforeTheStars) {
   EXPECT_EQ(hub->stuntLevelsPoints, PoliceCaller::kStuntPoints);
 }
 
+// The pop-up is a copy laid over the dialogue layer that goes by itself; a scene without the
+// layer skips it and still gives the star.
+TEST_F(PoliceStarsTest, TheRewardPopUpCoversTheDialogueLayerForAWhile) {
+  for (bool layered : {true, false}) {
+    SetUp();
+    GameObject* popUp = GameObject::CreateTemplate("popup");
+    popUp->AddComponent<ui::Rect>()->size = {10, 10};
+    popUp->transform().setLocalPosition({30, 40, 0});
+    GameObject* layer = GameObject::Create("dialogues");
+    layer->AddComponent<ui::Rect>()->size = {1920, 1080};
+    auto* level = GameObject::Create("level")->AddComponent<GameManager>();
+    if (layered) level->uiElements._DialoguePopup = layer->AddComponent<ui::Canvas>();
+    auto* caller = GameObject::Create("witness")->AddComponent<PoliceCaller>();
+    caller->particle = popUp;
+    caller->IsDead();
+    EXPECT_EQ(police->starActiveNumber, 1) << layered;
+    ASSERT_EQ(layer->transform().childCount(), layered ? 1 : 0);
+    if (layered) {
+      GameObject& shown = layer->transform().GetChild(0)->gameObject();
+      EXPECT_EQ(shown.GetComponent<ui::Rect>()->size, (math::Vector2{1920, 1080}));
+      EXPECT_EQ(shown.transform().localPosition(), Vector3::zero());
+      runFor(PoliceCaller::kPopUpSeconds - 0.1f);
+      EXPECT_EQ(layer->transform().childCount(), 1);
+      runFor(0.2f);
+      EXPECT_EQ(layer->transform().childCount(), 0);
+    }
+    TearDown();
+  }
+}
+
 // ---- the wear bar ----
 
 class WearBarTest : public testing_support::EngineFixture {
