@@ -48,8 +48,9 @@ struct City {
   engine::GameObject* missionBooth = nullptr;
   traffic::TrafficSpawner* traffic = nullptr;
   VL_UICanvasManager* driftHud = nullptr;
-  PoliceStarsManage* police = nullptr;      // the wanted level, with its pursuit cars
-  engine::GameObject* civilians = nullptr;  // the people in the streets, hidden at 5 stars
+  PoliceStarsManage* police = nullptr;         // the wanted level, with its pursuit cars
+  engine::GameObject* civilians = nullptr;     // the people in the streets, hidden at 5 stars
+  engine::GameObject* cameraAnchor = nullptr;  // where the main camera is, on foot or in the car
 };
 
 // A level's result panel on the pop-up canvas: its coins and points labels (named
@@ -94,5 +95,6 @@ void CarDelivery(City& city);
 // the road and can be got into there.
 engine::GameObject* DroppedCarTemplate(const std::string& name, engine::GameObject& drive);
 void Pedestrians(City& city);
+void Spawners(City& city);
 
 }  // namespace content
