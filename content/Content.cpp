@@ -11,6 +11,7 @@
 #include "content/city/Pedestrians.h"
 #include "content/city/Police.h"
 #include "content/city/Pursuit.h"
+#include "content/city/Spawners.h"
 #include "content/city/SpotSteps.h"
 #include "content/city/StuntJumps.h"
 #include "content/engine/EngineSteps.h"
@@ -55,6 +56,7 @@ void RegisterStepTables() {
   steps::Register(SirenSteps());
   steps::Register(CarDeliverySteps());
   steps::Register(PedestrianSteps());
+  steps::Register(SpawnerSteps());
 }
 
 }  // namespace

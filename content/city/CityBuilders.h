@@ -49,9 +49,10 @@ struct City {
   engine::GameObject* missionBooth = nullptr;
   traffic::TrafficSpawner* traffic = nullptr;
   VL_UICanvasManager* driftHud = nullptr;
-  PoliceStarsManage* police = nullptr;        // the wanted level, with its pursuit cars
-  engine::GameObject* civilians = nullptr;    // the people in the streets, hidden at 5 stars
-  engine::GameObject* rewardPopUp = nullptr;  // the template a police caller's death shows
+  PoliceStarsManage* police = nullptr;         // the wanted level, with its pursuit cars
+  engine::GameObject* civilians = nullptr;     // the people in the streets, hidden at 5 stars
+  engine::GameObject* rewardPopUp = nullptr;   // the template a police caller's death shows
+  engine::GameObject* cameraAnchor = nullptr;  // where the main camera is, on foot or in the car
 };
 
 // A level's result panel on the pop-up canvas: its coins and points labels (named
@@ -96,5 +97,6 @@ void CarDelivery(City& city);
 // the road and can be got into there.
 engine::GameObject* DroppedCarTemplate(const std::string& name, engine::GameObject& drive);
 void Pedestrians(City& city);
+void Spawners(City& city);
 
 }  // namespace content

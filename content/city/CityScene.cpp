@@ -49,7 +49,8 @@ void BuildCity() {
   Weapons(city);
   Sirens(city);
   CarDelivery(city);
-  Pedestrians(city);  // last: the navigation mesh is built from every static collider
+  Pedestrians(city);  // the navigation mesh is built from every static collider before it
+  Spawners(city);     // adds none, and follows the camera anchor the people are culled from
 }
 
 }  // namespace content

@@ -151,6 +151,7 @@ void Pedestrians(City& city) {
   if (!city.civilians) city.civilians = Node("Civilians", city.root);
   GameObject* anchor = Node("CameraAnchor");
   anchor->AddComponent<render::MainCameraAnchor>();
+  city.cameraAnchor = anchor;
   // Marks where the player looks from for the removal test; draws nothing itself.
   auto* playerView = anchor->AddComponent<render::Camera>();
   playerView->setEnabled(false);

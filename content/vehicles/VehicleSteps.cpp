@@ -256,6 +256,48 @@ bool driveTo(Play& play, const Args& a, std::string& failure) {
   return false;
 }
 
+// Drives at the target at speed, over it, and on until it lies well behind.
+bool driveThrough(Play& play, const Args& a, std::string& failure) {
+  if (!car()) {
+    failure = "no car has been spawned or entered";
+    return false;
+  }
+  Ref<GameObject> target = GameObject::Find(a.text(0));
+  if (!target) {
+    failure = "there is no shown object " + a.text(0);
+    return false;
+  }
+  release(play, a, failure);
+  constexpr float kOver = 1.5f, kPast = 8, kPace = 45;
+  const double timeout = a.number(1, 60);
+  bool over = false;
+  play.say("drive through " + a.text(0));
+  bool passed = false;
+  {
+    Driver driver(touchDriven());
+    passed = play.runFrames(timeout, [&] {
+      if (!target || !car()) return true;
+      Vector3 delta = target->transform().position() - car()->transform().position();
+      delta.y = 0;
+      over = over || delta.magnitude() < kOver;
+      if (over && delta.magnitude() > kPast) return true;
+      vehicle::MOTX_Inputs inputs;
+      inputs.steerInput = over ? 0 : steerToward(*car(), *target);
+      (speed() > kPace ? inputs.brakeInput : inputs.throttleInput) = 1;
+      driver.apply(inputs);
+      return false;
+    });
+  }
+  if (!target || !car()) {
+    failure = "the car or " + a.text(0) + " is gone";
+    return false;
+  }
+  if (passed) return true;
+  failure = "the car did not drive through " + a.text(0) + " within " +
+            engine::FormatFixed(timeout, 1) + " s";
+  return false;
+}
+
 }  // namespace
 
 void RegisterVehicleSteps() {
@@ -289,6 +331,10 @@ void RegisterVehicleSteps() {
        "drive the player's car to the object with the player's own controls (touch or keys) "
        "and stop beside it, within 8 m (default 60 s)",
        driveTo},
+      {"drive-through",
+       {{"OBJECT", Kind::Text}, {"TIMEOUT", Kind::Seconds, optional}},
+       "drive the player's car at the object at speed, over it and on past it (default 60 s)",
+       driveThrough},
   });
   steps::BeforeEachFrame("vehicles", everyFrame);
 }
