@@ -1,5 +1,7 @@
 #include "content/vehicles/VehicleContent.h"
 
+#include "content/vehicles/Recorder.h"
+
 #include <map>
 #include <string>
 #include <utility>
@@ -216,6 +218,7 @@ GameObject* buildCar(const std::string& name, const CarTuning& t, bool garage) {
   part<vehicle::Customizer>(car, "Customizer")->saveFileName = name;
   auto* addons = part<vehicle::OtherAddonsManager>(car, "Addons");
   addons->boost = addons->gameObject().AddComponent<vehicle::Boost>();
+  EquipRecorder(addons->gameObject());
   car->AddComponent<vehicle::CarController>();
   driftTrim(*car, t);
   if (garage) EquipGarage(*car);
