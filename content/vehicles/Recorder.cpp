@@ -4,6 +4,7 @@
 
 #include "content/vehicles/VehicleContent.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/ResetHook.h"
 #include "platform/vehicle/CarParts.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "vehicles/Recorder.h"
@@ -49,9 +50,25 @@ MOTX_Recorder* recorderOf(vehicle::CarController* car, std::string& failure) {
 
 MOTX_Recorder* recorder(std::string& failure) { return recorderOf(drivenCar(failure), failure); }
 
+// Where the car stood when the last recording was stopped: a clip's last pose is taken before
+// its last physics step, so the drive itself ended one step further on.
+struct DriveEnd {
+  bool known = false;
+  vehicle::VehicleTransform pose;
+};
+DriveEnd& driveEnd() {
+  static DriveEnd end;
+  return end;
+}
+const engine::ResetHook reset([] { driveEnd() = DriveEnd{}; });
+
 bool record(Play& play, const Args&, std::string& failure) {
-  MOTX_Recorder* r = recorder(failure);
+  vehicle::CarController* car = drivenCar(failure);
+  MOTX_Recorder* r = recorderOf(car, failure);
   if (!r) return false;
+  if (r->mode == RecorderMode::Record) {
+    driveEnd() = {true, {car->transform().position(), car->transform().rotation()}};
+  }
   r->Record();
   play.observe();
   return true;
@@ -123,21 +140,20 @@ bool expectClipName(Play&, const Args& a, std::string& failure) {
   return false;
 }
 
-// How far the driven car is from where its recorder's clip ended, in metres and degrees.
-bool expectAtClipEnd(Play&, const Args& a, std::string& failure) {
+// How far the driven car is from where the last recorded drive ended, in metres and degrees.
+bool expectAtDriveEnd(Play&, const Args& a, std::string& failure) {
   vehicle::CarController* car = drivenCar(failure);
-  MOTX_Recorder* r = recorderOf(car, failure);
-  if (!r) return false;
-  if (r->recorded.transforms.empty()) {
-    failure = "the recorder's clip has no poses";
+  if (!car) return false;
+  if (!driveEnd().known) {
+    failure = "no recording has been stopped";
     return false;
   }
-  const vehicle::VehicleTransform& end = r->recorded.transforms.back();
+  const vehicle::VehicleTransform& end = driveEnd().pose;
   const double metres = math::Vector3::Distance(car->transform().position(), end.position);
   const double degrees = math::Quaternion::Angle(car->transform().rotation(), end.rotation);
   if (metres <= a.number(0) && degrees <= a.number(1)) return true;
   failure = "the car is " + engine::FormatFixed(metres, 2) + " m and " +
-            engine::FormatFixed(degrees, 2) + "° from where the clip ended, expected within " +
+            engine::FormatFixed(degrees, 2) + "° from where the drive ended, expected within " +
             a.text(0) + " m and " + a.text(1) + "°";
   return false;
 }
@@ -177,10 +193,10 @@ std::vector<steps::Step> RecorderSteps() {
        {{"NAME", Kind::Text}},
        "the name of the driven car recorder's clip",
        expectClipName},
-      {"expect-at-clip-end",
+      {"expect-at-drive-end",
        {{"METRES", Kind::Number}, {"DEGREES", Kind::Number}},
-       "the driven car is within that distance and turn of where its clip ended",
-       expectAtClipEnd},
+       "the driven car is within that distance and turn of where the last recorded drive ended",
+       expectAtDriveEnd},
   };
 }
 

@@ -218,8 +218,9 @@ GameObject* buildCar(const std::string& name, const CarTuning& t, bool garage) {
   part<vehicle::Customizer>(car, "Customizer")->saveFileName = name;
   auto* addons = part<vehicle::OtherAddonsManager>(car, "Addons");
   addons->boost = addons->gameObject().AddComponent<vehicle::Boost>();
-  EquipRecorder(addons->gameObject());
   car->AddComponent<vehicle::CarController>();
+  // After the controller, so each step's sample holds the inputs the car used in that step.
+  EquipRecorder(addons->gameObject());
   driftTrim(*car, t);
   if (garage) EquipGarage(*car);
   return car;

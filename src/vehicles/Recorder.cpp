@@ -90,10 +90,9 @@ void MOTX_Recorder::Reload() { mode = RecorderMode::Neutral; }
 void MOTX_Recorder::FixedUpdate() {
   if (mode == RecorderMode::Record) {
     sample();
-    if (Inputs.size() >= kMaxSamples) {
-      engine::Debug::LogWarning("Recorder: the recording reached " +
-                                std::to_string(kMaxSamples / 50 / 60) +
-                                " minutes and was saved");
+    if (Inputs.size() >= maxSamples) {
+      engine::Debug::LogWarning("Recorder: the recording reached its longest (" +
+                                std::to_string(maxSamples) + " steps) and was stored");
       Record();
     }
   } else if (mode == RecorderMode::Play) {

@@ -16,8 +16,7 @@ class MOTX_Recorder : public vehicle::VehicleComponent {
  public:
   // Ten minutes of physics steps: a recording that reaches it is saved and stopped, so a
   // forgotten recorder cannot fill memory.
-  static constexpr std::size_t kMaxSamples = 10 * 60 * 50;
-
+  std::size_t maxSamples = 10 * 60 * 50;
   vehicle::RecordedClip recorded;
   bool hasRecorded = false;  // whether `recorded` holds a clip to play
   std::vector<vehicle::VehicleInput> Inputs;

@@ -171,7 +171,7 @@ void CarController::updateGearbox(float dt) {
   vehicle::Differential* diff = Differential();
   if (!box || box->gearRatios.empty()) return;
   bool overridden = applyGearOverride(*box);
-  if (shiftingNow) {
+  if (shiftingNow && !overridden) {
     shiftTimer_ -= dt;
     if (shiftTimer_ <= 0) {
       currentGear = pendingGear_;
@@ -322,11 +322,12 @@ GearState CarController::gearState() const {
   return NGearNow ? GearState::Neutral : GearState::InForwardGear;
 }
 
-// An overridden gear is taken as it stands: no shifting, and the direction follows its state.
+// An overridden gear is taken as it stands: no shift of its own, no drive in neutral, and the
+// direction follows its state.
 bool CarController::applyGearOverride(const vehicle::Gearbox& box) {
   if (!box.overrideGear) return false;
   currentGear = box.overriddenGear;
-  shiftingNow = false;
+  shiftingNow = box.overriddenGearState == GearState::Neutral;
   if (box.overriddenGearState == GearState::InReverseGear) direction = -1;
   if (box.overriddenGearState == GearState::InForwardGear) direction = 1;
   reversingNow = direction == -1;

@@ -15,7 +15,7 @@
 // A clip file is text, one record per line:
 //
 //   drivetown-clip 1                 format and version
-//   name NAME                        the clip's name (letters, digits, '_', '-', ' ', '.')
+//   name NAME                        the clip's name (letters, digits and _-.() and space)
 //   model MODEL                      the car template it was driven with
 //   inputs N                         then N lines of: throttle brake steer handbrake clutch nos
 //                                    direction gear gearState NGear lowBeam highBeam left right all
@@ -44,13 +44,17 @@ Library& library() {
 
 const engine::ResetHook reset([] { library() = Library{}; });
 
-bool safeName(const std::string& name) {
+}  // namespace
+
+bool RecordLibrary::ValidName(const std::string& name) {
   if (name.empty() || name.size() > 100 || name[0] == '.' || name[0] == ' ') return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == ' ' || c == '.';
+           c == '_' || c == '-' || c == ' ' || c == '.' || c == '(' || c == ')';
   });
 }
+
+namespace {
 
 std::string number(float v) {
   char text[32];
@@ -219,7 +223,7 @@ bool RecordLibrary::NameTaken(const std::string& name) {
   if (Find(name)) return true;
   std::filesystem::path folder = Folder();
   std::error_code ec;
-  return !folder.empty() && safeName(name) &&
+  return !folder.empty() && ValidName(name) &&
          std::filesystem::exists(folder / (name + kExtension), ec);
 }
 
@@ -229,7 +233,7 @@ void RecordLibrary::Add(const RecordedClip& clip) {
   std::filesystem::path folder = Folder();
   if (folder.empty()) return;
   std::string error;
-  if (!safeName(clip.recordName)) {
+  if (!ValidName(clip.recordName)) {
     error = "its name cannot be a file name";
   } else {
     std::error_code ec;
@@ -304,7 +308,7 @@ bool RecordLibrary::Read(const std::filesystem::path& file, RecordedClip& clip,
              r.fail("version " + version + ", this game reads version " +
                     std::to_string(kVersion))) &&
             r.keyed("name", clip.recordName) &&
-            (safeName(clip.recordName) || r.fail("a bad clip name")) &&
+            (ValidName(clip.recordName) || r.fail("a bad clip name")) &&
             r.keyed("model", clip.model) && readInputs(r, clip.inputs) &&
             readTransforms(r, clip.transforms) && readVelocities(r, clip.rigids);
   if (ok) {

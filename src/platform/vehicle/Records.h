@@ -69,6 +69,9 @@ class RecordLibrary {
   static bool Write(const RecordedClip& clip, const std::filesystem::path& file,
                     std::string& error);
   static bool Read(const std::filesystem::path& file, RecordedClip& clip, std::string& error);
+  // A name a clip may have: it is also its file's name, so 1 to 100 of letters, digits and
+  // "_-.() ", not starting with a dot or a space.
+  static bool ValidName(const std::string& name);
   // Where the clips of the installed store live; empty without one.
   static std::filesystem::path Folder();
 };
