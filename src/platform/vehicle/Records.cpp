@@ -111,9 +111,8 @@ class Reader {
 
  private:
   bool next(std::string& line) {
-    if (!std::getline(in_, line)) return false;
-    ++line_;
-    return true;
+    ++line_;  // a missing line is named by the number it would have had
+    return static_cast<bool>(std::getline(in_, line));
   }
   std::istream& in_;
   int line_ = 0;
