@@ -94,8 +94,8 @@ bool replayClip(Play& play, const Args& a, std::string& failure) {
   std::string ignored;
   if (!car || MOTX_Recorder::ModelOf(*car) != clip->model) {
     if (!CarTemplate(clip->model)) {
-      failure = "the clip " + clip->recordName + " was driven with a car this game does not have (" +
-                clip->model + ")";
+      failure = "the clip " + clip->recordName +
+                " was driven with a car this game does not have (" + clip->model + ")";
       return false;
     }
     math::Vector3 at = clip->transforms.empty() ? math::Vector3{} : clip->transforms[0].position;

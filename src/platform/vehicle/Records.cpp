@@ -49,8 +49,8 @@ const engine::ResetHook reset([] { library() = Library{}; });
 bool RecordLibrary::ValidName(const std::string& name) {
   if (name.empty() || name.size() > 100 || name[0] == '.' || name[0] == ' ') return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == ' ' || c == '.' || c == '(' || c == ')';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == ' ' || c == '.' || c == '(' || c == ')';
   });
 }
 
@@ -128,21 +128,11 @@ bool readInputs(Reader& r, std::vector<VehicleInput>& inputs) {
     float v[15];
     if (!r.row(v, 15, "inputs")) return false;
     if (v[8] < 0 || v[8] > 3) return r.fail("a gear state outside 0 to 3");
-    i = {v[0],
-         v[1],
-         v[2],
-         v[3],
-         v[4],
-         v[5],
-         int(v[6]),
-         int(v[7]),
-         GearState(int(v[8])),
-         flag(v[9]),
-         flag(v[10]),
-         flag(v[11]),
-         flag(v[12]),
-         flag(v[13]),
-         flag(v[14])};
+    i = {v[0],        v[1],        v[2],
+         v[3],        v[4],        v[5],
+         int(v[6]),   int(v[7]),   GearState(int(v[8])),
+         flag(v[9]),  flag(v[10]), flag(v[11]),
+         flag(v[12]), flag(v[13]), flag(v[14])};
   }
   return true;
 }
@@ -260,14 +250,14 @@ bool RecordLibrary::Write(const RecordedClip& clip, const std::filesystem::path&
   }
   out << "transforms " << clip.transforms.size() << '\n';
   for (const VehicleTransform& t : clip.transforms) {
-    out << number(t.position.x) << ' ' << number(t.position.y) << ' ' << number(t.position.z)
-        << ' ' << number(t.rotation.x) << ' ' << number(t.rotation.y) << ' '
-        << number(t.rotation.z) << ' ' << number(t.rotation.w) << '\n';
+    out << number(t.position.x) << ' ' << number(t.position.y) << ' ' << number(t.position.z) << ' '
+        << number(t.rotation.x) << ' ' << number(t.rotation.y) << ' ' << number(t.rotation.z) << ' '
+        << number(t.rotation.w) << '\n';
   }
   out << "velocities " << clip.rigids.size() << '\n';
   for (const VehicleVelocity& v : clip.rigids) {
-    out << number(v.velocity.x) << ' ' << number(v.velocity.y) << ' ' << number(v.velocity.z)
-        << ' ' << number(v.angularVelocity.x) << ' ' << number(v.angularVelocity.y) << ' '
+    out << number(v.velocity.x) << ' ' << number(v.velocity.y) << ' ' << number(v.velocity.z) << ' '
+        << number(v.angularVelocity.x) << ' ' << number(v.angularVelocity.y) << ' '
         << number(v.angularVelocity.z) << '\n';
   }
   out << "end\n";
@@ -302,14 +292,14 @@ bool RecordLibrary::Read(const std::filesystem::path& file, RecordedClip& clip,
   }
   Reader r(in);
   std::string version;
-  bool ok = r.keyed(kMagic, version) &&
-            (version == std::to_string(kVersion) ||
-             r.fail("version " + version + ", this game reads version " +
-                    std::to_string(kVersion))) &&
-            r.keyed("name", clip.recordName) &&
-            (ValidName(clip.recordName) || r.fail("a bad clip name")) &&
-            r.keyed("model", clip.model) && readInputs(r, clip.inputs) &&
-            readTransforms(r, clip.transforms) && readVelocities(r, clip.rigids);
+  bool ok =
+      r.keyed(kMagic, version) &&
+      (version == std::to_string(kVersion) ||
+       r.fail("version " + version + ", this game reads version " + std::to_string(kVersion))) &&
+      r.keyed("name", clip.recordName) &&
+      (ValidName(clip.recordName) || r.fail("a bad clip name")) && r.keyed("model", clip.model) &&
+      readInputs(r, clip.inputs) && readTransforms(r, clip.transforms) &&
+      readVelocities(r, clip.rigids);
   if (ok) {
     std::string line, rest;
     ok = (std::getline(in, line) && line == "end" && !std::getline(in, rest)) ||

@@ -24,8 +24,8 @@ RecordedClip sampleClip(const std::string& name) {
   RecordedClip clip;
   clip.recordName = name;
   clip.model = "Hatchback";
-  clip.inputs = {{0.1f, 0.2f, -0.3f, 0, 1, 0.7f, -1, 3, GearState::Neutral, true, true, false,
-                  true, false, true},
+  clip.inputs = {{0.1f, 0.2f, -0.3f, 0, 1, 0.7f, -1, 3, GearState::Neutral, true, true, false, true,
+                  false, true},
                  {}};
   clip.transforms = {{{1.5f, 2.25f, -3e-7f}, {0.1f, 0.2f, 0.3f, 0.9273618f}}};
   clip.rigids = {{{10.123456f, 0, -1}, {0.5f, 0, 1e-9f}}, {}, {}};
@@ -105,17 +105,21 @@ TEST_F(RecordsTest, ADamagedClipFileIsRefusedAndNothingElseIsLost) {
     const char* reason;
   };
   const Case cases[] = {
-      {"truncated", [&] {
+      {"truncated",
+       [&] {
          std::size_t velocities = good.find("velocities 3\n");
          return good.substr(0, good.find('\n', velocities + 13) + 1);
-       }(), "the file ends inside the velocities"},
+       }(),
+       "the file ends inside the velocities"},
       {"foreign", "PK\x03\x04 not a clip\n", "expected 'drivetown-clip'"},
       {"newer version", "drivetown-clip 2\n" + good.substr(good.find('\n') + 1), "version 2"},
-      {"a bad number", [&] {
+      {"a bad number",
+       [&] {
          std::string t = good;
          t.replace(t.find("0.100000001"), 11, "0.1x");
          return t;
-       }(), "a bad line in the inputs"},
+       }(),
+       "a bad line in the inputs"},
       {"text after the end", good + "more\n", "expected 'end'"},
       {"another clip's name", good, "it holds the clip '0_Car'"},
   };
