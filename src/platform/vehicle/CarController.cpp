@@ -247,6 +247,7 @@ void CarController::applyTorques() {
   producedDifferentialTorque = producedGearboxTorque * differentialRatio;
 
   vehicle::Stability* aids = Stability();
+  if (aids && !aids->enabled()) aids = nullptr;  // switched off, as by a far car's detail level
   if (aids) aids->ABSEngaged = aids->TCSEngaged = aids->ESPEngaged = false;
   const auto& powered = PoweredAxles();
   int wheels = 0;
