@@ -19,6 +19,7 @@
 #include "content/menus/Widgets.h"
 #include "content/rewards/RewardsSteps.h"
 #include "content/shell/ShellSteps.h"
+#include "content/vehicles/Lod.h"
 #include "content/vehicles/Recorder.h"
 #include "content/vehicles/VehicleContent.h"
 #include "content/vehicles/VehicleSteps.h"
@@ -48,6 +49,7 @@ void RegisterStepTables() {
   steps::Register(SpotSteps());
   steps::Register(StuntJumpSteps());
   steps::Register(RecorderSteps());
+  steps::Register(LodSteps());
   steps::Register(MissionAidSteps());
   steps::Register(GarageSteps());
   steps::Register(WidgetSteps());

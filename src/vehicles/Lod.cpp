@@ -50,11 +50,10 @@ void MOTX_Lod::Update() {
     apply(currentLODLevel);
   } else {
     const render::Camera* camera = render::Camera::main();
-    currentLODLevel =
-        camera ? LevelAt(math::Vector3::Distance(transform().position(),
-                                                 camera->transform().position()),
-                         lodFactor)
-               : 0;
+    currentLODLevel = camera ? LevelAt(math::Vector3::Distance(transform().position(),
+                                                               camera->transform().position()),
+                                       lodFactor)
+                             : 0;
   }
   if (currentLODLevel != currentLODLevel_Old) apply(currentLODLevel);
   currentLODLevel_Old = currentLODLevel;

@@ -57,10 +57,21 @@ TEST_F(LodTest, BordersScaleWithTheFactor) {
     float factor, distance;
     int level;
   };
-  for (Case c : {Case{0.1f, 24.9f, 0}, {0.1f, 25, 1}, {0.1f, 30, 2}, {0.1f, 37.4f, 2},
-                 {0.1f, 37.5f, 3}, {0, 25, 1}, {1, 74.9f, 0}, {1, 75, 1}, {1, 90, 2},
-                 {1, 112.5f, 3}, {2, 112.4f, 2}, {0.8f, 63.8f, 0}, {0.8f, 64, 1},
-                 {0.8f, 95.7f, 2}, {0.8f, 95.9f, 3}}) {
+  for (Case c : {Case{0.1f, 24.9f, 0},
+                 {0.1f, 25, 1},
+                 {0.1f, 30, 2},
+                 {0.1f, 37.4f, 2},
+                 {0.1f, 37.5f, 3},
+                 {0, 25, 1},
+                 {1, 74.9f, 0},
+                 {1, 75, 1},
+                 {1, 90, 2},
+                 {1, 112.5f, 3},
+                 {2, 112.4f, 2},
+                 {0.8f, 63.8f, 0},
+                 {0.8f, 64, 1},
+                 {0.8f, 95.7f, 2},
+                 {0.8f, 95.9f, 3}}) {
     EXPECT_EQ(MOTX_Lod::LevelAt(c.distance, c.factor), c.level)
         << "factor " << c.factor << " at " << c.distance << " m";
   }
