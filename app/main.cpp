@@ -18,6 +18,7 @@
 #include "content/vehicles/CarSheet.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/engine/Clock.h"
+#include "platform/vehicle/Records.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +26,7 @@ namespace {
 
 struct Options {
   std::optional<fs::path> script;
+  std::optional<std::string> replay;
   std::optional<fs::path> saveDir;
   bool realtime = false;
   bool showLog = false;
@@ -51,6 +53,17 @@ const std::vector<Option>& optionTable() {
       {"--script", "FILE", "play the scenario FILE instead of the tour",
        [](Options& o, const char* v) {
          o.script = v;
+         return std::string();
+       }},
+      {"--replay", "CLIP",
+       "replay the stored drive CLIP in the city, on a car of its model\n"
+       "placed where the drive began",
+       [](Options& o, const char* v) {
+         if (!vehicle::RecordLibrary::ValidName(v)) {
+           return "--replay takes a clip's name (letters, digits and _-.() and space), not '" +
+                  std::string(v) + "'";
+         }
+         o.replay = v;
          return std::string();
        }},
       {"--save-dir", "DIR",
@@ -157,6 +170,13 @@ void printHelp() {
                "disk, say); this wins over 0 and 1. 5 the picture could not be written.\n";
 }
 
+// The city, then the clip on a car of its model until it has played out (at most its ten
+// minutes).
+std::string ReplayScript(const std::string& clip) {
+  return "load-scene Gameplay_1\nwait-until-shown CountGO! 15\nwait 1\nreplay-clip \"" + clip +
+         "\"\nwait-until-replayed 660\n";
+}
+
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i] == std::string("-h") ? "--help" : argv[i];
@@ -200,8 +220,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.carSheet) return content::RunCarSheet(std::cout, *options.carSheet, options.upgrades);
+  if (options.replay && options.script) {
+    std::cerr << "drivetown: --replay and --script cannot be used together (see --help)\n";
+    return Session::kUsageError;
+  }
   Scenario scenario;
-  if (!ReadScenario(options.script, scenario, error)) {
+  if (options.replay ? !scenario.Parse(ReplayScript(*options.replay), "replay", error)
+                     : !ReadScenario(options.script, scenario, error)) {
     std::cerr << "drivetown: " << error << '\n';
     return Session::kUsageError;
   }

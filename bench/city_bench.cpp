@@ -27,6 +27,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/AIDriver.h"
 #include "platform/vehicle/SceneRegistry.h"
+#include "vehicles/Lod.h"
 #include "vehicles/PoliceLights.h"
 #include "world/PoliceStars.h"
 #include "world/PursuitUnits.h"
@@ -260,6 +261,46 @@ void RunCity(benchmark::State& state, const Crowd& crowd) {
   engine::Engine::get().Reset();
 }
 
+// 100 AI cars spread over the loop, the player's car standing in its south-west corner with the
+// camera behind it: the frame with each car's level of detail on, against the same city with it
+// switched off on the template (every part of every car running), alternating runs.
+void RunCityLod(benchmark::State& state) {
+  engine::Debug::setLogEnabled(false);
+  const int cars = static_cast<int>(state.range(0));
+  double seconds[2] = {0, 0};
+  long frames[2] = {0, 0};
+  long frame = 0;
+  int withLod = 0;
+  for (auto _ : state) {
+    if (frame++ % kFramesPerRun == 0) {
+      state.PauseTiming();
+      withLod = 1 - withLod;
+      engine::Engine::get().Reset();
+      content::RegisterGameContent();
+      content::CarTemplate("Hatchback")
+          ->GetComponentInChildren<MOTX_Lod>(true)
+          ->setEnabled(withLod == 1);
+      engine::SceneManager::LoadScene("Gameplay_1");
+      engine::Engine::get().RunFor(7);
+      AICars(cars, false, false);
+      content::SpawnPlayerCar("SportsCar", {-kLoopHalfSize - 20, 0.3f, -kLoopHalfSize - 20}, 45);
+      engine::Engine::get().StepFrames(kWarmUpFrames);
+      state.ResumeTiming();
+    }
+    auto start = std::chrono::steady_clock::now();
+    engine::Engine::get().Step();
+    seconds[withLod] +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++frames[withLod];
+  }
+  auto perFrame = [&](int i) {
+    return benchmark::Counter(frames[i] ? seconds[i] * 1000 / double(frames[i]) : 0);
+  };
+  state.counters["lod_ms_per_frame"] = perFrame(1);
+  state.counters["no_lod_ms_per_frame"] = perFrame(0);
+  engine::Engine::get().Reset();
+}
+
 }  // namespace
 
 // The whole city at once, then each crowd alone in the same city to split the cost.
@@ -297,5 +338,8 @@ BENCHMARK(BM_City_Triggers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_Player)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_AICarsDriftAndFuel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_AICarsNearMiss)->Unit(benchmark::kMillisecond);
+static void BM_CityLod(benchmark::State& state) { RunCityLod(state); }
+// Four runs of 1800 frames: two with the level of detail, two without.
+BENCHMARK(BM_CityLod)->Arg(100)->Iterations(4 * kFramesPerRun)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -20,6 +20,8 @@
 #include "content/menus/Widgets.h"
 #include "content/rewards/RewardsSteps.h"
 #include "content/shell/ShellSteps.h"
+#include "content/vehicles/Lod.h"
+#include "content/vehicles/Recorder.h"
 #include "content/vehicles/VehicleContent.h"
 #include "content/vehicles/VehicleSteps.h"
 #include "platform/store/Resources.h"
@@ -47,6 +49,8 @@ void RegisterStepTables() {
   steps::Register(MissionSteps());
   steps::Register(SpotSteps());
   steps::Register(StuntJumpSteps());
+  steps::Register(RecorderSteps());
+  steps::Register(LodSteps());
   steps::Register(MissionAidSteps());
   steps::Register(GarageSteps());
   steps::Register(WidgetSteps());

@@ -1,9 +1,14 @@
 #include "vehicles/Dashboard.h"
+
+#include <functional>
+
 #include "content/Builders.h"
 #include "content/city/CityBuilders.h"
 #include "platform/input/MobileInputs.h"
+#include "platform/vehicle/CarParts.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "platform/vehicle/Settings.h"
+#include "vehicles/Recorder.h"
 #include "vehicles/TouchControls.h"
 
 using engine::GameObject;
@@ -17,6 +22,17 @@ MOTX_UIController* TouchControl(City& city, GameObject* parent, const char* name
   auto* control = o->AddComponent<MOTX_UIController>();
   city.dashboardButtons.push_back(control);
   return control;
+}
+
+// Runs `press` on the recorder of the car the player drives, when it has one.
+template <class Press>
+void drivenRecorder(Press press) {
+  vehicle::SceneManager* registry = vehicle::SceneManager::Instance();
+  vehicle::CarController* car = registry ? registry->activePlayerVehicle.get() : nullptr;
+  vehicle::OtherAddonsManager* addons = car ? car->OtherAddonsManager() : nullptr;
+  if (auto* recorder = addons ? dynamic_cast<MOTX_Recorder*>(addons->recorder.get()) : nullptr) {
+    std::invoke(press, *recorder);
+  }
 }
 
 }  // namespace
@@ -37,6 +53,13 @@ void Dashboard(City& city) {
   dashboard->speedometer.needle = Node("RevNeedle", panel);
   dashboard->resetButton = Node("Reset", panel)->AddComponent<ui::Button>();
   dashboard->resetCounterText = AddLabel(&dashboard->resetButton->gameObject(), "ResetCounter", "");
+  dashboard->recording = Node("RecordingLamp", panel);
+  dashboard->recording->SetActive(false);
+  dashboard->replaying = Node("ReplayLamp", panel);
+  dashboard->replaying->SetActive(false);
+  // The drive recorder's two buttons: record (again to store the clip), and replay the last clip.
+  AddButton(panel, "Record", [] { drivenRecorder(&MOTX_Recorder::Record); });
+  AddButton(panel, "Replay", [] { drivenRecorder([](MOTX_Recorder& r) { r.Play(); }); });
 
   GameObject* touch = Node("TouchControls", carControls);
   dashboard->mobileControllers = touch;

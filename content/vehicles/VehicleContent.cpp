@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "content/menus/Garage.h"
+#include "content/vehicles/Recorder.h"
 #include "gameplay/CarAids.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -12,6 +13,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/SceneRegistry.h"
+#include "vehicles/Lod.h"
 
 namespace content {
 namespace {
@@ -214,9 +216,12 @@ GameObject* buildCar(const std::string& name, const CarTuning& t, bool garage) {
   part<vehicle::Damage>(car, "Damage");
   part<vehicle::Particles>(car, "Particles");
   part<vehicle::Customizer>(car, "Customizer")->saveFileName = name;
+  part<MOTX_Lod>(car, "LOD");
   auto* addons = part<vehicle::OtherAddonsManager>(car, "Addons");
   addons->boost = addons->gameObject().AddComponent<vehicle::Boost>();
   car->AddComponent<vehicle::CarController>();
+  // After the controller, so each step's sample holds the inputs the car used in that step.
+  EquipRecorder(addons->gameObject());
   driftTrim(*car, t);
   if (garage) EquipGarage(*car);
   return car;

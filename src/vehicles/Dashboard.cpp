@@ -8,6 +8,7 @@
 #include "platform/vehicle/SceneRegistry.h"
 #include "platform/vehicle/Settings.h"
 #include "shell/Hooks.h"
+#include "vehicles/Recorder.h"
 
 namespace {
 
@@ -135,7 +136,11 @@ void MOTX_UIManager::showGauges(vehicle::CarController& car) {
   const vehicle::OtherAddonsManager* addons = car.OtherAddonsManager();
   setFill(NOS, addons && addons->boost ? addons->boost->fillAmount : 0);
   setFill(gas, addons && addons->fuelTank ? addons->fuelTank->fuelTankFillAmount : 0);
-  // The recorder add-on reports nothing to the dashboard yet: both lamps as the scene left them.
+  if (const auto* recorder =
+          addons ? dynamic_cast<const MOTX_Recorder*>(addons->recorder.get()) : nullptr) {
+    showWhenDifferent(recording, recorder->mode == RecorderMode::Record);
+    showWhenDifferent(replaying, recorder->mode == RecorderMode::Play);
+  }
 }
 
 void MOTX_UIManager::showTexts(const vehicle::CarController& car) {

@@ -8,6 +8,7 @@
 #include "platform/vehicle/Settings.h"
 #include "support/VehicleFixture.h"
 #include "vehicles/Dashboard.h"
+#include "vehicles/Recorder.h"
 
 using engine::Batch;
 using engine::GameObject;
@@ -175,6 +176,27 @@ TEST_F(DashboardTest, LampsAndGaugesFollowTheCar) {
   engine::Destroy(&car.boost->gameObject());
   step(2);
   EXPECT_FLOAT_EQ(ui->NOS->fillAmount, 0);
+}
+
+TEST_F(DashboardTest, RecorderLampsFollowTheRecordersMode) {
+  TestCar car = makeCar();
+  MOTX_UIManager* ui = makeDashboard();
+  auto* addons = car.controller->OtherAddonsManager();
+  auto* recorder = addons->gameObject().AddComponent<MOTX_Recorder>();
+  addons->recorder = recorder;
+  ui->recording = GameObject::Create("RecordingLamp");
+  ui->replaying = GameObject::Create("ReplayLamp");
+  struct Case {
+    RecorderMode mode;
+    bool recording, replaying;
+  };
+  for (Case c : {Case{RecorderMode::Record, true, false}, Case{RecorderMode::Play, false, true},
+                 Case{RecorderMode::Neutral, false, false}}) {
+    recorder->mode = c.mode;
+    step();
+    EXPECT_EQ(ui->recording->activeSelf(), c.recording) << int(c.mode);
+    EXPECT_EQ(ui->replaying->activeSelf(), c.replaying) << int(c.mode);
+  }
 }
 
 TEST_F(DashboardTest, GearControlsMatchTheGearbox) {

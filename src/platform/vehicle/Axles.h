@@ -11,6 +11,8 @@ namespace vehicle {
 class WheelCollider : public VehicleComponent {
  public:
   engine::Ref<engine::GameObject> wheelModel;  // the shown model, a child of the wheel
+  bool alignWheels = true;                     // the shown model follows the physics wheel
+  bool drawSkidmarks = true;                   // a sliding wheel leaves skid marks
 
   physics::WheelCollider* wheelCollider();
   bool isGrounded();

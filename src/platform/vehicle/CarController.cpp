@@ -115,6 +115,9 @@ void CarController::FixedUpdate() {
 }
 
 void CarController::readInputs() {
+  if (InputReceiver* receiver = Inputs(); receiver && receiver->overridePlayerInputs) {
+    holdPlayerInputs(receiver->overriddenInputs);
+  }
   float throttle = canControl ? math::Clamp01(throttleInput_P) : 0;
   float brake = canControl ? math::Clamp01(brakeInput_P) : 0;
   physics::Rigidbody* body = Rigid();
@@ -167,7 +170,8 @@ void CarController::updateGearbox(float dt) {
   vehicle::Gearbox* box = Gearbox();
   vehicle::Differential* diff = Differential();
   if (!box || box->gearRatios.empty()) return;
-  if (shiftingNow) {
+  bool overridden = applyGearOverride(*box);
+  if (shiftingNow && !overridden) {
     shiftTimer_ -= dt;
     if (shiftTimer_ <= 0) {
       currentGear = pendingGear_;
@@ -189,7 +193,7 @@ void CarController::updateGearbox(float dt) {
   maximumSpeed = limiter / (box->gearRatios.back() * finalDrive) * wheelRPM2Speed;
 
   bool automatic = box->transmissionType != Gearbox::TransmissionType::Manual;
-  if (!automatic || shiftingNow || direction != 1) return;
+  if (overridden || !automatic || shiftingNow || direction != 1) return;
   // Shift on road speed, so a spinning wheel does not change gear.
   float roadRPM = std::fabs(speed) / wheelRPM2Speed * tractionRPM2EngineRPM;
   float upRPM = shiftUpRPMAt(*box, throttleInput);
@@ -243,6 +247,7 @@ void CarController::applyTorques() {
   producedDifferentialTorque = producedGearboxTorque * differentialRatio;
 
   vehicle::Stability* aids = Stability();
+  if (aids && !aids->enabled()) aids = nullptr;  // switched off, as by a far car's detail level
   if (aids) aids->ABSEngaged = aids->TCSEngaged = aids->ESPEngaged = false;
   const auto& powered = PoweredAxles();
   int wheels = 0;
@@ -309,6 +314,28 @@ void CarController::applySteering() {
 }
 
 void CarController::SetPlayerInputs(const MOTX_Inputs& inputs) {
+  if (InputReceiver* receiver = Inputs(); receiver && receiver->overridePlayerInputs) return;
+  holdPlayerInputs(inputs);
+}
+
+GearState CarController::gearState() const {
+  if (direction == -1) return GearState::InReverseGear;
+  return NGearNow ? GearState::Neutral : GearState::InForwardGear;
+}
+
+// An overridden gear is taken as it stands: no shift of its own, no drive in neutral, and the
+// direction follows its state.
+bool CarController::applyGearOverride(const vehicle::Gearbox& box) {
+  if (!box.overrideGear) return false;
+  currentGear = box.overriddenGear;
+  shiftingNow = box.overriddenGearState == GearState::Neutral;
+  if (box.overriddenGearState == GearState::InReverseGear) direction = -1;
+  if (box.overriddenGearState == GearState::InForwardGear) direction = 1;
+  reversingNow = direction == -1;
+  return true;
+}
+
+void CarController::holdPlayerInputs(const MOTX_Inputs& inputs) {
   throttleInput_P = inputs.throttleInput;
   brakeInput_P = inputs.brakeInput;
   steerInput_P = inputs.steerInput;

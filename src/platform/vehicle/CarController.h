@@ -50,8 +50,11 @@ class CarController : public MOTX_MainComponent {
   float handbrakeInput_P = 0;
   float clutchInput_P = 0;
   float boostInput_P = 0;
-  // Holds a whole set of the player's inputs until the next one.
+  // Holds a whole set of the player's inputs until the next one; ignored while the input
+  // receiver overrides them.
   void SetPlayerInputs(const MOTX_Inputs& inputs);
+  // The gearbox's state now: reverse, neutral while shifting, else forward.
+  GearState gearState() const;
 
   bool lowBeamHeadlightsOn = false;
   bool highBeamHeadlightsOn = false;
@@ -74,6 +77,8 @@ class CarController : public MOTX_MainComponent {
 
  private:
   void readInputs();
+  void holdPlayerInputs(const MOTX_Inputs& inputs);
+  bool applyGearOverride(const vehicle::Gearbox& box);
   void updateSpeed();
   void updateEngine(float dt);
   void updateGearbox(float dt);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/vehicle/FuelTank.h"
+#include "platform/vehicle/MOTX_Shared.h"
 #include "platform/vehicle/MeshDamage.h"
 #include "platform/vehicle/VehicleComponent.h"
 
@@ -21,8 +22,17 @@ class AeroDynamics : public VehicleComponent {
   void FixedUpdate() override;
 };
 
-// Where the player's inputs arrive (touch controls, replays, the scenario runner).
-class InputReceiver : public VehicleComponent {};
+// Where the player's inputs arrive (touch controls, replays, the scenario runner). While
+// `overridePlayerInputs` is on the car drives on the inputs handed to `OverrideInputs` and
+// ignores the player's.
+class InputReceiver : public VehicleComponent {
+ public:
+  bool overrideExternalInputs = false;
+  bool overridePlayerInputs = false;
+  MOTX_Inputs overriddenInputs;
+
+  void OverrideInputs(const MOTX_Inputs& inputs) { overriddenInputs = inputs; }
+};
 
 class Audio : public VehicleComponent {};
 class Particles : public VehicleComponent {};

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/vehicle/Records.h"
 #include "platform/vehicle/VehicleComponent.h"
 
 namespace vehicle {
@@ -36,6 +37,16 @@ class Gearbox : public VehicleComponent {
   float shiftDownRPM = 2500;
   float shiftingTime = 0.2f;  // s without drive while changing gear
   TransmissionType transmissionType = TransmissionType::Automatic;
+
+  // While `overrideGear` is on the car sits in the overridden gear and state and shifts nothing
+  // by itself.
+  bool overrideGear = false;
+  int overriddenGear = 0;
+  GearState overriddenGearState = GearState::InForwardGear;
+  void OverrideGear(int gear, GearState state) {
+    overriddenGear = gear;
+    overriddenGearState = state;
+  }
 };
 
 class Differential : public VehicleComponent {
