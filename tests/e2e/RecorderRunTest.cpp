@@ -14,8 +14,8 @@ using testing_support::PlayScenario;
 using testing_support::RunCommand;
 
 testing_support::CommandResult replay(const std::string& clip, const FreshSave& save) {
-  return RunCommand(std::string("'") + DRIVETOWN_BINARY + "' --replay '" + clip +
-                    "' --save-dir '" + save.path().string() + "'");
+  return RunCommand(std::string("'") + DRIVETOWN_BINARY + "' --replay '" + clip + "' --save-dir '" +
+                    save.path().string() + "'");
 }
 
 // Plays content/scenarios/replay-accuracy.txt: a minute's drive on the empty test ground,
