@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/character/Character.h"
 #include "platform/character/Navigation.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
@@ -41,10 +42,7 @@ bool AIMotor::controllerEnabled() const {
 void AIMotor::ResetRagdoll() { transform().setRotation(math::Quaternion::identity()); }
 
 void AIMotor::OnTriggerEnter(physics::Collider& other) {
-  const physics::Rigidbody* body = other.attachedRigidbody();
-  if (body && !body->isKinematic && body->velocity().magnitude() * 3.6f >= killSpeed) {
-    TakeDamage(currentHealth);
-  }
+  if (RunsOver(other, killSpeed)) TakeDamage(currentHealth);
 }
 
 }  // namespace character

@@ -135,9 +135,13 @@ void Health::Kill() {
   if (onDeath) onDeath();
 }
 
-void Health::OnTriggerEnter(physics::Collider& other) {
+bool RunsOver(const physics::Collider& other, float killSpeed) {
   const physics::Rigidbody* body = other.attachedRigidbody();
-  if (body && !body->isKinematic && body->velocity().magnitude() * 3.6f >= killSpeed) Kill();
+  return body && !body->isKinematic && body->velocity().magnitude() * 3.6f >= killSpeed;
+}
+
+void Health::OnTriggerEnter(physics::Collider& other) {
+  if (RunsOver(other, killSpeed)) Kill();
 }
 
 }  // namespace character

@@ -55,6 +55,10 @@ class WalkingCharacter : public engine::Component {
 // A character's life: it dies when a body runs into its capsule at `killSpeed` or faster, or when
 // something kills it outright (a shot). It dies once: it falls over, stops walking and calls
 // `onDeath`.
+// Whether `other` is a moving, non-kinematic body at `killSpeed` km/h or more: what kills a
+// character that it runs over.
+bool RunsOver(const physics::Collider& other, float killSpeed);
+
 class Health : public engine::Component {
  public:
   float killSpeed = 20;  // km/h
