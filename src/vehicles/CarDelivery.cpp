@@ -1,5 +1,6 @@
 #include "vehicles/CarDelivery.h"
 
+#include "gameplay/GameControllers.h"
 #include "gameplay/WaterFailure.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
@@ -41,7 +42,7 @@ void NewCarSpawnerManager::Awake() {
   engine::DontDestroyOnLoad(&gameObject());
 }
 
-void NewCarSpawnerManager::SpawnCarPrefab(int carIndex) {
+bool NewCarSpawnerManager::SpawnCarPrefab(int carIndex) {
   hooks::WithHandler("ShowRewardedAdsBoth", [this](Handler& h) {
     h.HideMediumBannerEvent();
     h.ShowRewardedAdsBoth({*this, [] {}});
@@ -50,23 +51,24 @@ void NewCarSpawnerManager::SpawnCarPrefab(int carIndex) {
   if (carIndex < 0 || carIndex >= count) {
     Debug::LogError("Invalid car index: " + std::to_string(carIndex) + ". Must be between 0 and " +
                     std::to_string(count - 1) + ".");
-    return;
+    return false;
   }
-  deliver(carPrefabs[carIndex].get());
+  return deliver(carPrefabs[carIndex].get());
 }
 
-void NewCarSpawnerManager::deliver(const GameObject* prefab) {
+bool NewCarSpawnerManager::deliver(const GameObject* prefab) {
   if (!prefab) {
     Debug::LogError("Prefab is null.");
-    return;
+    return false;
   }
   std::optional<Vector3> at = spawnPoint();
   if (!at) {
     Debug::LogWarning(kNoSpawnPoint);
-    return;
+    return false;
   }
   deliveredCar = engine::Instantiate(*prefab, *at, Quaternion::identity());
   hooks::LogEvent("Car_Is_Claim");
+  return true;
 }
 
 // The car is made at `heightAboveGround` over the ground found ahead, and pushed on once when
@@ -115,9 +117,21 @@ void LuxyCars::OnEnable() {
   if (carImage && !car.carImages.empty()) carImage->sprite = car.carImages;
 }
 
+// A video is only asked for when it can pay out: not once the level has failed (the car would
+// go down with it), and not when a dropped car would find no spot.
 void LuxyCars::SpawnCar() {
   engine::Time::setTimeScale(1);
   hooks::Click();
+  if (gameManager* hub = gameManager::instance.get(); hub && hub->levelFailed) {
+    Debug::Log("The level has failed: no special car now.");
+    gameObject().SetActive(false);
+    return;
+  }
+  const bool exchanging = myCar && !cars.empty();
+  if (!exchanging && onVantorPlayer && !onVantorPlayer->CanDeliver()) {
+    Debug::LogWarning(kNoSpawnPoint);
+    return;
+  }
   hooks::ShowRewarded({this, &LuxyCars::newCarSpawn});
 }
 
@@ -135,14 +149,19 @@ void LuxyCars::cancel() {
 }
 
 void LuxyCars::newCarSpawn() {
-  if (!exchange()) {
-    if (onVantorPlayer) onVantorPlayer->SpawnCarPrefab(specialCarIndex);
-    advanceSpecial();
-    if (!cars.empty()) currentCarIndex = (currentCarIndex + 1) % static_cast<int>(cars.size());
-    gameObject().SetActive(false);
-  }
   setAdTimer(kAdTimerAfterOffer);
+  if (!exchange() && !drop()) return;
   hooks::LogEvent("Luxy_Car_Is_Spawn");
+}
+
+// A drop that made no car keeps the offer where it was and the panel open, so the car is not
+// lost: the player can move and take it again.
+bool LuxyCars::drop() {
+  if (!onVantorPlayer || !onVantorPlayer->SpawnCarPrefab(specialCarIndex)) return false;
+  advanceSpecial();
+  if (!cars.empty()) currentCarIndex = (currentCarIndex + 1) % static_cast<int>(cars.size());
+  gameObject().SetActive(false);
+  return true;
 }
 
 // Swaps the special car the player drives for the showcase car on the spot. The old car is

@@ -35,13 +35,16 @@ class NewCarSpawnerManager : public engine::Component {
 
   void Awake() override;
 
-  // Shows a video whose reward pays nothing and drops the car without waiting for it.
-  void SpawnCarPrefab(int carIndex);
+  // Shows a video whose reward pays nothing and drops the car without waiting for it. Whether a
+  // car was made.
+  bool SpawnCarPrefab(int carIndex);
+  // Whether a car dropped now would find a sound spot.
+  bool CanDeliver() const { return spawnPoint().has_value(); }
   void OffPanel();
   void Garage();
 
  private:
-  void deliver(const engine::GameObject* prefab);
+  bool deliver(const engine::GameObject* prefab);
   std::optional<math::Vector3> spawnPoint() const;
 };
 
@@ -78,6 +81,7 @@ class LuxyCars : public engine::Component {
 
  private:
   bool exchange();
+  bool drop();
   void advanceSpecial();
 
   int currentCarIndex = 0;

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "content/vehicles/VehicleContent.h"
+#include "gameplay/CarAids.h"
+#include "gameplay/GameControllers.h"
+#include "gameplay/StuntJumps.h"
 #include "gameplay/WaterFailure.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
@@ -15,6 +18,8 @@
 #include "vehicles/CarDelivery.h"
 #include "vehicles/CarSwitching.h"
 #include "vehicles/FuelAndDamage.h"
+#include "world/PoliceStars.h"
+#include "world/PursuitUnits.h"
 
 using engine::Debug;
 using engine::GameObject;
@@ -187,6 +192,10 @@ class SpecialCarOfferTest : public CarDeliveryTest {
     GameObject::Create("MOTX_SceneManager")->AddComponent<vehicle::SceneManager>();
     GameObject::Create("Timer")->AddComponent<TimerScriptAD>();
     fuel = GameObject::Create("FuelPanel")->AddComponent<FuelSystem>();
+    damage = GameObject::Create("DamagePanel")->AddComponent<DamageSystem>();
+    jumper = GameObject::Create("SpringJumper")->AddComponent<SpringJumper>();
+    police = GameObject::Create("Police")->AddComponent<PoliceStarsManage>();
+    hub = GameObject::Create("LevelHub")->AddComponent<gameManager>();
     detection = player->AddComponent<controllerDetection>();
     GameObject* panel = GameObject::Create("Offer");
     panel->SetActive(false);
@@ -198,6 +207,9 @@ class SpecialCarOfferTest : public CarDeliveryTest {
     for (const char* name : {"Alpha", "Beta"}) {
       GameObject* drive = engine::CopyAsTemplate(*content::CarTemplate("Hatchback"), name);
       drive->AddComponent<FuelTank>();
+      drive->AddComponent<DamgerOnMyCar>();
+      // The jump assistant keeps one at a time: a second one removes its own car.
+      drive->AddComponent<VehicleController>();
       GameObject* parked = GameObject::CreateTemplate(std::string("Parked") + name);
       GameObject* entry = GameObject::Create("EntryTrigger", parked);
       entry->AddComponent<controllerCollision>();
@@ -218,6 +230,10 @@ class SpecialCarOfferTest : public CarDeliveryTest {
 
   testing_support::RecordingHandler* handler = nullptr;
   Ref<FuelSystem> fuel;
+  Ref<DamageSystem> damage;
+  Ref<SpringJumper> jumper;
+  Ref<PoliceStarsManage> police;
+  Ref<gameManager> hub;
   Ref<controllerDetection> detection;
   Ref<LuxyCars> offer;
 };
@@ -279,17 +295,7 @@ TEST_F(SpecialCarOfferTest, AVideoNotWatchedOrPaidAfterTheSceneWentGivesNoCar) {
   EXPECT_EQ(analytics::Analytics::count("Luxy_Car_Is_Spawn"), 0);
 }
 
-// Only one of these may live at a time, as the jump assistant's controller insists: a second
-// one removes its own car.
-class OnlyOne : public engine::Component {
- public:
-  void Awake() override {
-    if (engine::Find<OnlyOne>() != nullptr) engine::Destroy(&gameObject());
-  }
-};
-
 TEST_F(SpecialCarOfferTest, TheExchangeSwapsTheDrivenCarOnTheSpotAndHandsItOver) {
-  offer->cars[0].carObject->AddComponent<OnlyOne>();
   GameObject* driven =
       engine::Instantiate(*offer->cars[0].carObject, {5, 0, 8}, Quaternion::Euler(0, 30, 0));
   detection->obj1 = driven;
@@ -307,7 +313,14 @@ TEST_F(SpecialCarOfferTest, TheExchangeSwapsTheDrivenCarOnTheSpotAndHandsItOver)
   EXPECT_EQ(detection->obj1.get(), car);
   auto* controller = car->GetComponent<vehicle::CarController>();
   EXPECT_EQ(vehicle::SceneManager::Instance()->activePlayerVehicle.get(), controller);
+  // The new car kept its jump assistant: the old one was gone before it was made.
+  EXPECT_EQ(VehicleController::Instance(), car->GetComponent<VehicleController>());
+  // Everything that followed the old car follows the new one; the missions read `obj1`.
   EXPECT_EQ(fuel->fuelTank.get(), car->GetComponent<FuelTank>());
+  EXPECT_EQ(damage->currentCarDamageSystem.get(), car->GetComponent<DamgerOnMyCar>());
+  EXPECT_EQ(jumper->carController.get(), controller);
+  EXPECT_EQ(police->playerTransform.get(), car);
+  EXPECT_EQ(hub->playerCar.get(), car);
   ASSERT_TRUE(detection->controller);
   EXPECT_EQ(detection->controller->parentObject()->name, "ParkedAlpha(Clone)");
   EXPECT_FALSE(detection->controller->parentObject()->activeSelf());
@@ -316,6 +329,39 @@ TEST_F(SpecialCarOfferTest, TheExchangeSwapsTheDrivenCarOnTheSpotAndHandsItOver)
   EXPECT_EQ(offer->offered(), 1);
   EXPECT_EQ(offer->nextSpecial(), 10);
   EXPECT_EQ(analytics::Analytics::count("Luxy_Car_Is_Spawn"), 1);
+}
+
+// Where the reward could not pay out: nothing is made, nothing advances and nothing is paid.
+TEST_F(SpecialCarOfferTest, AnOfferThatCannotPayOutShowsNoVideoOrKeepsItsCar) {
+  // On foot facing a wall: no spot ahead, so no video; the panel stays open.
+  Ref<GameObject> wall = box("Wall", {0, 2, 10}, {30, 4, 30}, 0);
+  step();
+  open();
+  offer->SpawnCar();
+  EXPECT_FALSE(handler->pendingReward);
+  EXPECT_TRUE(offer->gameObject().activeSelf());
+  engine::Destroy(wall);
+  step();
+
+  // The spot is taken while the video plays: the special car stays on offer.
+  offer->SpawnCar();
+  wall = box("Wall", {0, 2, 10}, {30, 4, 30}, 0);
+  step();
+  handler->pay();
+  step();
+  EXPECT_FALSE(spawner->deliveredCar);
+  EXPECT_TRUE(offer->gameObject().activeSelf());
+  EXPECT_EQ(offer->offered(), 0);
+  EXPECT_EQ(offer->nextSpecial(), 9);
+  EXPECT_EQ(analytics::Analytics::count("Luxy_Car_Is_Spawn"), 0);
+  EXPECT_NEAR(engine::Find<TimerScriptAD>()->myFloat, 60, 0.1);  // the video did play
+
+  // In the water the level has failed: no video, and the offer closes for the failed panel.
+  hub->levelFailed = true;
+  handler->pendingReward = {};  // the drop's own video, which pays nothing
+  offer->SpawnCar();
+  EXPECT_FALSE(handler->pendingReward);
+  EXPECT_FALSE(offer->gameObject().activeSelf());
 }
 
 }  // namespace
