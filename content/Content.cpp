@@ -11,6 +11,7 @@
 #include "content/city/Pedestrians.h"
 #include "content/city/Police.h"
 #include "content/city/Pursuit.h"
+#include "content/city/SideActivities.h"
 #include "content/city/Spawners.h"
 #include "content/city/SpotSteps.h"
 #include "content/city/StuntJumps.h"
@@ -59,6 +60,7 @@ void RegisterStepTables() {
   steps::Register(PursuitSteps());
   steps::Register(SirenSteps());
   steps::Register(CarDeliverySteps());
+  steps::Register(SideActivitySteps());
   steps::Register(PedestrianSteps());
   steps::Register(SpawnerSteps());
 }

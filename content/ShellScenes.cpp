@@ -149,7 +149,7 @@ ui::Text* AddCoinLabel(GameObject* parent) {
   return label;
 }
 
-void AddCountdown(GameObject* hud, GameObject* player) {
+StartView* AddCountdown(GameObject* hud, GameObject* player) {
   GameObject* countdown = Canvas("CountdownCanvas");
   auto* view = countdown->AddComponent<StartView>();
   for (const char* text : {"3", "2", "1", "GO!"}) {
@@ -161,6 +161,7 @@ void AddCountdown(GameObject* hud, GameObject* player) {
   view->canvas = hud;
   view->player = player;
   Node("LevelStart")->AddComponent<LevelStart>();
+  return view;
 }
 
 void RegisterShellAssets() {

@@ -15,6 +15,7 @@ class GameManager;
 class gameManager;
 class phoneCallManager;
 class PoliceStarsManage;
+class StartView;
 class TimerScriptAD;
 class VL_UICanvasManager;
 
@@ -53,6 +54,7 @@ struct City {
   engine::GameObject* civilians = nullptr;     // the people in the streets, hidden at 5 stars
   engine::GameObject* rewardPopUp = nullptr;   // the template a police caller's death shows
   engine::GameObject* cameraAnchor = nullptr;  // where the main camera is, on foot or in the car
+  StartView* countdown = nullptr;              // the level's countdown, run again by a race
 };
 
 // A level's result panel on the pop-up canvas: its coins and points labels (named
@@ -98,5 +100,6 @@ void CarDelivery(City& city);
 engine::GameObject* DroppedCarTemplate(const std::string& name, engine::GameObject& drive);
 void Pedestrians(City& city);
 void Spawners(City& city);
+void SideActivities(City& city);
 
 }  // namespace content

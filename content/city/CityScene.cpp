@@ -49,6 +49,7 @@ void BuildCity() {
   Weapons(city);
   Sirens(city);
   CarDelivery(city);
+  SideActivities(city);
   Pedestrians(city);  // the navigation mesh is built from every static collider before it
   Spawners(city);     // adds none, and follows the camera anchor the people are culled from
 }

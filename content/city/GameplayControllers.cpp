@@ -69,7 +69,7 @@ void GameplayControllers(City& city) {
   AddButton(city.failedPanel, "Restart", Call(hub, &gameManager::restart));
   hub->dashboardButtons.assign(city.dashboardButtons.begin(), city.dashboardButtons.end());
 
-  AddCountdown(hud, city.player);
+  city.countdown = AddCountdown(hud, city.player);
 }
 
 }  // namespace content
