@@ -63,6 +63,12 @@ void OnlineMode::Start() {
   if (noButton) noButton->AddListener([this] { declineRace(); });
 }
 
+// A race whose player car is gone (got out of, exchanged, sunk) can never be finished: it ends,
+// so the traffic car can challenge again.
+void OnlineMode::Update() {
+  if (running_ && !myCar && !IsInvoking("letsStart")) levelend();
+}
+
 void OnlineMode::declineRace() {
   show(racePanel, false);
   setKinematic(myCar, false);

@@ -53,6 +53,7 @@ class OnlineMode : public engine::Component {
   int currentRaceIndex = 0;
 
   void Start() override;
+  void Update() override;
 
   void startRace();
   void declineRace();

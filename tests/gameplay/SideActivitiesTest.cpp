@@ -187,12 +187,24 @@ TEST_F(StreetRaceTest, DecliningRestoresTimeAndForgetsTheCars) {
   EXPECT_EQ(engine::Time::timeScale(), 1);
   EXPECT_FALSE(race->myCar);
   EXPECT_FALSE(race->trafficCar);
-  // With no cars the race still counts down and ends sound.
+  // With no cars the race still counts down, and then ends: nobody can finish it.
   race->startRace();
-  runFor(6.5f);
-  EXPECT_FALSE(race->instantiatedAiCar);
-  race->levelend();
+  runFor(5.9f);
+  EXPECT_TRUE(race->racing());
+  runFor(0.2f);
   EXPECT_FALSE(race->racing());
+  EXPECT_FALSE(race->instantiatedAiCar);
+}
+
+TEST_F(StreetRaceTest, ARaceWhosePlayerCarIsGoneEnds) {
+  startRace();
+  runFor(6.5f);
+  Ref<GameObject> opponent = race->instantiatedAiCar;
+  engine::Destroy(myCar.get());  // the player got out
+  step(2);
+  EXPECT_FALSE(race->racing());
+  EXPECT_FALSE(opponent);
+  EXPECT_TRUE(race->trafficCar->activeSelf());
 }
 
 // The dog beside a player whose speed a test sets, and a ball that hangs where it is thrown.

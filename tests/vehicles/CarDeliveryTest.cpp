@@ -8,6 +8,7 @@
 #include "gameplay/GameControllers.h"
 #include "gameplay/StuntJumps.h"
 #include "gameplay/WaterFailure.h"
+#include "missions/Missions.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -196,7 +197,9 @@ class SpecialCarOfferTest : public CarDeliveryTest {
     jumper = GameObject::Create("SpringJumper")->AddComponent<SpringJumper>();
     police = GameObject::Create("Police")->AddComponent<PoliceStarsManage>();
     hub = GameObject::Create("LevelHub")->AddComponent<gameManager>();
+    missions = GameObject::Create("Missions")->AddComponent<MissionManager>();
     detection = player->AddComponent<controllerDetection>();
+    missions->detector = detection.get();
     GameObject* panel = GameObject::Create("Offer");
     panel->SetActive(false);
     offer = panel->AddComponent<LuxyCars>();
@@ -234,6 +237,7 @@ class SpecialCarOfferTest : public CarDeliveryTest {
   Ref<SpringJumper> jumper;
   Ref<PoliceStarsManage> police;
   Ref<gameManager> hub;
+  Ref<MissionManager> missions;
   Ref<controllerDetection> detection;
   Ref<LuxyCars> offer;
 };
@@ -315,7 +319,8 @@ TEST_F(SpecialCarOfferTest, TheExchangeSwapsTheDrivenCarOnTheSpotAndHandsItOver)
   EXPECT_EQ(vehicle::SceneManager::Instance()->activePlayerVehicle.get(), controller);
   // The new car kept its jump assistant: the old one was gone before it was made.
   EXPECT_EQ(VehicleController::Instance(), car->GetComponent<VehicleController>());
-  // Everything that followed the old car follows the new one; the missions read `obj1`.
+  // Everything that followed the old car follows the new one.
+  EXPECT_EQ(missions->myCar(), car);
   EXPECT_EQ(fuel->fuelTank.get(), car->GetComponent<FuelTank>());
   EXPECT_EQ(damage->currentCarDamageSystem.get(), car->GetComponent<DamgerOnMyCar>());
   EXPECT_EQ(jumper->carController.get(), controller);
