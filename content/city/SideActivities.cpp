@@ -37,21 +37,13 @@ class RaceChallenge : public engine::Component {
 
   void OnTriggerEnter(physics::Collider& other) override {
     GameObject& car = other.gameObject();
-    if (!race || !waterEffect::IsPlayerCar(car) || race->racing() || race->raceRequested) return;
+    if (!race || !waterEffect::IsPlayerCar(car) || race->racing()) return;
+    if (race->racePanel && race->racePanel->activeSelf()) return;
     race->myCar = &car;
     race->trafficCar = trafficCar;
     race->raceRequested = true;
     engine::Time::setTimeScale(kOfferTimeScale);
     if (race->racePanel) race->racePanel->SetActive(true);
-  }
-};
-
-// No clears the cars but not the request; the next drive-by may challenge again.
-class DeclineRearms : public engine::Component {
- public:
-  Ref<OnlineMode> race;
-  void rearm() {
-    if (race) race->raceRequested = false;
   }
 };
 
@@ -62,11 +54,10 @@ GameObject* OpponentTemplate() {
   return car;
 }
 
-// The traffic on the west road: one car standing at the kerb, and the challenge beside it.
+// The traffic west of the start: one standing car, and the challenge around it.
 GameObject* RaceTraffic(City& city, OnlineMode& race) {
   GameObject* traffic = Node("RaceTraffic", city.root);
   GameObject* car = StaticBox("RaceChallenger", kChallenger, {4.5f, 1.5f, 2}, traffic);
-  car->AddComponent<TrafficCarRaceTrigger>();
   car->AddComponent<SpawnAiCar>()->aiCar = OpponentTemplate();
   auto* challenge =
       Trigger("RaceChallenge", kChallenger, {14, 4, 14}, traffic)->AddComponent<RaceChallenge>();
@@ -129,9 +120,7 @@ void StreetRace(City& city) {
   GameObject* panel = Panel(city.panels, "RaceOffer", "Race me to the end of the road?");
   race->racePanel = panel;
   race->yesButton = AddButton(panel, "RaceYes", [] {});
-  auto* rearm = panel->AddComponent<DeclineRearms>();
-  rearm->race = race;
-  race->noButton = AddButton(panel, "RaceNo", Call(rearm, &DeclineRearms::rearm));
+  race->noButton = AddButton(panel, "RaceNo", [] {});
   GameObject *complete = nullptr, *fail = nullptr;
   ResultPanels(city, *race, complete, fail);
   race->cars = {Race({"RaceWest", 140, -10, kWest, {100, 40, -30}}, city, complete, fail),

@@ -99,13 +99,12 @@ void OnlineMode::placeMyCar(const raceCar& race) {
   if (!myCar || !race.myCarSpawnPoint) return;
   placeAt(*myCar, *race.myCarSpawnPoint);
   show(race.directionalArrows, true);
-  setKinematic(myCar, true);
-  if (Rigidbody* body = bodyOf(myCar)) {
-    body->setVelocity(Vector3::zero());
-    body->setAngularVelocity(Vector3::zero());
-  }
-  if (Rigidbody* body = bodyOf(myCar); body && race.levelCom)
-    race.levelCom->initialDrag = body->drag;
+  Rigidbody* body = bodyOf(myCar);
+  if (!body) return;
+  body->isKinematic = true;
+  body->setVelocity(Vector3::zero());
+  body->setAngularVelocity(Vector3::zero());
+  if (race.levelCom) race.levelCom->initialDrag = body->drag;
 }
 
 void OnlineMode::spawnOpponent(const raceCar& race) {

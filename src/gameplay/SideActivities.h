@@ -74,8 +74,6 @@ class OnlineModeLevelComplete : public engine::Component {
  public:
   static constexpr float kBrakingDrag = 8;
 
-  static inline engine::Registered<OnlineModeLevelComplete> InstanceManager;
-
   engine::Ref<engine::GameObject> missionComplete;
   engine::Ref<engine::GameObject> missionFail;
   float initialDrag = 0;
@@ -88,14 +86,6 @@ class OnlineModeLevelComplete : public engine::Component {
 
  private:
   bool aiCarTriggered = false;
-};
-
-// Marks the traffic cars that may challenge the player; the content decides when they do.
-class TrafficCarRaceTrigger : public engine::Component {
- public:
-  static inline engine::Registered<TrafficCarRaceTrigger> Instance;
-
-  void OnRaceDeclined() {}
 };
 
 // The pet dog: follows the walking player, runs after a thrown ball and brings itself back.
