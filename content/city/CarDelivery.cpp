@@ -82,9 +82,15 @@ void SpecialCarOffer(const City& city, GameObject* footHud, NewCarSpawnerManager
   }
   AddButton(panel, "TakeSpecialCar", Call(offer, &LuxyCars::SpawnCar));
   AddButton(panel, "DeclineSpecialCar", Call(offer, &LuxyCars::cancel));
-  AddButton(footHud, "OpenSpecialCar", [panel = Ref(panel)] {
-    if (panel) panel->SetActive(true);
-  });
+  // On foot there is no car to exchange, so the spawner drops the special car; from the car's
+  // controls the offer exchanges the car being driven on the spot.
+  auto open = [panel = Ref(panel), offer = Ref(offer), detection = Ref(city.detection)] {
+    if (!panel || !offer) return;
+    offer->myCar = detection ? detection->obj1 : Ref<GameObject>();
+    panel->SetActive(true);
+  };
+  AddButton(footHud, "OpenSpecialCar", open);
+  AddButton(city.carControls, "SwapSpecialCar", open);
 }
 
 }  // namespace

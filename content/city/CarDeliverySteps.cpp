@@ -5,6 +5,7 @@
 #include "content/city/CarDelivery.h"
 #include "platform/engine/Registry.h"
 #include "vehicles/CarDelivery.h"
+#include "vehicles/CarSwitching.h"
 
 using engine::GameObject;
 using math::Vector3;
@@ -61,6 +62,16 @@ bool expectOffer(Play&, const Args& a, std::string& failure) {
   return false;
 }
 
+// The car the player drives now, by name: an exchange swaps it without getting out.
+bool expectDriving(Play&, const Args& a, std::string& failure) {
+  auto* detection = engine::FindIncludingDisabled<controllerDetection>();  // hidden while driving
+  GameObject* car = detection ? detection->obj1.get() : nullptr;
+  if (car && car->name == a.text(0)) return true;
+  failure =
+      "the player drives " + (car ? car->name : std::string("no car")) + ", expected " + a.text(0);
+  return false;
+}
+
 }  // namespace
 
 std::vector<steps::Step> CarDeliverySteps() {
@@ -74,6 +85,10 @@ std::vector<steps::Step> CarDeliverySteps() {
        {{"SHOWCASE", Kind::Integer}, {"SPECIAL", Kind::Integer}},
        "the special-car offer shows showcase car SHOWCASE next and drops spawner car SPECIAL next",
        expectOffer},
+      {"expect-driving",
+       {{"NAME", Kind::Text}},
+       "the player drives the car named NAME",
+       expectDriving},
   };
 }
 
