@@ -163,7 +163,8 @@ EffectsWork slideSideways(vehicle::CarController& car, int frames = 60) {
 }
 
 // A near car sliding lays skid marks, smokes, rolls its wheel models onto the suspension and
-// sounds its engine; the same slide far from the camera runs none of that.
+// sounds its engine; the same slide far from the camera runs none of that, and a car the camera
+// leaves behind stops it.
 TEST_F(LodTest, AFarCarsSkidMarksParticlesAndEngineSoundDoNoWork) {
   content::BuildTestGround();
   mainCameraAt(-8);
@@ -185,6 +186,12 @@ TEST_F(LodTest, AFarCarsSkidMarksParticlesAndEngineSoundDoNoWork) {
   EXPECT_EQ(f.pitch, before.pitch);
   EXPECT_EQ(f.volume, before.volume);
   EXPECT_EQ(f.wheelModelAt, before.wheelModelAt);
+
+  // Left behind mid-slide, the near car's smoke goes and its engine falls silent.
+  render::Camera::main()->transform().setPosition({0, 0, 2000});
+  step();
+  EXPECT_EQ(near->Particles()->alive(), 0);
+  EXPECT_EQ(near->Audio()->engineSound->volume, 0);
 }
 
 TEST_F(LodTest, TheHubFindsAndInitialisesIt) {

@@ -21,7 +21,6 @@ class SkidMarks {
   static constexpr int kCapacity = 64;
 
   void Lay(const SkidQuad& quad);
-  void Clear() { count_ = next_ = 0; }
   int count() const { return count_; }
   // The i-th mark, 0 the oldest.
   const SkidQuad& operator[](int i) const;
@@ -56,7 +55,7 @@ class WheelCollider : public VehicleComponent {
   void laySkidmark(const physics::WheelCollider& wheel);
 
   float spinDegrees_ = 0;  // how far the shown model has rolled
-  bool marking_ = false;   // the last frame laid a mark, so the next one joins it
+  bool marking_ = false;   // the tyre slid last frame: the next mark starts where it was
   math::Vector3 markFrom_;
   engine::Ref<physics::WheelCollider> wheel_;
   engine::Ref<engine::GameObject> stockModel_;  // the car's own model, kept while another shows

@@ -28,6 +28,10 @@ void Audio::Awake() {
   engineSound->loop = true;
 }
 
+void Audio::OnDisable() {
+  if (engineSound) engineSound->volume = 0;
+}
+
 void Audio::Update() {
   vehicle::CarController* car = CarController();
   const vehicle::Engine* motor = car ? car->Engine() : nullptr;
@@ -39,6 +43,11 @@ void Audio::Update() {
   const float target = car->engineRunning ? idleVolume + (1 - idleVolume) * throttle : 0;
   const float follow = std::min(1.0f, volumeResponse * engine::Time::deltaTime());
   engineSound->volume += (target - engineSound->volume) * follow;
+}
+
+void Particles::OnDisable() {
+  pool_ = {};
+  alive_ = 0;
 }
 
 void Particles::Update() {

@@ -47,6 +47,8 @@ class Audio : public VehicleComponent {
   float volumeResponse = 8;                     // per second: how fast the volume follows
 
   void Awake() override;
+  // Switched off, the engine falls silent.
+  void OnDisable() override;
   void Update() override;
 };
 
@@ -71,6 +73,8 @@ class Particles : public VehicleComponent {
 
   int alive() const { return alive_; }
   const std::array<Particle, kPoolSize>& pool() const { return pool_; }
+  // Switched off, the smoke is gone rather than left hanging.
+  void OnDisable() override;
   void Update() override;
 
  private:
