@@ -8,13 +8,27 @@
 #include "Transcript.h"
 
 // A picture of a session: a top-down map of the city with the player's route on it, coloured by
-// speed, and below it a strip chart of speed, balance and adverts over time.
+// speed, a legend of its marks, and below them a strip chart of speed, balance and adverts over
+// time with its axes.
 namespace picture {
 
 inline constexpr int kWidth = 800;
 inline constexpr int kMapHeight = 800;
+inline constexpr int kLegendHeight = 64;
 inline constexpr int kChartHeight = 200;
-inline constexpr int kHeight = kMapHeight + kChartHeight;
+inline constexpr int kChartTop = kMapHeight + kLegendHeight;
+inline constexpr int kHeight = kChartTop + kChartHeight;
+// The chart's plot between its axes: speed on the left, balance on the right, time below.
+inline constexpr int kPlotLeft = 40;
+inline constexpr int kPlotRight = kWidth - 64;
+inline constexpr int kPlotTop = kChartTop + 20;
+inline constexpr int kPlotBottom = kHeight - 22;
+// A move faster than this between two frames is a teleport (a level restart, a mission placing
+// the player at its start) and leaves a gap in the route.
+inline constexpr float kTeleportMetresPerSecond = 100;
+inline constexpr float kTeleportMinMetres = 5;
+
+class Image;
 
 struct Rgb {
   std::uint8_t r, g, b;
@@ -32,6 +46,9 @@ inline constexpr Rgb kSpot{230, 200, 70};
 inline constexpr float kFastKmh = 120;
 Rgb CarRouteColour(float kmh);
 inline constexpr Rgb kWalk{150, 210, 255};
+inline constexpr Rgb kAxis{140, 140, 150};
+inline constexpr Rgb kSpeedLine{235, 235, 235};
+inline constexpr Rgb kBalanceLine{255, 200, 0};
 
 // Records the run from the transcript's frames and lines, then draws it.
 class Recorder final : public Transcript::Follower {
@@ -52,6 +69,7 @@ class Recorder final : public Transcript::Follower {
     float time, x, z, kmh;
     bool inCar;
     int balance;
+    bool teleported = false;  // got here from the sample before without passing between
   };
   struct Mark {
     float time, x, z;
@@ -59,14 +77,20 @@ class Recorder final : public Transcript::Follower {
   };
   void mark(Event event);
   void readMap();
+  void drawMap(Image& image) const;
+  void drawChart(Image& image) const;
 
   std::vector<Box> map_;
   std::string mapScene_;       // the scene the map was read from; the route is in it
   std::vector<Sample> route_;  // where the player was in that scene, frame by frame
+  std::size_t arrived_ = 0;    // the route's sample of the latest teleport
   std::vector<Sample> chart_;  // every frame of the run
   std::vector<Mark> marks_;
   std::vector<float> adverts_;  // when adverts were shown
   float lastCrash_ = -1;
 };
+
+// The colour of a mark on the map and in the legend.
+Rgb MarkColour(Recorder::Event event);
 
 }  // namespace picture

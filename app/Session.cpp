@@ -9,6 +9,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/vehicle/Records.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +66,19 @@ fs::path DefaultSaveDir() {
     return fs::path(home) / ".local" / "share" / "drivetown";
   }
   return fs::current_path() / "drivetown-save";
+}
+
+// At most the clip's ten minutes.
+bool ReplayScenario(const std::string& clip, Scenario& scenario, std::string& error) {
+  if (!vehicle::RecordLibrary::ValidName(clip)) {
+    error =
+        "--replay takes a clip's name (letters, digits and _-.() and space), not '" + clip + "'";
+    return false;
+  }
+  return scenario.Parse(
+      "load-scene Gameplay_1\nwait-until-shown CountGO! 15\nwait 1\nreplay-clip \"" + clip +
+          "\"\nwait-until-replayed 660\n",
+      "replay", error);
 }
 
 // A directory, a device or a pipe is refused before it is read, and a file that grows while

@@ -34,6 +34,10 @@ struct Session {
 // $XDG_DATA_HOME/drivetown, else ~/.local/share/drivetown.
 std::filesystem::path DefaultSaveDir();
 
+// The city, then the stored clip on a car of its model until it has played out; false with the
+// reason when `clip` is not a clip's name.
+bool ReplayScenario(const std::string& clip, Scenario& scenario, std::string& error);
+
 // The tour without a file; else the file, which must be a regular file of at most
 // Scenario::kMaxBytes.
 bool ReadScenario(const std::optional<std::filesystem::path>& file, Scenario& scenario,

@@ -18,7 +18,6 @@
 #include "content/vehicles/CarSheet.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/engine/Clock.h"
-#include "platform/vehicle/Records.h"
 
 namespace fs = std::filesystem;
 
@@ -59,10 +58,6 @@ const std::vector<Option>& optionTable() {
        "replay the stored drive CLIP in the city, on a car of its model\n"
        "placed where the drive began",
        [](Options& o, const char* v) {
-         if (!vehicle::RecordLibrary::ValidName(v)) {
-           return "--replay takes a clip's name (letters, digits and _-.() and space), not '" +
-                  std::string(v) + "'";
-         }
          o.replay = v;
          return std::string();
        }},
@@ -170,13 +165,6 @@ void printHelp() {
                "disk, say); this wins over 0 and 1. 5 the picture could not be written.\n";
 }
 
-// The city, then the clip on a car of its model until it has played out (at most its ten
-// minutes).
-std::string ReplayScript(const std::string& clip) {
-  return "load-scene Gameplay_1\nwait-until-shown CountGO! 15\nwait 1\nreplay-clip \"" + clip +
-         "\"\nwait-until-replayed 660\n";
-}
-
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i] == std::string("-h") ? "--help" : argv[i];
@@ -225,7 +213,7 @@ int main(int argc, char** argv) {
     return Session::kUsageError;
   }
   Scenario scenario;
-  if (options.replay ? !scenario.Parse(ReplayScript(*options.replay), "replay", error)
+  if (options.replay ? !ReplayScenario(*options.replay, scenario, error)
                      : !ReadScenario(options.script, scenario, error)) {
     std::cerr << "drivetown: " << error << '\n';
     return Session::kUsageError;

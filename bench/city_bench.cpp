@@ -269,6 +269,7 @@ void RunCityLod(benchmark::State& state) {
   const int cars = static_cast<int>(state.range(0));
   double seconds[2] = {0, 0};
   long frames[2] = {0, 0};
+  long allocations[2] = {0, 0};
   long frame = 0;
   int withLod = 0;
   for (auto _ : state) {
@@ -287,17 +288,24 @@ void RunCityLod(benchmark::State& state) {
       engine::Engine::get().StepFrames(kWarmUpFrames);
       state.ResumeTiming();
     }
+    const long allocationsBefore = bench::allocations.load();
     auto start = std::chrono::steady_clock::now();
     engine::Engine::get().Step();
     seconds[withLod] +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    allocations[withLod] += bench::allocations.load() - allocationsBefore;
     ++frames[withLod];
   }
   auto perFrame = [&](int i) {
     return benchmark::Counter(frames[i] ? seconds[i] * 1000 / double(frames[i]) : 0);
   };
+  auto allocsPerFrame = [&](int i) {
+    return benchmark::Counter(frames[i] ? double(allocations[i]) / double(frames[i]) : 0);
+  };
   state.counters["lod_ms_per_frame"] = perFrame(1);
   state.counters["no_lod_ms_per_frame"] = perFrame(0);
+  state.counters["lod_allocs_per_frame"] = allocsPerFrame(1);
+  state.counters["no_lod_allocs_per_frame"] = allocsPerFrame(0);
   engine::Engine::get().Reset();
 }
 

@@ -25,7 +25,9 @@ constexpr const char* kHelp =
     "presses buttons and holds the touch controls.\n\n"
     "Options:\n"
     "  --script FILE       play the scenario FILE (default: free play from the splash)\n"
-    "  --screenshot OUT    play the scenario in fixed frames and write the frame at --at\n"
+    "  --replay CLIP       replay the stored drive CLIP in the city, on a car of its model\n"
+    "  --screenshot OUT    play the scenario or replay in fixed frames and write the frame at "
+    "--at\n"
     "                      (default: the last) to OUT as a PNG; then stop\n"
     "  --at SECONDS        the simulated time of the screenshot\n"
     "  --picture OUT.png   after the run, draw its map and chart as drivetown does\n"
@@ -34,6 +36,7 @@ constexpr const char* kHelp =
 
 struct Options {
   std::optional<fs::path> script, screenshot, picture, saveDir;
+  std::optional<std::string> replay;
   std::optional<double> at;
 };
 
@@ -46,13 +49,15 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
       continue;
     }
     if (i + 1 >= argc)
-      return arg == "--script" || arg == "--screenshot" || arg == "--at" || arg == "--picture" ||
-                     arg == "--save-dir"
+      return arg == "--script" || arg == "--replay" || arg == "--screenshot" || arg == "--at" ||
+                     arg == "--picture" || arg == "--save-dir"
                  ? arg + " needs a value"
                  : "unknown option " + arg;
     const char* value = argv[++i];
     if (arg == "--script") {
       o.script = value;
+    } else if (arg == "--replay") {
+      o.replay = value;
     } else if (arg == "--screenshot") {
       o.screenshot = value;
     } else if (arg == "--picture") {
@@ -71,7 +76,9 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
     }
   }
   if (o.at && !o.screenshot) return "--at goes with --screenshot";
-  if (o.screenshot && !o.script) return "--screenshot needs a --script to play";
+  if (o.script && o.replay) return "--replay and --script cannot be used together";
+  if (o.screenshot && !o.script && !o.replay)
+    return "--screenshot needs a --script or --replay to play";
   return "";
 }
 
@@ -92,8 +99,9 @@ int main(int argc, char** argv) {
   Scenario scenario;
   std::string error;
   // Free play is a day of waiting; closing the window ends it.
-  const bool parsed = options.script ? ReadScenario(options.script, scenario, error)
-                                     : scenario.Parse("wait 86400", "free play", error);
+  const bool parsed = options.replay   ? ReplayScenario(*options.replay, scenario, error)
+                      : options.script ? ReadScenario(options.script, scenario, error)
+                                       : scenario.Parse("wait 86400", "free play", error);
   if (!parsed) {
     std::cerr << "drivetown-view: " << error << '\n';
     return Session::kUsageError;

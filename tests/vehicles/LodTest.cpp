@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/vehicles/VehicleContent.h"
 #include "platform/render/Camera.h"
 #include "platform/vehicle/CarController.h"
 #include "support/VehicleFixture.h"
@@ -135,6 +136,62 @@ TEST_F(LodTest, ReloadGoesBackToLevelZero) {
   t.lod->Reload();
   EXPECT_EQ(t.lod->currentLODLevel, 0);
   EXPECT_TRUE(t.lights->enabled());
+}
+
+// What a car's effects did over a second of sliding sideways with the throttle down.
+struct EffectsWork {
+  int skidQuads = 0;
+  int particles = 0;
+  float pitch = 0, volume = 0;
+  math::Vector3 wheelModelAt;
+};
+
+EffectsWork slideSideways(vehicle::CarController& car, int frames = 60) {
+  content::HoldInputs(car, {.throttleInput = 1});
+  for (int frame = 0; frame < frames; ++frame) {
+    const float fall = car.Rigid()->velocity().y;
+    car.Rigid()->setVelocity(car.transform().right() * 12 + math::Vector3::up() * fall);
+    engine::Engine::get().Step();
+  }
+  EffectsWork work;
+  for (const auto& wheel : car.AllWheelColliders()) work.skidQuads += wheel->skidmarks.count();
+  work.particles = car.Particles()->alive();
+  work.pitch = car.Audio()->engineSound->pitch;
+  work.volume = car.Audio()->engineSound->volume;
+  work.wheelModelAt = car.AllWheelColliders()[0]->wheelModel->transform().localPosition();
+  return work;
+}
+
+// A near car sliding lays skid marks, smokes, rolls its wheel models onto the suspension and
+// sounds its engine; the same slide far from the camera runs none of that, and a car the camera
+// leaves behind stops it.
+TEST_F(LodTest, AFarCarsSkidMarksParticlesAndEngineSoundDoNoWork) {
+  content::BuildTestGround();
+  mainCameraAt(-8);
+  vehicle::CarController* near = content::SpawnPlayerCar("Hatchback", {0, 0.3f, 0});
+  vehicle::CarController* far = content::SpawnPlayerCar("Hatchback", {0, 0.3f, 1000});
+  runFor(1);  // settled on the springs, the far car at level 3 since its first frame
+  ASSERT_EQ(dynamic_cast<MOTX_Lod*>(far->LOD())->currentLODLevel, 3);
+  ASSERT_EQ(dynamic_cast<MOTX_Lod*>(near->LOD())->currentLODLevel, 0);
+  const EffectsWork before = slideSideways(*far, 0);
+
+  const EffectsWork n = slideSideways(*near), f = slideSideways(*far);
+  EXPECT_GT(n.skidQuads, 4);
+  EXPECT_GT(n.particles, 0);
+  EXPECT_GT(n.pitch, near->Audio()->minPitch);
+  EXPECT_NE(n.wheelModelAt, math::Vector3::zero());
+
+  EXPECT_EQ(f.skidQuads, 0);
+  EXPECT_EQ(f.particles, 0);
+  EXPECT_EQ(f.pitch, before.pitch);
+  EXPECT_EQ(f.volume, before.volume);
+  EXPECT_EQ(f.wheelModelAt, before.wheelModelAt);
+
+  // Left behind mid-slide, the near car's smoke goes and its engine falls silent.
+  render::Camera::main()->transform().setPosition({0, 0, 2000});
+  step();
+  EXPECT_EQ(near->Particles()->alive(), 0);
+  EXPECT_EQ(near->Audio()->engineSound->volume, 0);
 }
 
 TEST_F(LodTest, TheHubFindsAndInitialisesIt) {

@@ -49,15 +49,18 @@ class ViewRunTest : public ::testing::Test {
                                        const std::string& at) const {
     const fs::path file = dir / "scenario.txt";
     std::ofstream(file) << script;
+    return view("--save-dir '" + (dir / ("save-" + at)).string() + "' --script '" + file.string() +
+                "' --screenshot '" + out.string() + "'" + (at.empty() ? "" : " --at " + at));
+  }
+
+  static testing_support::CommandResult view(const std::string& arguments) {
     const char* display = std::getenv("DISPLAY");
     const std::string wrap = display && *display ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
     return testing_support::RunCommand(
         // SDL's D-Bus link and Mesa's unloaded driver leak at exit, outside our code; the game
         // code's leaks are checked by the drivetown runs and the unit tests.
         "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + wrap + "'" +
-        DRIVETOWN_VIEW_BINARY + "' --save-dir '" + (dir / ("save-" + at)).string() +
-        "' --script '" + file.string() + "' --screenshot '" + out.string() + "'" +
-        (at.empty() ? "" : " --at " + at));
+        DRIVETOWN_VIEW_BINARY + "' " + arguments);
   }
 
   fs::path dir;
@@ -133,6 +136,38 @@ TEST_F(ViewRunTest, TheCityWhileDrivingIsDrawnAndMoves) {
   }
   EXPECT_GT(unlikeCorner, pixels / 10) << "the frame is nearly blank";
   EXPECT_GT(differing, pixels / 50) << "nothing moved in two seconds of driving";
+}
+
+// A drive recorded in the window replays there in a later run, drawn; an unknown clip is
+// refused.
+TEST_F(ViewRunTest, AStoredDriveReplaysInTheWindow) {
+  const std::string record =
+      std::string(kToTheCity) + "press Record\nwait 3\nrecord\nwait 0.1\nexpect-clip-count 1\n";
+  auto recorded = shoot(record, dir / "recorded.png", "");
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+
+  const std::string save = "--save-dir '" + (dir / "save-").string() + "'";
+  const fs::path out = dir / "replay.png";
+  auto replayed =
+      view(save + " --replay '0_DriveHatchback(Clone)' --screenshot '" + out.string() + "'");
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+  const std::string says = "replay 0_DriveHatchback(Clone) on the Hatchback";
+  EXPECT_NE(replayed.output.find(says), std::string::npos) << replayed.output;
+  EXPECT_LT(replayed.output.find(says), replayed.output.find("done")) << replayed.output;
+  Png png = load(out);
+  ASSERT_TRUE(png.rgb) << stbi_failure_reason();
+  long unlikeCorner = 0;
+  for (int y = 0; y < png.height; ++y) {
+    for (int x = 0; x < png.width; ++x) {
+      unlikeCorner += std::memcmp(png.at(x, y), png.at(0, png.height - 1), 3) != 0;
+    }
+  }
+  EXPECT_GT(unlikeCorner, static_cast<long>(png.width) * png.height / 10) << "a blank frame";
+
+  auto unknown = view(save + " --replay 9_Nothing --screenshot '" + out.string() + "'");
+  EXPECT_EQ(unknown.exitCode, 1) << unknown.output;
+  EXPECT_NE(unknown.output.find("there is no stored clip 9_Nothing"), std::string::npos)
+      << unknown.output;
 }
 
 }  // namespace

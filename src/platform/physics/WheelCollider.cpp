@@ -99,6 +99,8 @@ struct WheelCollider::Contact {
 
 void WheelCollider::OnEnable() {
   findBody();
+  // Hanging at full travel until the first step finds the ground.
+  wheelCenter_ = transform().TransformPoint(center) - transform().up() * suspensionDistance;
   World::get().add(*this);
 }
 

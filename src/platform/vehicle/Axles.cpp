@@ -1,8 +1,22 @@
 #include "platform/vehicle/Axles.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace vehicle {
+
+void SkidMarks::Lay(const SkidQuad& quad) {
+  quads_[next_] = quad;
+  next_ = (next_ + 1) % kCapacity;
+  count_ = std::min(count_ + 1, kCapacity);
+}
+
+const SkidQuad& SkidMarks::operator[](int i) const {
+  return quads_[(next_ - count_ + i + kCapacity) % kCapacity];
+}
 
 physics::WheelCollider* WheelCollider::wheelCollider() {
   if (!wheel_) wheel_ = GetComponent<physics::WheelCollider>();
@@ -25,6 +39,53 @@ void WheelCollider::SetWheelModel(const engine::GameObject* model) {
   engine::GameObject* copy = engine::Instantiate(*model, &transform());
   copy->name = model->name;
   wheelModel = copy;
+}
+
+void WheelCollider::Update() {
+  const physics::WheelCollider* wheel = wheelCollider();
+  if (!wheel) return;
+  if (alignWheels) alignModel(*wheel);
+  if (drawSkidmarks) {
+    laySkidmark(*wheel);
+  } else {
+    marking_ = false;
+  }
+}
+
+// The model sits at the wheel's centre along its suspension, turned by the steering and rolled
+// by the wheel's spin.
+void WheelCollider::alignModel(const physics::WheelCollider& wheel) {
+  if (!wheelModel) return;
+  constexpr float kDegrees = 57.29578f;
+  spinDegrees_ = std::fmod(
+      spinDegrees_ + wheel.rotationSpeed() * kDegrees * engine::Time::deltaTime(), 360.0f);
+  engine::Transform& model = wheelModel->transform();
+  model.setLocalPosition(transform().InverseTransformPoint(wheel.wheelCenter()));
+  model.setLocalRotation(math::Quaternion::Euler(0, wheel.steerAngle, 0) *
+                         math::Quaternion::Euler(spinDegrees_, 0, 0));
+}
+
+void WheelCollider::laySkidmark(const physics::WheelCollider& wheel) {
+  physics::WheelHit hit;
+  const bool grounded = wheel.GetGroundHit(hit);
+  const float slip = std::max(std::abs(hit.forwardSlip), std::abs(hit.sidewaysSlip));
+  if (!grounded || slip < skidSlip) {
+    marking_ = false;
+    return;
+  }
+  // A mark stretches until it is long enough to lay, so a slow slide does not fill the ring.
+  constexpr float kMinLength = 0.3f;                        // m
+  const math::Vector3 to = hit.point + hit.normal * 0.02f;  // just above the road
+  if (!marking_) {
+    markFrom_ = to;
+    marking_ = true;
+    return;
+  }
+  if ((to - markFrom_).sqrMagnitude() < kMinLength * kMinLength) return;
+  const math::Vector3 half = hit.sidewaysDir * (skidWidth / 2);
+  skidmarks.Lay({{markFrom_ - half, markFrom_ + half, to + half, to - half},
+                 std::min(1.0f, slip / (2 * skidSlip))});
+  markFrom_ = to;
 }
 
 void Axle::ApplyAntiRoll() {

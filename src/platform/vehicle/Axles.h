@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "platform/physics/WheelCollider.h"
@@ -7,12 +8,38 @@
 
 namespace vehicle {
 
+// One quad of a skid mark: the near and far edges of a stretch of tyre track on the ground.
+struct SkidQuad {
+  math::Vector3 corners[4];
+  float opacity = 0;  // 0 faint to 1 black, from how hard the tyre slid
+};
+
+// A wheel's skid marks: a fixed ring of quads, the oldest overwritten once it is full, so
+// laying marks never allocates.
+class SkidMarks {
+ public:
+  static constexpr int kCapacity = 64;
+
+  void Lay(const SkidQuad& quad);
+  int count() const { return count_; }
+  // The i-th mark, 0 the oldest.
+  const SkidQuad& operator[](int i) const;
+
+ private:
+  std::array<SkidQuad, kCapacity> quads_{};
+  int next_ = 0;
+  int count_ = 0;
+};
+
 // The package's side of a wheel: the physics wheel on the same object and the model it shows.
 class WheelCollider : public VehicleComponent {
  public:
   engine::Ref<engine::GameObject> wheelModel;  // the shown model, a child of the wheel
   bool alignWheels = true;                     // the shown model follows the physics wheel
   bool drawSkidmarks = true;                   // a sliding wheel leaves skid marks
+  float skidSlip = 0.3f;    // slip (ratio along, radians across) from which the tyre marks
+  float skidWidth = 0.22f;  // m
+  SkidMarks skidmarks;
 
   physics::WheelCollider* wheelCollider();
   bool isGrounded();
@@ -20,7 +47,16 @@ class WheelCollider : public VehicleComponent {
   // the look changes: the physics wheel keeps its size and grip.
   void SetWheelModel(const engine::GameObject* model);
 
+  // Each frame: the shown model follows the physics wheel, and a sliding tyre lays a mark.
+  void Update() override;
+
  private:
+  void alignModel(const physics::WheelCollider& wheel);
+  void laySkidmark(const physics::WheelCollider& wheel);
+
+  float spinDegrees_ = 0;  // how far the shown model has rolled
+  bool marking_ = false;   // the tyre slid last frame: the next mark starts where it was
+  math::Vector3 markFrom_;
   engine::Ref<physics::WheelCollider> wheel_;
   engine::Ref<engine::GameObject> stockModel_;  // the car's own model, kept while another shows
 };
