@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "content/city/Spawners.h"
-#include "platform/character/AICharacter.h"
+#include "platform/character/Character.h"
 #include "platform/character/Items.h"
 #include "platform/character/Navigation.h"
 #include "platform/engine/Registry.h"
@@ -28,13 +28,13 @@ bool living(vSpawnerSettings& spawner, int& count, std::string& failure) {
   auto* surface = engine::Find<character::NavMeshSurface>();
   count = 0;
   for (const vFsmAI& entry : spawner.PoolingSpawnedList) {
-    auto* motor = entry.AIPrefab ? entry.AIPrefab->GetComponent<character::AIMotor>() : nullptr;
-    if (!motor || motor->isDead) continue;
+    auto* life = entry.AIPrefab ? entry.AIPrefab->GetComponent<character::Health>() : nullptr;
+    if (!life || life->dead()) continue;
     ++count;
     Vector3 on;
-    const Vector3 at = motor->transform().position();
+    const Vector3 at = life->transform().position();
     if (surface && !surface->SamplePosition(at, 0.5f, on)) {
-      failure = motor->gameObject().name + " at " + steps::Show(at.x) + ", " + steps::Show(at.z) +
+      failure = life->gameObject().name + " at " + steps::Show(at.x) + ", " + steps::Show(at.z) +
                 " is off the navigation mesh";
       return false;
     }
@@ -72,7 +72,7 @@ bool waitUntilSpawned(Play& play, const Args& a, std::string& failure) {
 // The player's items of the zone's loot kind named ITEM.
 bool expectItems(Play&, const Args& a, std::string& failure) {
   vSpawnerSettings* spawner = zone(failure);
-  auto* bag = engine::Find<character::ItemBag>();
+  auto* bag = engine::FindIncludingDisabled<character::ItemManager>();
   if (!spawner) return false;
   if (!bag) {
     failure = "the player carries no item bag";

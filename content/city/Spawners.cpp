@@ -1,6 +1,7 @@
 #include "content/Builders.h"
 #include "content/city/CityBuilders.h"
 #include "platform/character/AICharacter.h"
+#include "platform/character/Character.h"
 #include "platform/character/Items.h"
 #include "platform/character/Navigation.h"
 #include "platform/physics/Collider.h"
@@ -29,6 +30,7 @@ GameObject* Raider() {
   raider->AddComponent<render::Renderer>();
   raider->AddComponent<character::NavAgent>()->speed = 1.2f;
   raider->AddComponent<character::AIMotor>();
+  raider->AddComponent<character::Health>();
   return raider;
 }
 
@@ -51,8 +53,6 @@ GameObject* LootBag() {
 // anchor, which is where the player is on foot and in the car alike (the walking character
 // stays behind, hidden, while the player drives).
 void Spawners(City& city) {
-  // Its own object: the walking character is hidden while the player drives.
-  Node("PlayerItems")->AddComponent<character::ItemBag>();
   if (city.cameraAnchor) city.cameraAnchor->tag = "PlayerView";
   GameObject* raider = Raider();
   GameObject* bag = LootBag();

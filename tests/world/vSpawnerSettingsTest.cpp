@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/character/AICharacter.h"
+#include "platform/character/Character.h"
 #include "platform/character/Items.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
@@ -23,6 +24,7 @@ class SpawnerTest : public testing_support::EngineFixture {
     EngineFixture::SetUp();
     enemy = GameObject::CreateTemplate("Enemy");
     enemy->AddComponent<character::AIMotor>();
+    enemy->AddComponent<character::Health>();
   }
 
   // An automatic spawner at the origin with a countdown of `secs` seconds and no player, so it
@@ -43,15 +45,15 @@ class SpawnerTest : public testing_support::EngineFixture {
     return spawner;
   }
 
-  static std::vector<character::AIMotor*> Alive(vSpawnerSettings& spawner) {
-    std::vector<character::AIMotor*> out;
-    for (auto* motor : spawner.gameObject().GetComponentsInChildren<character::AIMotor>()) {
-      if (!motor->isDead) out.push_back(motor);
+  static std::vector<character::Health*> Alive(vSpawnerSettings& spawner) {
+    std::vector<character::Health*> out;
+    for (auto* life : spawner.gameObject().GetComponentsInChildren<character::Health>()) {
+      if (!life->dead()) out.push_back(life);
     }
     return out;
   }
   static void KillAll(vSpawnerSettings& spawner) {
-    for (auto* motor : Alive(spawner)) motor->TakeDamage(1000);
+    for (auto* life : Alive(spawner)) life->TakeDamage(1000);
   }
   // Steps until the spawner's live count becomes `count`, failing after `cap` seconds.
   static bool SpawnedReaches(vSpawnerSettings& spawner, int count, float cap = 80) {
@@ -203,15 +205,15 @@ TEST_F(SpawnerTest, PooledObjectsAreRevivedInPlace) {
   spawner->onSpawn.push_back([&] { ++passes; });
   step(2);
   ASSERT_EQ(spawner->spawned, 2);
-  std::vector<character::AIMotor*> pool = Alive(*spawner);
+  std::vector<character::Health*> pool = Alive(*spawner);
   KillAll(*spawner);
   step();
   EXPECT_EQ(spawner->spawned, 0);
   runFor(6);  // the bodies are put away, hidden, not destroyed
-  for (auto* motor : pool) EXPECT_FALSE(motor->gameObject().activeSelf());
+  for (auto* life : pool) EXPECT_FALSE(life->gameObject().activeSelf());
   ASSERT_TRUE(SpawnedReaches(*spawner, 2, 30));
   EXPECT_EQ(Alive(*spawner), pool);  // the same two, alive again
-  for (auto* motor : pool) EXPECT_EQ(motor->currentHealth, motor->maxHealth);
+  for (auto* life : pool) EXPECT_EQ(life->currentHealth, life->maxHealth);
   const int before = passes;
   spawner->MaxSpawn = 3;  // a pass with only living objects listed revives nothing
   spawner->ObjectDestroyed = true;
