@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kFirstWaveFrames = 600;  // 10 s: every spawner has made its first objects
 constexpr int kMinute = 3600;
-constexpr int kFramesPerKill = 30;  // the player takes one enemy and one pick-up twice a second
+constexpr int kFramesPerKill = 60;  // the player takes one enemy and one pick-up a second
 
 GameObject* Enemy() {
   GameObject* enemy = GameObject::CreateTemplate("Enemy");
@@ -51,7 +51,12 @@ void BuildSpawners(bool pooledOnly, std::vector<int>& passes) {
   GameObject* enemy = Enemy();
   GameObject* loot = PickUp("Loot", 1);
   GameObject* gem = PickUp("Gem", 2);
-  GameObject::Create("Player")->AddComponent<character::ItemManager>();
+  // The player, away from every spawner (they spawn while the player is away), carrying what
+  // is picked up.
+  GameObject* player = GameObject::Create("Player");
+  player->tag = "Player";
+  player->transform().setPosition({1000, 0, 1000});
+  player->AddComponent<character::ItemManager>();
   engine::Batch batch;
   if (!pooledOnly) {
     vSpawnerSettings* waves = Spawner("Waves", {0, 0, 0}, passes);
@@ -108,9 +113,9 @@ void TakeOne() {
 }
 
 void BM_Spawners(benchmark::State& state) {
-  engine::Debug::setLogEnabled(false);
   engine::Engine& e = engine::Engine::get();
   e.Reset();
+  engine::Debug::setLogEnabled(false);
   std::vector<int> passes{0};
   BuildSpawners(state.range(0) == 1, passes);
   e.StepFrames(kFirstWaveFrames);
@@ -132,6 +137,10 @@ void BM_Spawners(benchmark::State& state) {
     }
   }
   const long allocations = bench::allocations.load() - allocationsBefore;
+  int live = 0;
+  for (vObjectPooling* companion : engine::All<vObjectPooling>())
+    live += companion->onDeadAI ? 0 : 1;
+  state.counters["live_at_end"] = live;
   const double perFrame = otherSeconds / static_cast<double>(frames - passFrames);
   state.counters["ms_per_frame"] = (passSeconds + otherSeconds) * 1e3 / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;

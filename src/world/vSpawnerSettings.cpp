@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/Time.h"
 #include "platform/math/Quaternion.h"
 
 using engine::GameObject;
@@ -73,8 +74,8 @@ vLootType vSpawnCycle::PickLootDropTable() {
 }
 
 void vSpawnCycle::Fire(const vListeners& listeners) {
-  const vListeners copy = listeners;  // a listener may change the list
-  for (const auto& listener : copy) listener();
+  // By index: a listener may add to the list.
+  for (std::size_t i = 0, n = listeners.size(); i < n && i < listeners.size(); ++i) listeners[i]();
 }
 
 GameObject* vSpawnCycle::player() {
@@ -257,10 +258,15 @@ void vSpawnCycle::startTimer() {
   m = minutes;
   s = seconds <= 5 ? 5 : seconds;
   WriteTimer(m, s);
-  Invoke(timerName_, 1, &vSpawnCycle::UpdateTimer);
+  nextTick_ = engine::Time::time() + 1;
+}
+
+void vSpawnCycle::tickTimer() {
+  if (nextTick_ >= 0 && engine::Time::time() >= nextTick_) UpdateTimer();
 }
 
 void vSpawnCycle::UpdateTimer() {
+  nextTick_ = -1;
   if (!InitGame) return;
   --s;
   if (s <= 0) {
@@ -273,7 +279,7 @@ void vSpawnCycle::UpdateTimer() {
     }
   }
   WriteTimer(m, s);
-  Invoke(timerName_, 1, &vSpawnCycle::UpdateTimer);
+  nextTick_ = engine::Time::time() + 1;
 }
 
 void vSpawnCycle::spawnObjects() {
@@ -460,6 +466,7 @@ void vSpawnerSettings::terrainStartRule() {
 
 void vSpawnerSettings::Update() {
   if (SpawnPosition == vPositionType::MultipleZones) return;  // the zones run themselves
+  tickTimer();
   if (SpawnPosition == vPositionType::Automatic) trackPlayer(transform().position(), false);
   RemoveDeadPooling();
   if (SpawnPosition == vPositionType::TerrainBiome) {
@@ -515,6 +522,7 @@ void vZonePosition::RemoveDeadPooling() {
 
 void vZonePosition::Update() {
   if (!AISpawner) return;
+  tickTimer();
   RemoveDeadPooling();
   if (spawned == 0) ObjectDestroyed = true;  // a zone refills only once all are gone
   startRules();
@@ -559,6 +567,11 @@ void vObjectPooling::Start() {
 }
 
 void vObjectPooling::Update() {
+  if (bodyDue_ >= 0 && engine::Time::time() >= bodyDue_) {
+    bodyDue_ = -1;
+    putBodyAway();
+    return;
+  }
   if (!AISpawner || AISpawner->SpawnType != vTypeSpawner::FSM_AI || onDeadAI) return;
   auto* life = GetComponent<character::Health>();
   if (life && life->currentHealth <= 0) OnDead();
@@ -571,11 +584,10 @@ void vObjectPooling::OnDead() {
   if (auto* motor = GetComponent<character::AIMotor>()) motor->SetControllerEnabled(false);
   if (Pool) transform().SetParent(&Pool->transform());
   if (AISpawner->owner().EnableLootsystem) SpawnLoot(gameObject());
-  StartCoroutine(putBodyAway());
+  bodyDue_ = engine::Time::time() + vSpawnerSettings::kBodySeconds;
 }
 
-engine::Sequence vObjectPooling::putBodyAway() {
-  co_await engine::WaitForSeconds{vSpawnerSettings::kBodySeconds};
+void vObjectPooling::putBodyAway() {
   if (auto* motor = GetComponent<character::AIMotor>()) {
     motor->SetControllerEnabled(true);
     motor->ResetRagdoll();
@@ -600,6 +612,7 @@ void vObjectPooling::EnableAI(bool enable) {
     return;
   }
   onDeadAI = false;
+  bodyDue_ = -1;  // revived before its body was put away: it stays
   auto* life = GetComponent<character::Health>();
   if (AISpawner && AISpawner->SpawnType == vTypeSpawner::FSM_AI && life) {
     life->AddHealth(0);

@@ -8,7 +8,6 @@
 #include "platform/character/Items.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Sequence.h"
 #include "platform/math/Vector.h"
 #include "platform/physics/Terrain.h"
 #include "platform/ui/UI.h"
@@ -115,10 +114,10 @@ class vSpawnCycle : public engine::Component {
   void trackPlayer(math::Vector3 centre, bool reversed);
   void startRules();
   void startTimer();
+  // Runs `UpdateTimer` once a second of scaled time while its chain runs; called every frame.
+  void tickTimer();
   void UpdateTimer();
   void spawnObjects();
-
-  const char* timerName_ = "UpdateTimer";
 
  private:
   engine::GameObject* makeCopy();
@@ -126,6 +125,7 @@ class vSpawnCycle : public engine::Component {
 
   engine::Ref<engine::GameObject> player_;
   bool playerMissingLogged_ = false;
+  float nextTick_ = -1;  // scaled time of the next countdown tick; below 0: none due
 };
 
 class vSpawnerSettings : public vSpawnCycle {
@@ -190,8 +190,6 @@ class vZonePosition : public vSpawnCycle {
   engine::Ref<engine::GameObject> Pool;  // the owner's object, kept for reference
   std::vector<vFsmAI> PoolingSpawnedListZone;
 
-  vZonePosition() { timerName_ = "UpdateTimerZone"; }
-
   vSpawnerSettings& owner() override { return *AISpawner; }
   std::vector<vFsmAI>& spawnedList() override { return PoolingSpawnedListZone; }
   // Takes the owner's settings and `zone`'s centre, radius and maximum, then makes the pool.
@@ -245,7 +243,9 @@ class vObjectPooling : public engine::Component {
   void Update() override;
 
  private:
-  engine::Sequence putBodyAway();
+  void putBodyAway();
+
+  float bodyDue_ = -1;  // scaled time the dead body is put away; below 0: none due
 };
 
 // The companion of an object a zone made.

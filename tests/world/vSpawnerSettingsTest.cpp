@@ -314,6 +314,23 @@ TEST_F(SpawnerTest, PooledBodiesAreHiddenEvenWhenSetToBeDestroyed) {
   EXPECT_TRUE(body->activeSelf());
 }
 
+// A body revived before its five seconds are up stays: it is not put away under the new life.
+TEST_F(SpawnerTest, ABodyRevivedEarlyIsNotPutAway) {
+  vSpawnerSettings* spawner = Spawner(1, 10);
+  spawner->UsePoolingsystem = vGenerationSystem::Object_Pooling_Beta;
+  step(2);
+  std::vector<character::Health*> pool = Alive(*spawner);
+  ASSERT_EQ(pool.size(), 1u);
+  KillAll(*spawner);
+  runFor(2);
+  auto* companion = pool[0]->GetComponent<vObjectPooling>();
+  ASSERT_TRUE(companion->onDeadAI);
+  companion->EnableAI(true);
+  runFor(5);
+  EXPECT_TRUE(pool[0]->gameObject().activeSelf());
+  EXPECT_FALSE(pool[0]->dead());
+}
+
 // A pass that finds the spawner full goes back to idle, so the next refill still counts down.
 TEST_F(SpawnerTest, AFullSpawnerIsIdleAgainAfterItsPass) {
   vSpawnerSettings* spawner = Spawner(1);

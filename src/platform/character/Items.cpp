@@ -58,9 +58,8 @@ void ItemCollection::Collect() {
     return;
   }
   for (const ItemReference& item : items) carrier->AddItem(item);
-  // Copied: a listener may hide or destroy this pick-up.
-  const auto listeners = onUse;
-  for (const auto& listener : listeners) listener();
+  // By index: a listener may add to the list (a destroyed pick-up goes at the frame's end).
+  for (std::size_t i = 0, n = onUse.size(); i < n && i < onUse.size(); ++i) onUse[i]();
   if (destroyAfterUse) engine::Destroy(&gameObject());
 }
 
