@@ -104,6 +104,7 @@ void GuardPost(City& city, character::Health* player) {
   for (Vector3 at : {Vector3{-8, 0, 11}, Vector3{4, 0, 11}, Vector3{-2, 0, -13}}) {
     spawner->TransfornManualPositionSpawn.emplace_back(Point("GuardPoint", kPost + at, post));
   }
+  Point("GuardRoad", kPost - Vector3{25, 0, 0}, city.root);  // on the road short of the post
 }
 
 // Gems on the pavement in two zones, two near and five further on, each zone laid again once
