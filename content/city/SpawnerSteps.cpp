@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "content/city/Spawners.h"
-#include "platform/character/AICharacter.h"
+#include "platform/character/Character.h"
 #include "platform/character/Items.h"
 #include "platform/character/Navigation.h"
 #include "platform/engine/Registry.h"
@@ -17,24 +17,35 @@ using steps::Play;
 namespace content {
 namespace {
 
-vSpawnerSettings* zone(std::string& failure) {
-  auto* spawner = engine::Find<vSpawnerSettings>();
-  if (!spawner) failure = "this scene has no spawner zone";
-  return spawner;
+constexpr const char* kCamp = "RaiderZone";
+
+// The spawn cycle on the object named NAME: a spawner, or one zone of a spawner.
+vSpawnCycle* cycle(const std::string& name, std::string& failure) {
+  GameObject* object = GameObject::Find(name);
+  auto* found = object ? object->GetComponent<vSpawnCycle>() : nullptr;
+  if (!found) failure = "no spawner or spawn zone is called " + name;
+  return found;
 }
 
-// The zone's living characters; empty when one stands off the navigation mesh.
-bool living(vSpawnerSettings& spawner, int& count, std::string& failure) {
+// An object of a cycle's list is alive while it is not dead (characters) or used (pick-ups).
+bool alive(const vFsmAI& entry) {
+  if (!entry.AIPrefab) return false;
+  if (auto* life = entry.AIPrefab->GetComponent<character::Health>()) return !life->dead();
+  auto* companion = entry.AIPrefab->GetComponent<vObjectPooling>();
+  return companion && !companion->onDeadAI;
+}
+
+// The cycle's living objects; false when one stands off the navigation mesh.
+bool living(vSpawnCycle& spawner, int& count, std::string& failure) {
   auto* surface = engine::Find<character::NavMeshSurface>();
   count = 0;
-  for (const vFsmAI& entry : spawner.PoolingSpawnedList) {
-    auto* motor = entry.AIPrefab ? entry.AIPrefab->GetComponent<character::AIMotor>() : nullptr;
-    if (!motor || motor->isDead) continue;
+  for (const vFsmAI& entry : spawner.spawnedList()) {
+    if (!alive(entry)) continue;
     ++count;
     Vector3 on;
-    const Vector3 at = motor->transform().position();
+    const Vector3 at = entry.AIPrefab->transform().position();
     if (surface && !surface->SamplePosition(at, 0.5f, on)) {
-      failure = motor->gameObject().name + " at " + steps::Show(at.x) + ", " + steps::Show(at.z) +
+      failure = entry.AIPrefab->name + " at " + steps::Show(at.x) + ", " + steps::Show(at.z) +
                 " is off the navigation mesh";
       return false;
     }
@@ -42,51 +53,90 @@ bool living(vSpawnerSettings& spawner, int& count, std::string& failure) {
   return true;
 }
 
-// The live count the zone keeps agrees with its living characters, and is COUNT.
-bool spawnedIs(vSpawnerSettings& spawner, int want, std::string& failure) {
-  int alive = 0;
-  if (!living(spawner, alive, failure)) return false;
-  if (spawner.spawned == want && alive == want) return true;
-  failure = "the zone counts " + std::to_string(spawner.spawned) + " spawned and " +
-            std::to_string(alive) + " are alive, expected " + std::to_string(want);
+// The live count the cycle keeps agrees with its living objects, and is WANT.
+bool spawnedIs(vSpawnCycle& spawner, int want, std::string& failure) {
+  int count = 0;
+  if (!living(spawner, count, failure)) return false;
+  if (spawner.spawned == want && count == want) return true;
+  failure = spawner.gameObject().name + " counts " + std::to_string(spawner.spawned) +
+            " spawned and " + std::to_string(count) + " are alive, expected " +
+            std::to_string(want);
   return false;
 }
 
 bool expectSpawned(Play&, const Args& a, std::string& failure) {
-  vSpawnerSettings* spawner = zone(failure);
+  vSpawnCycle* spawner = cycle(a.has(1) ? a.text(1) : kCamp, failure);
   return spawner && spawnedIs(*spawner, static_cast<int>(a.integer(0)), failure);
 }
 
 bool waitUntilSpawned(Play& play, const Args& a, std::string& failure) {
-  vSpawnerSettings* spawner = zone(failure);
+  engine::Ref<vSpawnCycle> spawner = cycle(a.has(2) ? a.text(2) : kCamp, failure);
   if (!spawner) return false;
   const int want = static_cast<int>(a.integer(0));
   play.runFrames(a.number(1), [&] { return !spawner || spawner->spawned == want; });
   if (!spawner) {
-    failure = "the spawner zone is gone";
+    failure = "the spawner is gone";
     return false;
   }
   return spawnedIs(*spawner, want, failure);
 }
 
-// The player's items of the zone's loot kind named ITEM.
+bool expectWave(Play&, const Args& a, std::string& failure) {
+  vSpawnCycle* found = cycle(a.text(0), failure);
+  auto* spawner = dynamic_cast<vSpawnerSettings*>(found);
+  if (!spawner) {
+    if (found) failure = a.text(0) + " is a zone, which has no waves";
+    return false;
+  }
+  if (spawner->ControlWave == a.integer(1)) return true;
+  failure = a.text(0) + " has started " + std::to_string(spawner->ControlWave) +
+            " waves, expected " + a.text(1);
+  return false;
+}
+
+// The item of that name in any spawner's table; null with a failure when none has it.
+const character::ItemDefinition* item(const std::string& name, std::string& failure) {
+  for (vSpawnerSettings* spawner : engine::All<vSpawnerSettings>()) {
+    for (const vLootType& loot : spawner->table) {
+      if (loot.item.name == name) return &loot.item;
+    }
+  }
+  failure = "no spawner drops or lays " + name;
+  return nullptr;
+}
+
+// The player's items of a spawner's loot or pick-up kind named ITEM.
 bool expectItems(Play&, const Args& a, std::string& failure) {
-  vSpawnerSettings* spawner = zone(failure);
-  auto* bag = engine::Find<character::ItemBag>();
-  if (!spawner) return false;
-  if (!bag) {
-    failure = "the player carries no item bag";
+  const character::ItemDefinition* wanted = item(a.text(0), failure);
+  if (!wanted) return false;
+  auto* carrier = engine::FindIncludingDisabled<character::ItemManager>();
+  if (!carrier) {
+    failure = "the player carries no item manager";
     return false;
   }
-  for (const vLootType& loot : spawner->table) {
-    if (loot.item.name != a.text(0)) continue;
-    const int count = bag->count(loot.item.id);
-    if (count == a.integer(1)) return true;
-    failure =
-        "the player has " + std::to_string(count) + " " + a.text(0) + ", expected " + a.text(1);
-    return false;
+  const int count = carrier->count(wanted->id);
+  if (count == a.integer(1)) return true;
+  failure = "the player has " + std::to_string(count) + " " + a.text(0) + ", expected " + a.text(1);
+  return false;
+}
+
+// How many of ITEM lie in the loot bags dropped by the dead, not yet picked up.
+bool expectDropped(Play&, const Args& a, std::string& failure) {
+  const character::ItemDefinition* wanted = item(a.text(0), failure);
+  if (!wanted) return false;
+  int count = 0;
+  for (vSpawnerSettings* spawner : engine::All<vSpawnerSettings>()) {
+    if (!spawner->EnableLootsystem || !spawner->collectionObject) continue;
+    const std::string bag = spawner->collectionObject->name + "(Clone)";
+    for (character::ItemCollection* dropped : engine::All<character::ItemCollection>()) {
+      if (dropped->gameObject().name != bag) continue;
+      for (const character::ItemReference& held : dropped->items) {
+        if (held.id == wanted->id) count += held.amount;
+      }
+    }
   }
-  failure = "the zone drops no " + a.text(0);
+  if (count == a.integer(1)) return true;
+  failure = std::to_string(count) + " " + a.text(0) + " lie dropped, expected " + a.text(1);
   return false;
 }
 
@@ -95,17 +145,27 @@ bool expectItems(Play&, const Args& a, std::string& failure) {
 std::vector<steps::Step> SpawnerSteps() {
   return {
       {"expect-spawned",
-       {{"COUNT", Kind::Integer}},
-       "the spawner zone has COUNT characters alive, each on the navigation mesh",
+       {{"COUNT", Kind::Integer}, {"SPAWNER", Kind::Text, true}},
+       "the spawner or spawn zone SPAWNER (default RaiderZone) has COUNT objects alive, each on "
+       "the navigation mesh",
        expectSpawned},
       {"wait-until-spawned",
-       {{"COUNT", Kind::Integer}, {"SECONDS", Kind::Seconds}},
-       "run until the spawner zone has COUNT characters alive, at most SECONDS",
+       {{"COUNT", Kind::Integer}, {"SECONDS", Kind::Seconds}, {"SPAWNER", Kind::Text, true}},
+       "run until the spawner or spawn zone SPAWNER (default RaiderZone) has COUNT objects "
+       "alive, at most SECONDS",
        waitUntilSpawned},
+      {"expect-wave",
+       {{"SPAWNER", Kind::Text}, {"WAVE", Kind::Integer}},
+       "the spawner SPAWNER has started WAVE waves",
+       expectWave},
       {"expect-items",
        {{"ITEM", Kind::Text}, {"COUNT", Kind::Integer}},
-       "the player's bag holds COUNT of the zone's loot ITEM",
+       "the player carries COUNT of the spawners' item ITEM",
        expectItems},
+      {"expect-dropped",
+       {{"ITEM", Kind::Text}, {"COUNT", Kind::Integer}},
+       "COUNT of ITEM lie in loot dropped by the spawners' dead, not yet picked up",
+       expectDropped},
   };
 }
 

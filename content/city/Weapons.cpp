@@ -86,7 +86,7 @@ void FootGuns(City& city) {
     GameObject* model = Node(name + "InHand", player);
     model->transform().setLocalPosition({0.3f, 1.1f, 0.3f});
     model->SetActive(false);
-    guns->itemListData.push_back({name, model});
+    guns->itemListData.push_back({.name = name, .model = model});
     GameObject* icon = Node(name + "Icon", city.footControls);
     icon->AddComponent<ui::Image>();
     icon->SetActive(false);

@@ -1,11 +1,14 @@
 #include "world/vSpawnerSettings.h"
 
+#include <algorithm>
 #include <string>
 
+#include "platform/character/Character.h"
 #include "platform/character/Navigation.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/Time.h"
 #include "platform/math/Quaternion.h"
 
 using engine::GameObject;
@@ -26,39 +29,56 @@ void snapToMesh(Vector3& at) {
     at = on;
 }
 
-}  // namespace
-
-// ---- picks ----
-
-vFsmAI vSpawnerSettings::PickLootDropFSMAIPrefabs() const {
-  const float r = Random::value();
-  for (const vFsmAI& entry : AIPrefab) {
-    if (r < entry.dropRate) return entry;
-  }
-  return AIPrefab.front();
+// A point in the square of half-size `radius` around `centre`, lifted a little, on the mesh
+// where it can be.
+Vector3 aroundCentre(Vector3 centre, float radius) {
+  const float a = -radius + Random::value() * 2 * radius;
+  const float b = -radius + Random::value() * 2 * radius;
+  Vector3 at{centre.x + a, centre.y + 0.2f, centre.z + b};
+  snapToMesh(at);
+  return at;
 }
 
-vFsmAI vSpawnerSettings::PickLootDropFSMPooling() const {
-  for (const vFsmAI& entry : PoolingSpawnedList) {
+character::Health* lifeOf(const vFsmAI& entry) {
+  return entry.AIPrefab ? entry.AIPrefab->GetComponent<character::Health>() : nullptr;
+}
+
+}  // namespace
+
+// ---- the cycle: picks ----
+
+vFsmAI vSpawnCycle::PickLootDropFSMAIPrefabs() {
+  const std::vector<vFsmAI>& templates = owner().AIPrefab;
+  const float r = Random::value();
+  for (const vFsmAI& entry : templates) {
+    if (r < entry.dropRate) return entry;
+  }
+  return templates.front();
+}
+
+vFsmAI vSpawnCycle::PickLootDropFSMPooling() {
+  const std::vector<vFsmAI>& list = spawnedList();
+  for (const vFsmAI& entry : list) {
     auto* companion = entry.AIPrefab ? entry.AIPrefab->GetComponent<vObjectPooling>() : nullptr;
     if (entry.dropRate > 0 && companion && companion->onDeadAI) return entry;
   }
-  return PoolingSpawnedList.front();
+  return list.front();
 }
 
-vLootType vSpawnerSettings::PickLootDropTable() const {
+vLootType vSpawnCycle::PickLootDropTable() {
+  const std::vector<vLootType>& table = owner().table;
   for (const vLootType& entry : table) {
     if (entry.dropRate > 0) return entry;
   }
   return table.front();
 }
 
-void vSpawnerSettings::Fire(const vListeners& listeners) {
-  const vListeners copy = listeners;  // a listener may change the list
-  for (const auto& listener : copy) listener();
+void vSpawnCycle::Fire(const vListeners& listeners) {
+  // By index: a listener may add to the list.
+  for (std::size_t i = 0, n = listeners.size(); i < n && i < listeners.size(); ++i) listeners[i]();
 }
 
-GameObject* vSpawnerSettings::player() {
+GameObject* vSpawnCycle::player() {
   if (!player_) player_ = GameObject::FindWithTag(TagPlayer);
   if (!player_ != playerMissingLogged_) {
     playerMissingLogged_ = !player_;
@@ -67,102 +87,24 @@ GameObject* vSpawnerSettings::player() {
   return player_.get();
 }
 
-// ---- set-up ----
-
-// A spawner set up wrong would read past an empty list or revive a destroyed body; each fault
-// gets its line, and only the list faults stop it.
-bool vSpawnerSettings::setUpSound() const {
-  const std::string who = "Spawner " + gameObject().name + ": ";
-  if (MaxSpawn < 1) engine::Debug::Log(who + "MaxSpawn below 1, nothing will be spawned");
-  bool sound = true;
-  if (SpawnType == vTypeSpawner::FSM_AI && AIPrefab.empty()) {
-    engine::Debug::Log(who + "no AI templates, nothing will be spawned");
-    sound = false;
-  }
-  if (SpawnType == vTypeSpawner::Vantor_Item && table.empty()) {
-    engine::Debug::Log(who + "no items in the table, nothing will be spawned");
-    sound = false;
-  }
-  if (SpawnPosition == vPositionType::Manual && TransfornManualPositionSpawn.empty()) {
-    engine::Debug::Log(who + "no manual spawn points, nothing will be spawned");
-    sound = false;
-  }
-  if (SpawnPosition == vPositionType::MultipleZones ||
-      SpawnPosition == vPositionType::TerrainBiome) {
-    engine::Debug::Log(who + "this placement mode is not available, nothing will be spawned");
-    sound = false;
-  }
-  if (DestroySpawnedObject && UsePoolingsystem == vGenerationSystem::Object_Pooling_Beta) {
-    engine::Debug::Log(who + "pooled bodies cannot be destroyed and revived: they are hidden");
-  }
-  return sound;
-}
-
-void vSpawnerSettings::Start() {
-  startingPosition = transform().position();
-  if (!setUpSound()) {
-    setEnabled(false);
-    return;
-  }
-  if (UsePoolingsystem == vGenerationSystem::Instantiate_All_Objects_Stable && minutes <= 0 &&
-      seconds <= 4) {
-    seconds = 5;
-  }
-  if (TextWave) TextWave->text.clear();
-  if (TextTime) TextTime->text.clear();
-  if (GenerateAIOnRadiusAreaSpawner) DistplayertoRespanw = AIDetectPlayerRadius + 5;
-  if (SpawnPosition == vPositionType::Manual) {
-    for (const auto& point : TransfornManualPositionSpawn) {
-      if (!point) continue;
-      auto* tracker = point->AddComponent<vManualPosition>();
-      tracker->AISpawner = this;
-      tracker->AIDetectPlayerRadius = AIDetectPlayerRadius;
-      tracker->TagPlayer = TagPlayer;
-    }
-  }
-  if (UsePoolingsystem == vGenerationSystem::Object_Pooling_Beta) {
-    if (minutes <= 0 && seconds <= 9) seconds = 10;
-    CreatePool();
-  }
-}
-
-// ---- spawning ----
-
-int vSpawnerSettings::passSize() const {
-  return RandomMaxSpawner ? Random::Range(1, MaxSpawn) : MaxSpawn - spawned;
-}
-
-void vSpawnerSettings::NewPosition() {
-  if (SpawnPosition == vPositionType::Manual) {
-    const float a = Random::value() * 3, b = Random::value() * 3;
-    const int count = static_cast<int>(TransfornManualPositionSpawn.size());
-    // The first point is twice as likely as each other one.
-    indexOfDestination = std::max(0, std::min(count - 1, Random::Range(-1, count)));
-    if (const auto& point = TransfornManualPositionSpawn[indexOfDestination]) {
-      startingPosition = point->transform().position();
-    }
-    objectPosition = {startingPosition.x + a, startingPosition.y + 0.2f, startingPosition.z + b};
-    return;
-  }
-  const float r = AutomaticPositionSpawnRadius;
-  const float a = -r + Random::value() * 2 * r, b = -r + Random::value() * 2 * r;
-  objectPosition = {startingPosition.x + a, startingPosition.y + 0.2f, startingPosition.z + b};
-  snapToMesh(objectPosition);
-}
+// ---- the cycle: spawning ----
 
 // A new object from a template picked by drop rate (a random one when there is a single
 // entry), listed with its rate and watched by a companion.
-GameObject* vSpawnerSettings::makeCopy() {
+GameObject* vSpawnCycle::makeCopy() {
+  vSpawnerSettings& settings = owner();
   const bool ai = SpawnType == vTypeSpawner::FSM_AI;
   GameObject* original = nullptr;
   float rate = 0;
   if (ai) {
-    const vFsmAI pick = AIPrefab.size() > 1
+    const auto& templates = settings.AIPrefab;
+    const vFsmAI pick = templates.size() > 1
                             ? PickLootDropFSMAIPrefabs()
-                            : AIPrefab[Random::Range(0, static_cast<int>(AIPrefab.size()))];
+                            : templates[Random::Range(0, static_cast<int>(templates.size()))];
     original = pick.AIPrefab.get();
     rate = pick.dropRate;
   } else {
+    const auto& table = settings.table;
     const vLootType pick = table.size() > 1
                                ? PickLootDropTable()
                                : table[Random::Range(0, static_cast<int>(table.size()))];
@@ -172,23 +114,23 @@ GameObject* vSpawnerSettings::makeCopy() {
   if (!original) return nullptr;
   GameObject* copy =
       engine::Instantiate(*original, objectPosition, math::Quaternion::identity(), &transform());
-  PoolingSpawnedList.push_back({copy, rate});
-  if (auto* motor = copy->GetComponent<character::AIMotor>(); ai && motor && WaypointArea) {
-    motor->waypointArea = WaypointArea;
+  spawnedList().push_back({copy, rate});
+  if (auto* motor = copy->GetComponent<character::AIMotor>();
+      ai && motor && settings.WaypointArea) {
+    motor->waypointArea = settings.WaypointArea;
   }
-  auto* companion = copy->AddComponent<vObjectPooling>();
+  vObjectPooling* companion = addCompanion(*copy);
   companion->Pool = &gameObject();
   companion->AISpawner = this;
   ++spawned;
   return copy;
 }
 
-void vSpawnerSettings::revivePooled() {
-  if (PoolingSpawnedList.empty()) return;
-  const vFsmAI pick =
-      PoolingSpawnedList.size() > 1
-          ? PickLootDropFSMPooling()
-          : PoolingSpawnedList[Random::Range(0, static_cast<int>(PoolingSpawnedList.size()))];
+void vSpawnCycle::revivePooled() {
+  const std::vector<vFsmAI>& list = spawnedList();
+  if (list.empty()) return;
+  const vFsmAI pick = list.size() > 1 ? PickLootDropFSMPooling()
+                                      : list[Random::Range(0, static_cast<int>(list.size()))];
   auto* companion = pick.AIPrefab ? pick.AIPrefab->GetComponent<vObjectPooling>() : nullptr;
   if (!companion || !companion->onDeadAI) return;  // a living pick revives nothing
   pick.AIPrefab->transform().setPosition(objectPosition);
@@ -197,32 +139,21 @@ void vSpawnerSettings::revivePooled() {
   ++spawned;
 }
 
-void vSpawnerSettings::announceWave() {
-  if (TypeSpawn == vSpawnerType::WavesSpawner) {
-    ++ControlWave;
-    Fire(onWaveStart);
-    if (TextWave) TextWave->text = "Wave " + std::to_string(ControlWave);
-  }
-  ControlUpdate = 1;
-  Fire(onSpawn);
-}
-
-void vSpawnerSettings::CreatePool() {
+void vSpawnCycle::makePool() {
   objectsToCreate = RandomMaxSpawner ? Random::Range(1, MaxSpawn) : MaxSpawn;
   for (int i = 0; i < objectsToCreate; ++i) {
     NewPosition();
     makeCopy();
   }
-  announceWave();
 }
 
-void vSpawnerSettings::GetPooledObject() {
+void vSpawnCycle::GetPooledObject() {
   if (spawned >= MaxSpawn) {
     // Back to idle so the next refill starts a countdown; nothing was spawned, nothing is told.
     ControlUpdate = 1;
     return;
   }
-  objectsToCreate = passSize();
+  objectsToCreate = RandomMaxSpawner ? Random::Range(1, MaxSpawn) : MaxSpawn - spawned;
   for (int i = 0; i < objectsToCreate; ++i) {
     NewPosition();
     if (UsePoolingsystem == vGenerationSystem::Object_Pooling_Beta) {
@@ -231,25 +162,26 @@ void vSpawnerSettings::GetPooledObject() {
       makeCopy();
     }
   }
-  announceWave();
+  endPass();
 }
 
-void vSpawnerSettings::RemoveDeadPooling() {
-  if (SpawnType == vTypeSpawner::FSM_AI &&
-      UsePoolingsystem == vGenerationSystem::Instantiate_All_Objects_Stable) {
-    std::erase_if(PoolingSpawnedList, [](const vFsmAI& entry) {
-      if (!entry.AIPrefab) return true;
-      auto* motor = entry.AIPrefab->GetComponent<character::AIMotor>();
-      if (!motor) return false;
-      if (!motor->isDead && motor->currentHealth <= 0) motor->Die();
-      return motor->isDead;
-    });
+void vSpawnCycle::removeDead() {
+  if (SpawnType != vTypeSpawner::FSM_AI ||
+      UsePoolingsystem != vGenerationSystem::Instantiate_All_Objects_Stable) {
+    return;
   }
-  if (!DisableAIOnRadiusDetection) return;
-  GameObject* you = player();
-  if (!you) return;
-  const Vector3 at = you->transform().position();
-  for (const vFsmAI& entry : PoolingSpawnedList) {
+  std::erase_if(spawnedList(), [](const vFsmAI& entry) {
+    if (!entry.AIPrefab) return true;
+    character::Health* life = lifeOf(entry);
+    if (!life) return false;
+    if (!life->dead() && life->currentHealth <= 0) life->Kill();
+    return life->dead();
+  });
+}
+
+void vSpawnCycle::showOrHide(GameObject& you) {
+  const Vector3 at = you.transform().position();
+  for (const vFsmAI& entry : spawnedList()) {
     GameObject* object = entry.AIPrefab.get();
     if (!object || object->parentObject() != &gameObject()) continue;
     auto* companion = object->GetComponent<vObjectPooling>();
@@ -260,38 +192,28 @@ void vSpawnerSettings::RemoveDeadPooling() {
   }
 }
 
-// ---- timing ----
+// ---- the cycle: timing ----
 
-void vSpawnerSettings::trackPlayer() {
+void vSpawnCycle::trackPlayer(Vector3 centre, bool reversed) {
   GameObject* you = player();
   if (!you) return;
-  PlayerDist = Vector3::Distance(you->transform().position(), transform().position());
+  vSpawnerSettings& settings = owner();
+  const vListeners& onEnter =
+      reversed ? settings.onPlayerExitRadiusAreaSpawner : settings.onPlayerEnterRadiusAreaSpawner;
+  const vListeners& onLeave =
+      reversed ? settings.onPlayerEnterRadiusAreaSpawner : settings.onPlayerExitRadiusAreaSpawner;
+  PlayerDist = Vector3::Distance(you->transform().position(), centre);
   if (PlayerDist > AIDetectPlayerRadius && PlayerInArea) {
     PlayerInArea = false;
-    Fire(onPlayerExitRadiusAreaSpawner);
+    Fire(onLeave);
   }
   if (PlayerDist < AIDetectPlayerRadius && !PlayerInArea) {
     PlayerInArea = true;
-    Fire(onPlayerEnterRadiusAreaSpawner);
+    Fire(onEnter);
   }
 }
 
-void vSpawnerSettings::refillCheck() {
-  if (TypeSpawn == vSpawnerType::WavesSpawner) {
-    if (spawned != 0) return;
-    if (ControlWave < WavesSpawnerAmount && MaxSpawn > 0) ObjectDestroyed = true;
-    if (ControlWave == WavesSpawnerAmount && Eject1) {
-      Fire(onWaveEnd);
-      Eject1 = false;
-    }
-    return;
-  }
-  if (KeepMaxSpawn && !RandomMaxSpawner ? spawned < MaxSpawn : spawned == 0) {
-    ObjectDestroyed = true;
-  }
-}
-
-void vSpawnerSettings::startRules() {
+void vSpawnCycle::startRules() {
   if (!ObjectDestroyed || PlayerInArea != GenerateAIOnRadiusAreaSpawner) return;
   const bool inside = GenerateAIOnRadiusAreaSpawner;
   const bool nearEnough = !inside || PlayerDist < DistplayertoRespanw;
@@ -324,14 +246,7 @@ void vSpawnerSettings::startRules() {
   }
 }
 
-void vSpawnerSettings::Update() {
-  if (SpawnPosition == vPositionType::Automatic) trackPlayer();
-  RemoveDeadPooling();
-  refillCheck();
-  startRules();
-}
-
-void vSpawnerSettings::startTimer() {
+void vSpawnCycle::startTimer() {
   InitGame = true;
   if (TimeToFirtSpawn) {
     TimeToFirtSpawn = false;
@@ -342,11 +257,16 @@ void vSpawnerSettings::startTimer() {
   }
   m = minutes;
   s = seconds <= 5 ? 5 : seconds;
-  if (TypeSpawn == vSpawnerType::WavesSpawner) WriteTimer(m, s);
-  Invoke("UpdateTimer", 1, &vSpawnerSettings::UpdateTimer);
+  WriteTimer(m, s);
+  nextTick_ = engine::Time::time() + 1;
 }
 
-void vSpawnerSettings::UpdateTimer() {
+void vSpawnCycle::tickTimer() {
+  if (nextTick_ >= 0 && engine::Time::time() >= nextTick_) UpdateTimer();
+}
+
+void vSpawnCycle::UpdateTimer() {
+  nextTick_ = -1;
   if (!InitGame) return;
   --s;
   if (s <= 0) {
@@ -358,20 +278,254 @@ void vSpawnerSettings::UpdateTimer() {
       InitGame = false;
     }
   }
-  if (TypeSpawn == vSpawnerType::WavesSpawner) WriteTimer(m, s);
-  Invoke("UpdateTimer", 1, &vSpawnerSettings::UpdateTimer);
+  WriteTimer(m, s);
+  nextTick_ = engine::Time::time() + 1;
+}
+
+void vSpawnCycle::spawnObjects() {
+  ObjectDestroyed = false;
+  respawnTime = SecondsToRespawn;
+  GetPooledObject();
+}
+
+// ---- the spawner: set-up ----
+
+bool vSpawnerSettings::destroysBodies() const {
+  return DestroySpawnedObject && UsePoolingsystem != vGenerationSystem::Object_Pooling_Beta;
+}
+
+// A spawner set up wrong would read past an empty list or revive a destroyed body; each fault
+// gets its line, and only the faults that would read past a list stop it.
+bool vSpawnerSettings::setUpSound() const {
+  const std::string who = "Spawner " + gameObject().name + ": ";
+  if (MaxSpawn < 1) engine::Debug::Log(who + "MaxSpawn below 1, nothing will be spawned");
+  bool sound = true;
+  auto fault = [&](bool faulty, const char* what) {
+    if (!faulty) return;
+    engine::Debug::Log(who + what + ", nothing will be spawned");
+    sound = false;
+  };
+  fault(SpawnType == vTypeSpawner::FSM_AI && AIPrefab.empty(), "no AI templates");
+  fault(SpawnType == vTypeSpawner::Vantor_Item && table.empty(), "no items in the table");
+  fault(SpawnPosition == vPositionType::Manual && TransfornManualPositionSpawn.empty(),
+        "no manual spawn points");
+  fault(SpawnPosition == vPositionType::TerrainBiome && possibleTreeSites.empty(),
+        "no terrain sites");
+  fault(SpawnPosition == vPositionType::TerrainBiome && !TerrainData, "no terrain");
+  if (DestroySpawnedObject && UsePoolingsystem == vGenerationSystem::Object_Pooling_Beta) {
+    engine::Debug::Log(who + "pooled bodies cannot be destroyed and revived: they are hidden");
+  }
+  return sound;
+}
+
+void vSpawnerSettings::setUpZones() {
+  for (const vSpanerZone& zone : ZoneToSpawn) {
+    if (!zone.TransfornZonePositionSpawn) continue;
+    auto* cycle = zone.TransfornZonePositionSpawn->AddComponent<vZonePosition>();
+    cycle->AISpawner = this;
+    cycle->InitZone(zone);
+  }
+}
+
+void vSpawnerSettings::Start() {
+  startingPosition = transform().position();
+  if (!setUpSound()) {
+    setEnabled(false);
+    return;
+  }
+  if (SpawnPosition == vPositionType::MultipleZones) {
+    setUpZones();
+    return;
+  }
+  const bool pooled = UsePoolingsystem == vGenerationSystem::Object_Pooling_Beta;
+  if (!pooled && minutes <= 0 && seconds <= 4) seconds = 5;
+  if (SpawnPosition == vPositionType::TerrainBiome) {
+    PlayerInArea = GenerateAIOnRadiusAreaSpawner = true;
+    TypeSpawn = vSpawnerType::ContinuousSpawner;
+  } else {
+    if (TextWave) TextWave->text.clear();
+    if (TextTime) TextTime->text.clear();
+    if (GenerateAIOnRadiusAreaSpawner) DistplayertoRespanw = AIDetectPlayerRadius + 5;
+  }
+  if (SpawnPosition == vPositionType::Manual) {
+    for (const auto& point : TransfornManualPositionSpawn) {
+      if (!point) continue;
+      auto* tracker = point->AddComponent<vManualPosition>();
+      tracker->AISpawner = this;
+      tracker->AIDetectPlayerRadius = AIDetectPlayerRadius;
+      tracker->TagPlayer = TagPlayer;
+    }
+  }
+  if (pooled) {
+    if (minutes <= 0 && seconds <= 9) seconds = 10;
+    CreatePool();
+  }
+}
+
+// ---- the spawner: spawning ----
+
+void vSpawnerSettings::CreatePool() {
+  makePool();
+  endPass();
+}
+
+void vSpawnerSettings::terrainPosition() {
+  treeSite = possibleTreeSites[Random::Range(0, static_cast<int>(possibleTreeSites.size()))];
+  snapToMesh(treeSite);
+  const float h = TerrainData->SampleHeight(treeSite);
+  treeSite.y = h;
+  objectPositionTerrain = h;
+  const bool fits =
+      placing == vPlacingSetting::UseAllMapHeight ||
+      (placing == vPlacingSetting::UseMaximumThresholdOnly && h < AttitudeToStopPlacing) ||
+      (placing == vPlacingSetting::UseMinimumThresholdOnly && h > AttitudeToStartPlacing);
+  if (fits) objectPosition = treeSite;
+}
+
+void vSpawnerSettings::NewPosition() {
+  if (SpawnPosition == vPositionType::TerrainBiome) {
+    terrainPosition();
+    return;
+  }
+  if (SpawnPosition != vPositionType::Manual) {
+    objectPosition = aroundCentre(startingPosition, AutomaticPositionSpawnRadius);
+    return;
+  }
+  const float a = Random::value() * 3, b = Random::value() * 3;
+  const int count = static_cast<int>(TransfornManualPositionSpawn.size());
+  // The first point is twice as likely as each other one.
+  indexOfDestination = std::max(0, std::min(count - 1, Random::Range(-1, count)));
+  if (const auto& point = TransfornManualPositionSpawn[indexOfDestination]) {
+    startingPosition = point->transform().position();
+  }
+  objectPosition = {startingPosition.x + a, startingPosition.y + 0.2f, startingPosition.z + b};
+}
+
+vObjectPooling* vSpawnerSettings::addCompanion(GameObject& object) {
+  return object.AddComponent<vObjectPooling>();
+}
+
+void vSpawnerSettings::endPass() {
+  if (TypeSpawn == vSpawnerType::WavesSpawner) {
+    ++ControlWave;
+    Fire(onWaveStart);
+    if (TextWave) TextWave->text = "Wave " + std::to_string(ControlWave);
+  }
+  ControlUpdate = 1;
+  Fire(onSpawn);
 }
 
 void vSpawnerSettings::WriteTimer(int minutesLeft, int secondsLeft) {
-  if (!TextTime) return;
+  if (!TextTime || TypeSpawn != vSpawnerType::WavesSpawner) return;
   TextTime->text =
       std::to_string(minutesLeft) + (secondsLeft > 9 ? ":" : ":0") + std::to_string(secondsLeft);
 }
 
-void vSpawnerSettings::spawnObjects() {
-  ObjectDestroyed = false;
-  respawnTime = SecondsToRespawn;
-  GetPooledObject();
+void vSpawnerSettings::RemoveDeadPooling() {
+  removeDead();
+  if (!DisableAIOnRadiusDetection) return;
+  if (GameObject* you = player()) showOrHide(*you);
+}
+
+// ---- the spawner: timing ----
+
+void vSpawnerSettings::refillCheck() {
+  if (TypeSpawn == vSpawnerType::WavesSpawner) {
+    if (spawned != 0) return;
+    if (ControlWave < WavesSpawnerAmount && MaxSpawn > 0) ObjectDestroyed = true;
+    if (ControlWave == WavesSpawnerAmount && Eject1) {
+      Fire(onWaveEnd);
+      Eject1 = false;
+    }
+    return;
+  }
+  if (KeepMaxSpawn && !RandomMaxSpawner ? spawned < MaxSpawn : spawned == 0) {
+    ObjectDestroyed = true;
+  }
+}
+
+// Terrain sites fill while the player is about (both flags are forced on), with no distance
+// test, and the first-spawn delay counts only once the frame delay is over.
+void vSpawnerSettings::terrainStartRule() {
+  if (!GenerateAIOnRadiusAreaSpawner || !PlayerInArea || !ObjectDestroyed) return;
+  if (TimeToFirtSpawn) {
+    if (respawnTime > 0) --respawnTime;
+    if (respawnTime > 0) return;
+    if (SecondsFistSpawn > 0) --SecondsFistSpawn;
+    if (SecondsFistSpawn > 0 || ControlUpdate != 1) return;
+    ControlUpdate = 2;
+    startTimer();
+    if (TimeToFirtSpawn) return;
+  }
+  if (respawnTime > 0) --respawnTime;
+  if (respawnTime <= 0 && ControlUpdate == 1) {
+    ControlUpdate = 2;
+    startTimer();
+  }
+}
+
+void vSpawnerSettings::Update() {
+  if (SpawnPosition == vPositionType::MultipleZones) return;  // the zones run themselves
+  tickTimer();
+  if (SpawnPosition == vPositionType::Automatic) trackPlayer(transform().position(), false);
+  RemoveDeadPooling();
+  if (SpawnPosition == vPositionType::TerrainBiome) {
+    refillCheck();  // continuous: the mode is forced at start
+    terrainStartRule();
+    return;
+  }
+  refillCheck();
+  startRules();
+}
+
+// ---- zones ----
+
+void vZonePosition::InitZone(const vSpanerZone& zone) {
+  const vSpawnerSettings& from = *AISpawner;
+  SpawnType = from.SpawnType;
+  UsePoolingsystem = from.UsePoolingsystem;
+  AIDetectPlayerRadius = from.AIDetectPlayerRadius;
+  DisableAIOnRadiusDetection = from.DisableAIOnRadiusDetection;
+  GenerateAIOnRadiusAreaSpawner = from.GenerateAIOnRadiusAreaSpawner;
+  MaxSpawn = zone.UseDifferentMaxSpawn ? zone.ZoneMaxSpawn : from.MaxSpawn;
+  AutomaticPositionSpawnRadius = zone.ZoneRadius;
+  RandomMaxSpawner = from.RandomMaxSpawner;
+  minutes = from.minutes;
+  seconds = from.seconds;
+  TimeToFirtSpawn = from.TimeToFirtSpawn;
+  SecondsFistSpawn = from.SecondsFistSpawn;
+  TagPlayer = from.TagPlayer;
+  Pool = &AISpawner->gameObject();
+  startingPosition = transform().position();
+  if (GenerateAIOnRadiusAreaSpawner) DistplayertoRespanw = AIDetectPlayerRadius + 5;
+  if (UsePoolingsystem == vGenerationSystem::Object_Pooling_Beta) makePool();
+}
+
+void vZonePosition::NewPosition() {
+  objectPosition = aroundCentre(startingPosition, AutomaticPositionSpawnRadius);
+}
+
+vObjectPooling* vZonePosition::addCompanion(GameObject& object) {
+  return object.AddComponent<vObjectPoolingZone>();
+}
+
+void vZonePosition::endPass() {
+  ControlUpdate = 1;
+  Fire(AISpawner->onSpawn);
+}
+
+void vZonePosition::RemoveDeadPooling() {
+  trackPlayer(startingPosition, true);
+  if (GameObject* you = player(); you && DisableAIOnRadiusDetection) showOrHide(*you);
+  removeDead();
+}
+
+void vZonePosition::Update() {
+  if (!AISpawner) return;
+  tickTimer();
+  RemoveDeadPooling();
+  if (spawned == 0) ObjectDestroyed = true;  // a zone refills only once all are gone
+  startRules();
 }
 
 // ---- manual points ----
@@ -383,11 +537,11 @@ void vManualPosition::Update() {
   PlayerDist = Vector3::Distance(you->transform().position(), transform().position());
   if (PlayerDist > AIDetectPlayerRadius && PlayerInArea) {
     PlayerInArea = AISpawner->PlayerInArea = false;
-    vSpawnerSettings::Fire(AISpawner->onPlayerEnterRadiusAreaSpawner);
+    vSpawnCycle::Fire(AISpawner->onPlayerEnterRadiusAreaSpawner);
   }
   if (PlayerDist < AIDetectPlayerRadius && !PlayerInArea) {
     PlayerInArea = AISpawner->PlayerInArea = true;
-    vSpawnerSettings::Fire(AISpawner->onPlayerExitRadiusAreaSpawner);
+    vSpawnCycle::Fire(AISpawner->onPlayerExitRadiusAreaSpawner);
   }
 }
 
@@ -396,10 +550,10 @@ void vManualPosition::Update() {
 void vObjectPooling::Start() {
   if (Pool) transform().SetParent(&Pool->transform());
   if (!AISpawner) return;
-  if (auto* motor = GetComponent<character::AIMotor>();
-      AISpawner->SpawnType == vTypeSpawner::FSM_AI && motor) {
-    Health = motor->maxHealth;
-    motor->removeComponentsAfterDie = false;
+  if (auto* life = GetComponent<character::Health>();
+      AISpawner->SpawnType == vTypeSpawner::FSM_AI && life) {
+    Health = life->maxHealth;
+    if (auto* motor = GetComponent<character::AIMotor>()) motor->removeComponentsAfterDie = false;
   }
   if (auto* pickUp = GetComponent<character::ItemCollection>();
       AISpawner->SpawnType == vTypeSpawner::Vantor_Item && pickUp) {
@@ -413,32 +567,32 @@ void vObjectPooling::Start() {
 }
 
 void vObjectPooling::Update() {
+  if (bodyDue_ >= 0 && engine::Time::time() >= bodyDue_) {
+    bodyDue_ = -1;
+    putBodyAway();
+    return;
+  }
   if (!AISpawner || AISpawner->SpawnType != vTypeSpawner::FSM_AI || onDeadAI) return;
-  auto* motor = GetComponent<character::AIMotor>();
-  if (motor && motor->currentHealth <= 0) OnDead();
+  auto* life = GetComponent<character::Health>();
+  if (life && life->currentHealth <= 0) OnDead();
 }
 
 void vObjectPooling::OnDead() {
   onDeadAI = true;
   if (!AISpawner) return;
   --AISpawner->spawned;
-  auto* motor = GetComponent<character::AIMotor>();
-  if (motor) motor->SetControllerEnabled(false);
+  if (auto* motor = GetComponent<character::AIMotor>()) motor->SetControllerEnabled(false);
   if (Pool) transform().SetParent(&Pool->transform());
-  if (AISpawner->EnableLootsystem) SpawnLoot(gameObject());
-  StartCoroutine(putBodyAway());
+  if (AISpawner->owner().EnableLootsystem) SpawnLoot(gameObject());
+  bodyDue_ = engine::Time::time() + vSpawnerSettings::kBodySeconds;
 }
 
-engine::Sequence vObjectPooling::putBodyAway() {
-  co_await engine::WaitForSeconds{vSpawnerSettings::kBodySeconds};
-  auto* motor = GetComponent<character::AIMotor>();
-  if (motor) {
+void vObjectPooling::putBodyAway() {
+  if (auto* motor = GetComponent<character::AIMotor>()) {
     motor->SetControllerEnabled(true);
     motor->ResetRagdoll();
   }
-  const bool revivable =
-      AISpawner && AISpawner->UsePoolingsystem == vGenerationSystem::Object_Pooling_Beta;
-  if (AISpawner && AISpawner->DestroySpawnedObject && !revivable) {
+  if (AISpawner && AISpawner->owner().destroysBodies()) {
     engine::Destroy(&gameObject());
   } else {
     gameObject().SetActive(false);
@@ -458,30 +612,34 @@ void vObjectPooling::EnableAI(bool enable) {
     return;
   }
   onDeadAI = false;
-  auto* motor = GetComponent<character::AIMotor>();
-  if (AISpawner && AISpawner->SpawnType == vTypeSpawner::FSM_AI && motor) {
-    motor->AddHealth(0);
-    motor->AddHealth(Health);
-    motor->SetControllerEnabled(true);
-    motor->ResetRagdoll();
+  bodyDue_ = -1;  // revived before its body was put away: it stays
+  auto* life = GetComponent<character::Health>();
+  if (AISpawner && AISpawner->SpawnType == vTypeSpawner::FSM_AI && life) {
+    life->AddHealth(0);
+    life->AddHealth(Health);
+    if (auto* motor = GetComponent<character::AIMotor>()) {
+      motor->SetControllerEnabled(true);
+      motor->ResetRagdoll();
+    }
   }
 }
 
 void vObjectPooling::SpawnLoot(GameObject& deadObject) {
   if (!AISpawner) return;
+  vSpawnerSettings& settings = AISpawner->owner();
   character::ItemCollection* container = nullptr;
-  for (const vLootType& entry : AISpawner->table) {
-    if (!(engine::Random::value() < entry.dropRate)) continue;
+  for (const vLootType& entry : settings.table) {
+    if (!(Random::value() < entry.dropRate)) continue;
     if (!container) {
-      if (!AISpawner->collectionObject) return;
+      if (!settings.collectionObject) return;
       GameObject* drop =
-          engine::Instantiate(*AISpawner->collectionObject, deadObject.transform().position(),
+          engine::Instantiate(*settings.collectionObject, deadObject.transform().position(),
                               math::Quaternion::identity());
-      vSpawnerSettings::Fire(AISpawner->onCreate);
+      vSpawnCycle::Fire(settings.onCreate);
       container = drop->GetComponent<character::ItemCollection>();
       if (!container) return;
     }
-    const int n = engine::Random::Range(entry.min, entry.max);
+    const int n = Random::Range(entry.min, entry.max);
     if (entry.item.stackable) {
       container->items.push_back({entry.item.id, n});
     } else {

@@ -9,7 +9,9 @@
 #include "garage/Cosmetics.h"
 #include "garage/Showroom.h"
 #include "garage/Upgrades.h"
+#include "platform/character/AICharacter.h"
 #include "platform/character/Character.h"
+#include "platform/character/Navigation.h"
 #include "platform/engine/Time.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Pointer.h"
@@ -23,6 +25,7 @@
 #include "vehicles/DriftScoring.h"
 #include "vehicles/FuelAndDamage.h"
 #include "vehicles/RaceManager.h"
+#include "world/vSpawnerSettings.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -303,6 +306,22 @@ TEST_F(CityDriveTest, GettingInHandsTheCarToEveryoneWhoReadsIt) {
   touch("Boost", true);
   runFor(0.5f);
   EXPECT_GT(registry->activePlayerCamera->TPSMaximumFOV, calm);
+}
+
+// A raider standing by the walking player wears its life away, and its defeat fails the level.
+TEST_F(CityDriveTest, ARaiderBesideTheWalkingPlayerFailsTheLevel) {
+  auto* camp = GameObject::Find("RaiderZone")->GetComponent<vSpawnerSettings>();
+  GameObject* raider = engine::Instantiate(*camp->AIPrefab[0].AIPrefab);
+  raider->GetComponent<character::NavAgent>()->setEnabled(false);  // it stands where it is put
+  raider->transform().setPosition(walker->transform().position() + Vector3{1, 0, 0});
+  auto* life = walker->GetComponent<character::Health>();
+  ASSERT_TRUE(life);
+  runFor(3);
+  EXPECT_LT(life->currentHealth, life->maxHealth);
+  EXPECT_FALSE(shown("FailedPanel"));
+  ASSERT_TRUE(stepUntil([&] { return life->dead(); }, "the player's defeat"));
+  step();
+  EXPECT_TRUE(shown("FailedPanel"));
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST_F(WeaponsTest, TheChosenGunGoesInTheHandsAndTheAimIsLetGo) {
   for (const char* name : {"Pistol", "Rifle"}) {
     GameObject* model = GameObject::Create(name, character);
     model->SetActive(false);
-    guns->itemListData.push_back({name, model});
+    guns->itemListData.push_back({.name = name, .model = model});
   }
   guns->equipGun(0);
   guns->equipGun(1);

@@ -1,34 +1,13 @@
 #include "platform/character/AICharacter.h"
 
-#include <algorithm>
-
 #include "platform/character/Character.h"
 #include "platform/character/Navigation.h"
+#include "platform/engine/Time.h"
 #include "platform/math/Quaternion.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
 
 namespace character {
 
-void AIMotor::TakeDamage(float amount) {
-  if (isDead) return;
-  currentHealth = std::max(0.0f, currentHealth - amount);
-  if (currentHealth <= 0) Die();
-}
-
-void AIMotor::AddHealth(float amount) {
-  currentHealth = std::min(maxHealth, currentHealth + amount);
-  if (currentHealth > 0) isDead = false;
-}
-
-void AIMotor::Die() {
-  if (isDead) return;
-  isDead = true;
-  currentHealth = 0;
-  SetControllerEnabled(false);
-  transform().setRotation(math::Quaternion::Euler({-90, 0, 0}));
-  if (onDead) onDead(gameObject());
-}
+Health* AIMotor::health() const { return GetComponent<Health>(); }
 
 void AIMotor::SetControllerEnabled(bool enabled) {
   if (auto* agent = GetComponent<NavAgent>()) agent->setEnabled(enabled);
@@ -41,8 +20,16 @@ bool AIMotor::controllerEnabled() const {
 
 void AIMotor::ResetRagdoll() { transform().setRotation(math::Quaternion::identity()); }
 
-void AIMotor::OnTriggerEnter(physics::Collider& other) {
-  if (RunsOver(other, killSpeed)) TakeDamage(currentHealth);
+void AIMotor::Update() {
+  Health* own = health();
+  if (!target || !own || own->dead() || target->dead()) return;
+  if (!target->gameObject().activeInHierarchy()) return;
+  const float distance =
+      math::Vector3::Distance(transform().position(), target->transform().position());
+  const float now = engine::Time::time();
+  if (distance > attackRange || now < nextAttack_) return;
+  nextAttack_ = now + attackInterval;
+  target->TakeDamage(attackDamage);
 }
 
 }  // namespace character

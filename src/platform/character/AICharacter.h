@@ -1,16 +1,16 @@
 #pragma once
 
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/math/Vector.h"
 
-// Enemy characters of the character controller: a life with health points, the controller that
-// walks them on the navigation mesh, and the patrol areas they are handed.
+// Enemy characters of the character controller: the controller that walks them on the
+// navigation mesh and attacks, and the patrol areas they are handed.
 namespace character {
+
+class Health;
 
 // Points an AI character patrols between.
 class WaypointArea : public engine::Component {
@@ -18,31 +18,30 @@ class WaypointArea : public engine::Component {
   std::vector<math::Vector3> waypoints;
 };
 
-// An AI character's life. It loses all its health when a body runs into its capsule at
-// `killSpeed` or faster, or by `TakeDamage`; at 0 it is dead: it falls over, its controller
-// stops and `onDead` is told once.
+// An enemy's controller. It walks the navigation mesh with its object's `NavAgent`, and while
+// its character lives (the `Health` on the same object, whose death is its death) it hurts
+// `target` by `attackDamage` once every `attackInterval` seconds while within `attackRange`,
+// if the target is out in the scene and alive.
 class AIMotor : public engine::Component {
  public:
-  float maxHealth = 100;
-  float currentHealth = 100;
-  bool isDead = false;
   bool removeComponentsAfterDie = true;  // a spawner that revives the body switches it off
-  float killSpeed = 20;                  // km/h
-  std::function<void(engine::GameObject&)> onDead;
   engine::Ref<WaypointArea> waypointArea;
+  engine::Ref<Health> target;  // optional
+  float attackRange = 1.5f;    // metres
+  float attackDamage = 10;
+  float attackInterval = 1;  // seconds
 
-  void TakeDamage(float amount);
-  // Heals up to `maxHealth`; a dead character that gets health back is alive again.
-  void AddHealth(float amount);
-  // Raises the death once: flags it, lays the body down and tells `onDead`.
-  void Die();
+  Health* health() const;
   // The controller that walks it (its navigation agent), on or off.
   void SetControllerEnabled(bool enabled);
   bool controllerEnabled() const;
   // Stands a fallen body up again.
   void ResetRagdoll();
 
-  void OnTriggerEnter(physics::Collider& other) override;
+  void Update() override;
+
+ private:
+  float nextAttack_ = 0;
 };
 
 }  // namespace character

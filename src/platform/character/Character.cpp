@@ -126,9 +126,21 @@ void ThirdPersonCamera::LateUpdate() {
 
 // ---- Health ----
 
+void Health::TakeDamage(float amount) {
+  if (dead_) return;
+  currentHealth = std::max(0.0f, currentHealth - amount);
+  if (currentHealth <= 0) Kill();
+}
+
+void Health::AddHealth(float amount) {
+  currentHealth = std::min(maxHealth, currentHealth + amount);
+  if (currentHealth > 0) dead_ = false;
+}
+
 void Health::Kill() {
   if (dead_) return;
   dead_ = true;
+  currentHealth = 0;
   if (auto* walker = GetComponent<WalkingCharacter>()) walker->setEnabled(false);
   if (auto* agent = GetComponent<NavAgent>()) agent->setEnabled(false);
   transform().setRotation(transform().rotation() * Quaternion::Euler(-90, 0, 0));

@@ -52,19 +52,25 @@ class WalkingCharacter : public engine::Component {
   bool grounded_ = false;
 };
 
-// A character's life: it dies when a body runs into its capsule at `killSpeed` or faster, or when
-// something kills it outright (a shot). It dies once: it falls over, stops walking and calls
-// `onDeath`.
 // Whether `other` is a moving, non-kinematic body at `killSpeed` km/h or more: what kills a
 // character that it runs over.
 bool RunsOver(const physics::Collider& other, float killSpeed);
 
+// A character's life in health points. It dies when they reach 0 (`TakeDamage`), when a body
+// runs into its capsule at `killSpeed` or faster, or when something kills it outright (a shot).
+// It dies once: it falls over, stops walking and calls `onDeath`. Health given back to a dead
+// character brings it back to life (a pooled enemy revived in place).
 class Health : public engine::Component {
  public:
+  float maxHealth = 100;
+  float currentHealth = 100;
   float killSpeed = 20;  // km/h
   std::function<void()> onDeath;
 
   bool dead() const { return dead_; }
+  void TakeDamage(float amount);
+  // Heals up to `maxHealth`; a dead character that gets health back is alive again.
+  void AddHealth(float amount);
   void Kill();
 
   void OnTriggerEnter(physics::Collider& other) override;

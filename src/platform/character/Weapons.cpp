@@ -55,42 +55,4 @@ bool WeaponLauncher::Launch() {
   return true;
 }
 
-bool ItemManager::validArea(int area, const char* call) const {
-  if (area >= 0 && area < equipAreas) return true;
-  engine::Debug::LogWarning(std::string("ItemManager.") + call + ": no equip area " +
-                            std::to_string(area) + " on \"" + gameObject().name + "\"");
-  return false;
-}
-
-void ItemManager::showModel(const ItemDefinition& item, bool shown) {
-  if (item.model) item.model->SetActive(shown);
-}
-
-void ItemManager::UnequipCurrentEquipedItem(int area, bool /*immediate*/) {
-  if (!validArea(area, "UnequipCurrentEquipedItem")) return;
-  held_.resize(equipAreas);
-  if (!held_[area]) return;
-  showModel(*held_[area], false);
-  held_[area].reset();
-}
-
-void ItemManager::EquipItemToEquipSlot(int area, int slot, const ItemDefinition& item,
-                                       bool /*autoEquip*/, bool immediate) {
-  if (!validArea(area, "EquipItemToEquipSlot")) return;
-  if (slot != 0) {
-    engine::Debug::LogWarning("ItemManager.EquipItemToEquipSlot: no slot " + std::to_string(slot) +
-                              " in equip area " + std::to_string(area));
-    return;
-  }
-  UnequipCurrentEquipedItem(area, true);
-  held_[area] = item;
-  showModel(item, true);
-  lastEquipAnimated_ = !immediate;
-}
-
-const ItemDefinition* ItemManager::currentItem(int area) const {
-  if (area < 0 || area >= static_cast<int>(held_.size()) || !held_[area]) return nullptr;
-  return &*held_[area];
-}
-
 }  // namespace character

@@ -1,16 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
 
+#include "platform/character/Items.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/physics/Physics.h"
 
-// The character package's weapons: a launcher that fires shots, the item manager that puts a
-// weapon in a character's hands and the shooter manager that aims it.
+// The character package's weapons: a launcher that fires shots and the shooter manager that
+// aims it; the item manager (Items.h) puts a weapon in a character's hands.
 namespace character {
 
 // Fires a hitscan shot along its object's forward axis. A shot stops at the first solid
@@ -38,36 +36,6 @@ class WeaponLauncher : public engine::Component {
   float nextShot_ = 0;
   int shotsFired_ = 0;
   engine::Ref<engine::GameObject> lastHit_;
-};
-
-// One item a character can hold: its name and the model shown in the hands while it is equipped.
-struct ItemDefinition {
-  std::string name;
-  engine::Ref<engine::GameObject> model;
-};
-
-// The items a character holds: one in hand per equip area. Each area has the one slot 0, and
-// no item is swapped by the manager itself, so the auto-equip mark changes nothing here.
-class ItemManager : public engine::Component {
- public:
-  int equipAreas = 1;
-
-  void UnequipCurrentEquipedItem(int area, bool immediate);
-  // Puts `item` in slot `slot` of `area` and takes it in hand, with the equip animation unless
-  // `immediate`.
-  void EquipItemToEquipSlot(int area, int slot, const ItemDefinition& item, bool autoEquip,
-                            bool immediate);
-
-  // The item in hand in `area`; null when none is (or the area does not exist).
-  const ItemDefinition* currentItem(int area) const;
-  bool lastEquipAnimated() const { return lastEquipAnimated_; }
-
- private:
-  bool validArea(int area, const char* call) const;
-  void showModel(const ItemDefinition& item, bool shown);
-
-  std::vector<std::optional<ItemDefinition>> held_;
-  bool lastEquipAnimated_ = false;
 };
 
 // How the character aims: `alwaysAiming` keeps the weapon raised without the aim button.
