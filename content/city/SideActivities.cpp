@@ -58,6 +58,8 @@ GameObject* OpponentTemplate() {
 GameObject* RaceTraffic(City& city, OnlineMode& race) {
   GameObject* traffic = Node("RaceTraffic", city.root);
   GameObject* car = StaticBox("RaceChallenger", kChallenger, {4.5f, 1.5f, 2}, traffic);
+  // A car standing, not scenery: the people's navigation mesh is not cut round it.
+  car->AddComponent<physics::Rigidbody>()->isKinematic = true;
   car->AddComponent<SpawnAiCar>()->aiCar = OpponentTemplate();
   auto* challenge =
       Trigger("RaceChallenge", kChallenger, {14, 4, 14}, traffic)->AddComponent<RaceChallenge>();
