@@ -17,6 +17,7 @@
 #include "content/engine/EngineSteps.h"
 #include "content/menus/Customization.h"
 #include "content/menus/Garage.h"
+#include "content/menus/Options.h"
 #include "content/menus/Widgets.h"
 #include "content/rewards/RewardsSteps.h"
 #include "content/shell/ShellSteps.h"
@@ -61,6 +62,7 @@ void RegisterStepTables() {
   steps::Register(CarDeliverySteps());
   steps::Register(PedestrianSteps());
   steps::Register(SpawnerSteps());
+  steps::Register(OptionsSteps());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "shell/Menus.h"
 #include "shell/SceneFlow.h"
 #include "shell/SettingsAssets.h"
+#include "content/menus/Options.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -46,8 +47,8 @@ void BuildMainMenu() {
   auto* actions = canvas->AddComponent<mainMenu>();
   GameObject* root = Node("MenuRoot", canvas);
   menu->totalCoins = AddCoinLabel(root);
-  menu->SettingDialogue = Node("SettingsDialog", canvas);
-  menu->SettingDialogue->SetActive(false);
+  menu->SettingDialogue = OptionsPanel(canvas, "SettingsDialog");
+  SettingsApplier();
   menu->ExitDialogue = Node("ExitDialog", canvas);
   menu->ExitDialogue->SetActive(false);
 

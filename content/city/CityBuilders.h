@@ -99,4 +99,7 @@ engine::GameObject* DroppedCarTemplate(const std::string& name, engine::GameObje
 void Pedestrians(City& city);
 void Spawners(City& city);
 
+// The options panel behind the pause menu, the settings applier and the memory-based detail.
+void Settings(City& city);
+
 }  // namespace content
