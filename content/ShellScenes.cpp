@@ -3,6 +3,7 @@
 #include "content/Builders.h"
 #include "content/ads/AdsContent.h"
 #include "content/menus/Garage.h"
+#include "content/menus/Options.h"
 #include "content/menus/Rewards.h"
 #include "content/menus/Widgets.h"
 #include "platform/audio/Audio.h"
@@ -14,7 +15,6 @@
 #include "shell/Menus.h"
 #include "shell/SceneFlow.h"
 #include "shell/SettingsAssets.h"
-#include "content/menus/Options.h"
 
 using engine::GameObject;
 using engine::Ref;

@@ -25,19 +25,32 @@ namespace {
 // A key as the input actions name it: "<Keyboard>/w", "<Keyboard>/leftShift".
 std::string keyPath(SDL_Keycode key) {
   switch (key) {
-    case SDLK_SPACE: return "<Keyboard>/space";
-    case SDLK_LSHIFT: return "<Keyboard>/leftShift";
-    case SDLK_RSHIFT: return "<Keyboard>/rightShift";
-    case SDLK_LCTRL: return "<Keyboard>/leftCtrl";
-    case SDLK_RCTRL: return "<Keyboard>/rightCtrl";
-    case SDLK_UP: return "<Keyboard>/upArrow";
-    case SDLK_DOWN: return "<Keyboard>/downArrow";
-    case SDLK_LEFT: return "<Keyboard>/leftArrow";
-    case SDLK_RIGHT: return "<Keyboard>/rightArrow";
-    case SDLK_RETURN: return "<Keyboard>/enter";
-    case SDLK_ESCAPE: return "<Keyboard>/escape";
-    case SDLK_TAB: return "<Keyboard>/tab";
-    default: break;
+    case SDLK_SPACE:
+      return "<Keyboard>/space";
+    case SDLK_LSHIFT:
+      return "<Keyboard>/leftShift";
+    case SDLK_RSHIFT:
+      return "<Keyboard>/rightShift";
+    case SDLK_LCTRL:
+      return "<Keyboard>/leftCtrl";
+    case SDLK_RCTRL:
+      return "<Keyboard>/rightCtrl";
+    case SDLK_UP:
+      return "<Keyboard>/upArrow";
+    case SDLK_DOWN:
+      return "<Keyboard>/downArrow";
+    case SDLK_LEFT:
+      return "<Keyboard>/leftArrow";
+    case SDLK_RIGHT:
+      return "<Keyboard>/rightArrow";
+    case SDLK_RETURN:
+      return "<Keyboard>/enter";
+    case SDLK_ESCAPE:
+      return "<Keyboard>/escape";
+    case SDLK_TAB:
+      return "<Keyboard>/tab";
+    default:
+      break;
   }
   if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9)) {
     return std::string("<Keyboard>/") + static_cast<char>(key);
@@ -47,18 +60,30 @@ std::string keyPath(SDL_Keycode key) {
 
 const char* padButtonName(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return "buttonSouth";
-    case SDL_CONTROLLER_BUTTON_B: return "buttonEast";
-    case SDL_CONTROLLER_BUTTON_X: return "buttonWest";
-    case SDL_CONTROLLER_BUTTON_Y: return "buttonNorth";
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "dpadUp";
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "dpadDown";
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "dpadLeft";
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "dpadRight";
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "leftShoulder";
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "rightShoulder";
-    case SDL_CONTROLLER_BUTTON_START: return "start";
-    default: return nullptr;
+    case SDL_CONTROLLER_BUTTON_A:
+      return "buttonSouth";
+    case SDL_CONTROLLER_BUTTON_B:
+      return "buttonEast";
+    case SDL_CONTROLLER_BUTTON_X:
+      return "buttonWest";
+    case SDL_CONTROLLER_BUTTON_Y:
+      return "buttonNorth";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return "dpadUp";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return "dpadDown";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return "dpadLeft";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return "dpadRight";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return "leftShoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return "rightShoulder";
+    case SDL_CONTROLLER_BUTTON_START:
+      return "start";
+    default:
+      return nullptr;
   }
 }
 

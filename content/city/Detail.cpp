@@ -1,10 +1,10 @@
+#include "world/Detail.h"
 #include "content/Builders.h"
 #include "content/city/CityBuilders.h"
 #include "content/menus/Options.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Quality.h"
-#include "world/Detail.h"
 
 using engine::GameObject;
 

@@ -95,11 +95,9 @@ void GraphicsPanel(GameObject* panel) {
   const char* names[] = {"Low", "Medium", "High"};
   for (int id = 0; id < 3; ++id) {
     GameObject* button =
-        &AddButton(graphics, std::string("Graphics") + names[id],
-                   [s = Ref(setting), id] {
-                     if (s) s->updateGraphics(id);
-                   })
-             ->gameObject();
+        &AddButton(graphics, std::string("Graphics") + names[id], [s = Ref(setting), id] {
+           if (s) s->updateGraphics(id);
+         })->gameObject();
     (*looks[id])[0] = Node(std::string("Graphics") + names[id] + "Selected", button);
     (*looks[id])[1] = Node(std::string("Graphics") + names[id] + "Unselected", button);
   }

@@ -134,7 +134,8 @@ std::vector<steps::Step> WidgetSteps() {
        [](Play& p, const Args& a, std::string& f) { return hover(p, a, f, false); }},
       {"key",
        {{"BUTTON", Kind::Text}, {"SECONDS", Kind::Seconds, true}},
-       "press a named button (Submit) or a key or pad control (<Keyboard>/w, <Gamepad>/buttonSouth) "
+       "press a named button (Submit) or a key or pad control (<Keyboard>/w, "
+       "<Gamepad>/buttonSouth) "
        "and hold it that long (default a frame)",
        key},
       {"tap",

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "content/Builders.h"
 #include "content/menus/Garage.h"
 #include "content/vehicles/Recorder.h"
 #include "gameplay/CarAids.h"
@@ -15,7 +16,6 @@
 #include "platform/vehicle/SceneRegistry.h"
 #include "vehicles/Lod.h"
 #include "vehicles/RebindInput.h"
-#include "content/Builders.h"
 
 namespace content {
 namespace {
@@ -263,7 +263,9 @@ MOTX_InputActions* DrivingControls() {
   auto part = [&](int n, const char* name, const char* path) {
     return input::InputBinding{id(n), name, path, "", false, true};
   };
-  auto composite = [&](int n) { return input::InputBinding{id(n), "2DVector", "", "", true, false}; };
+  auto composite = [&](int n) {
+    return input::InputBinding{id(n), "2DVector", "", "", true, false};
+  };
   map.AddAction("Drive").bindings = {
       composite(0),
       part(1, "up", "<Keyboard>/w"),
@@ -281,7 +283,9 @@ MOTX_InputActions* DrivingControls() {
       part(13, "left", "<Gamepad>/dpadLeft"),
       part(14, "right", "<Gamepad>/dpadRight"),
   };
-  auto button = [&](int n, const char* path) { return input::InputBinding{id(n), "", path, "", false, false}; };
+  auto button = [&](int n, const char* path) {
+    return input::InputBinding{id(n), "", path, "", false, false};
+  };
   map.AddAction("Handbrake").bindings = {button(20, "<Keyboard>/space"),
                                          button(21, "<Gamepad>/buttonSouth")};
   map.AddAction("Boost").bindings = {button(22, "<Keyboard>/leftShift"),

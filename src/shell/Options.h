@@ -51,9 +51,7 @@ class VL_OptionsManager : public engine::Component {
 // camera's far plane, the master volume and the music at half the stored volume.
 class VL_QualitySettingsApplier : public engine::Component {
  public:
-  static VL_QualitySettingsApplier* instance() {
-    return engine::Find<VL_QualitySettingsApplier>();
-  }
+  static VL_QualitySettingsApplier* instance() { return engine::Find<VL_QualitySettingsApplier>(); }
 
   void Check();
 

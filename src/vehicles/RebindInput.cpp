@@ -61,8 +61,7 @@ void MOTX_UI_RebindInput::UpdateBindingDisplay() {
                            [&](const InputBinding& b) { return b.id == m_BindingId; });
     if (it != bindings.end()) {
       text = action->GetBindingDisplayString(static_cast<int>(it - bindings.begin()),
-                                             m_DisplayStringOptions, deviceLayoutName,
-                                             controlPath);
+                                             m_DisplayStringOptions, deviceLayoutName, controlPath);
     }
   }
   if (m_BindingText) m_BindingText->text = text;
@@ -166,8 +165,7 @@ void MOTX_UI_RebindInput::OnDisable() {
   }
 }
 
-void MOTX_UI_RebindInput::OnActionChange(engine::Object& changed,
-                                         input::InputActionChange change) {
+void MOTX_UI_RebindInput::OnActionChange(engine::Object& changed, input::InputActionChange change) {
   if (change != input::InputActionChange::BoundControlsChanged) return;
   auto* action = dynamic_cast<InputAction*>(&changed);
   auto* map = action ? action->actionMap() : dynamic_cast<input::InputActionMap*>(&changed);

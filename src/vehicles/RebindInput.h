@@ -27,9 +27,9 @@ class MOTX_InputActions : public store::ScriptableObject {
 // puts the default back. Every row refreshes when its action's bindings change anywhere.
 class MOTX_UI_RebindInput : public vehicle::MOTX_UIComponent {
  public:
-  using UpdateBindingUIEvent = std::function<void(MOTX_UI_RebindInput&, const std::string& text,
-                                                  const std::string& deviceLayoutName,
-                                                  const std::string& controlPath)>;
+  using UpdateBindingUIEvent =
+      std::function<void(MOTX_UI_RebindInput&, const std::string& text,
+                         const std::string& deviceLayoutName, const std::string& controlPath)>;
   using RebindEvent = std::function<void(MOTX_UI_RebindInput&, input::RebindingOperation&)>;
 
   engine::Ref<input::InputAction> m_Action;

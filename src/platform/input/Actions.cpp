@@ -216,7 +216,9 @@ bool InputActionAsset::LoadBindingOverridesFromJson(const std::string& json) {
 }
 
 RebindingOperation::RebindingOperation(InputAction& action, int bindingIndex)
-    : action_(action), bindingIndex_(bindingIndex), expectedControlType_(action.expectedControlType) {}
+    : action_(action),
+      bindingIndex_(bindingIndex),
+      expectedControlType_(action.expectedControlType) {}
 
 RebindingOperation::~RebindingOperation() { Dispose(); }
 

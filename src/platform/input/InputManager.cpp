@@ -80,8 +80,9 @@ void InputManager::Awake() {
   const bool loaded = actions->LoadBindingOverridesFromJson(saved);
   loading_ = false;
   if (!loaded) {
-    engine::Debug::LogWarning("InputManager: the saved \"rebinds\" cannot be read; the default "
-                              "controls stand until a control is rebound");
+    engine::Debug::LogWarning(
+        "InputManager: the saved \"rebinds\" cannot be read; the default "
+        "controls stand until a control is rebound");
   }
 }
 
@@ -112,7 +113,8 @@ bool InputManager::ownsChange(engine::Object& changed) const {
 
 void InputManager::onActionChange(engine::Object& changed, InputActionChange change) {
   if (loading_ || !actions || change != InputActionChange::BoundControlsChanged) return;
-  if (ownsChange(changed)) store::Prefs::SetString(kRebindsKey, actions->SaveBindingOverridesAsJson());
+  if (ownsChange(changed))
+    store::Prefs::SetString(kRebindsKey, actions->SaveBindingOverridesAsJson());
 }
 
 }  // namespace input

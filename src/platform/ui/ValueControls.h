@@ -55,7 +55,9 @@ class Toggle : public engine::Component {
   bool isOn() const { return isOn_; }
   void setIsOn(bool on);
   void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
-  void AddListener(std::function<void(bool)> listener) { listeners_.push_back(std::move(listener)); }
+  void AddListener(std::function<void(bool)> listener) {
+    listeners_.push_back(std::move(listener));
+  }
 
  private:
   bool isOn_ = false;
