@@ -6,6 +6,7 @@
 #include "content/menus/Options.h"
 #include "content/menus/Rewards.h"
 #include "content/menus/Widgets.h"
+#include "content/vehicles/VehicleContent.h"
 #include "platform/audio/Audio.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/Resources.h"
@@ -47,6 +48,7 @@ void BuildMainMenu() {
   auto* actions = canvas->AddComponent<mainMenu>();
   GameObject* root = Node("MenuRoot", canvas);
   menu->totalCoins = AddCoinLabel(root);
+  DrivingInputs();  // before the panel, so its key rows show the rebound keys
   menu->SettingDialogue = OptionsPanel(canvas, "SettingsDialog");
   SettingsApplier();
   menu->ExitDialogue = Node("ExitDialog", canvas);

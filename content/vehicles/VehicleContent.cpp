@@ -295,11 +295,15 @@ MOTX_InputActions* DrivingControls() {
   return held;
 }
 
-vehicle::SceneManager* VehicleManagers() {
-  auto* registry = GameObject::Create("MOTX_SceneManager")->AddComponent<vehicle::SceneManager>();
+void DrivingInputs() {
   engine::Batch batch;
   auto* inputs = GameObject::Create("MOTX_InputManager")->AddComponent<input::InputManager>();
   inputs->actions = DrivingControls()->inputActions;
+}
+
+vehicle::SceneManager* VehicleManagers() {
+  auto* registry = GameObject::Create("MOTX_SceneManager")->AddComponent<vehicle::SceneManager>();
+  DrivingInputs();
   return registry;
 }
 

@@ -36,6 +36,9 @@ struct CarReadout {
 
 // The driving actions the keys and pads work ("Drive", "Handbrake", "Boost"), made once per game.
 MOTX_InputActions* DrivingControls();
+// The input manager that loads and keeps the player's rebound keys, for a scene that shows or
+// uses them.
+void DrivingInputs();
 
 // The per-scene managers of the vehicle package: who the player drives and the gear selector.
 // Every scene with driveable cars makes them.

@@ -12,6 +12,11 @@ TEST(OptionsRunTest, StoredSettingsAndKeysReachTheCity) {
   ASSERT_EQ(exitCode, 0) << out;
   EXPECT_TRUE(testing_support::InOrder(
       out, {"press Settings", "key <Keyboard>/h", "press ResetAllKeys", "press Options", "done"}));
+
+  // A restart on the same save finds the keys and settings again.
+  auto [keptCode, kept] = testing_support::PlayScenario("options-kept.txt", save.path());
+  ASSERT_EQ(keptCode, 0) << kept;
+  EXPECT_TRUE(testing_support::InOrder(kept, {"press ResetDrive", "done"}));
 }
 
 }  // namespace
