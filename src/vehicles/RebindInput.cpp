@@ -157,8 +157,14 @@ void MOTX_UI_RebindInput::OnEnable() {
   UpdateBindingDisplay();
 }
 
+// A row closed while it waits lets go of the wait; its action works again and the overlay is not
+// left up for the next time the panel opens.
 void MOTX_UI_RebindInput::OnDisable() {
-  m_RebindOperation.reset();
+  if (m_RebindOperation) {
+    m_RebindOperation->action().Enable();
+    m_RebindOperation.reset();
+    if (m_RebindOverlay) m_RebindOverlay->SetActive(false);
+  }
   std::erase(s_RebindActionUIs, this);
   if (s_RebindActionUIs.empty()) {
     input::InputSystem::onActionChange.remove<&MOTX_UI_RebindInput::OnActionChange>();

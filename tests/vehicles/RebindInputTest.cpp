@@ -91,6 +91,17 @@ TEST_F(RebindInputTest, StartingAgainCancelsTheOperationInProgress) {
   EXPECT_EQ(jump->bindings[0].overridePath, "<Keyboard>/k");
 }
 
+// Closing the panel mid-wait must not leave the action dead or the next key rebound.
+TEST_F(RebindInputTest, DisablingARowEndsItsWaitAndKeepsTheActionWorking) {
+  MOTX_UI_RebindInput* r = row(jump, "j", false);
+  r->StartInteractiveRebind();
+  r->gameObject().SetActive(false);
+  EXPECT_EQ(r->ongoingRebind(), nullptr);
+  EXPECT_TRUE(jump->enabled());
+  press("<Keyboard>/k");
+  EXPECT_TRUE(jump->bindings[0].overridePath.empty());
+}
+
 TEST_F(RebindInputTest, FourPartCompositeWaitsForFourInputsWithPartPrompts) {
   MOTX_UI_RebindInput* r = row(move, "c", true);
   r->StartInteractiveRebind();
@@ -177,6 +188,28 @@ TEST_F(RebindInputTest, InputManagerKeepsOverridesUnderRebinds) {
     engine::Debug::clearHistory();
   }
   EXPECT_EQ(store::Prefs::GetString("rebinds"), R"([1,2])");  // kept as it was
+}
+
+TEST_F(RebindInputTest, DisplayStrings) {
+  jump->ApplyBindingOverride(0, "<Gamepad>/buttonSouth");
+  const struct {
+    int index;
+    unsigned options;
+    const char* text;
+  } cases[] = {{0, input::DisplayDefault, "Button South"},
+               {0, input::DontOmitDevice, "Button South [Gamepad]"},
+               {0, input::IgnoreBindingOverrides, "Space"},
+               {0, input::DontOmitDevice | input::IgnoreBindingOverrides, "Space [Keyboard]"},
+               {5, input::DisplayDefault, ""}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(jump->GetBindingDisplayString(c.index, c.options), c.text) << c.options;
+  }
+  std::string layout, control;
+  EXPECT_EQ(move->GetBindingDisplayString(0, input::DisplayDefault, layout, control), "W/S/A/D");
+  EXPECT_EQ(jump->GetBindingDisplayString(0, input::DisplayDefault, layout, control),
+            "Button South");
+  EXPECT_EQ(layout, "Gamepad");
+  EXPECT_EQ(control, "buttonSouth");
 }
 
 TEST_F(RebindInputTest, HeldKeysDriveThroughTheActions) {

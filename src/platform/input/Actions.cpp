@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 
 #include "platform/engine/Engine.h"
 #include "platform/input/Buttons.h"
@@ -67,18 +66,8 @@ void InputAction::Disable() {
 float InputAction::ReadValue() const {
   if (!enabled_) return 0;
   float value = 0;
-  for (int i = 0; i < static_cast<int>(bindings.size()); ++i) {
-    const InputBinding& b = bindings[i];
-    if (b.isComposite) {
-      float axis = 0;
-      for (int p = i + 1; p < partsEnd(bindings, i); ++p) {
-        if (bindings[p].name == "positive") axis += held(bindings[p]);
-        if (bindings[p].name == "negative") axis -= held(bindings[p]);
-      }
-      if (std::abs(axis) > std::abs(value)) value = axis;
-    } else if (!b.isPartOfComposite) {
-      value = std::max(value, held(b));
-    }
+  for (const InputBinding& b : bindings) {
+    if (!b.isComposite && !b.isPartOfComposite) value = std::max(value, held(b));
   }
   return value;
 }

@@ -46,7 +46,7 @@ class InputAction : public engine::Object {
   void Enable();
   void Disable();
 
-  // Held controls: 1 for a held button binding; a 1DAxis composite gives positive - negative.
+  // 1 while a control of a plain binding is held, else 0.
   float ReadValue() const;
   // A 2DVector composite's (right - left, up - down), or a button read as (0, value).
   math::Vector2 ReadVector() const;
