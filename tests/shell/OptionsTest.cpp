@@ -117,6 +117,49 @@ TEST_F(OptionsTest, QualityTogglesSwitchTheLevelAndEachOther) {
   EXPECT_FLOAT_EQ(camera->farClipPlane, 250);  // no change event this time
 }
 
+// Opening the panel shows what is stored; a stored flag is on only when it is 1.
+TEST_F(OptionsTest, OpeningThePanelShowsTheStoredSettings) {
+  vehicle::Settings::Instance()->mobileController = true;
+  Prefs::SetInt("ControllerType", 1);
+  Prefs::SetInt("AntiAliasing", 2);
+  Prefs::SetInt("DrawDistance", 640);
+  Prefs::SetFloat("MusicVolume", 0.3f);
+  render::QualitySettings::SetQualityLevel(2);
+  GameObject* o = GameObject::Create("Options");
+  o->SetActive(false);
+  auto* options = o->AddComponent<VL_OptionsManager>();
+  auto checked = [](const char* name) {
+    ui::Toggle* t = toggle(name);
+    GameObject::Create("Check")->transform().SetParent(&t->transform());
+    return t;
+  };
+  options->touch = checked("Touchscreen");
+  options->tilt = checked("Accelerometer");
+  options->joystick = checked("Joystick");
+  options->low = toggle("Low");
+  options->med = toggle("Medium");
+  options->high = toggle("High");
+  options->antiAliasing = toggle("AntiAliasing");
+  options->shadows = toggle("Shadows");
+  options->drawDistance = slider(0);
+  options->drawDistance->maxValue = 1000;
+  options->musicVolume = slider(0);
+  o->SetActive(true);
+  auto shown = [](const engine::Ref<ui::Toggle>& t) {
+    return t->transform().GetChild(0)->gameObject().activeSelf();
+  };
+  EXPECT_FALSE(shown(options->touch));
+  EXPECT_TRUE(shown(options->tilt));
+  EXPECT_FALSE(shown(options->joystick));
+  EXPECT_TRUE(options->high->isOn());
+  EXPECT_FALSE(options->low->isOn());
+  EXPECT_FALSE(options->antiAliasing->isOn());
+  EXPECT_FALSE(options->shadows->isOn());
+  EXPECT_FLOAT_EQ(options->drawDistance->value(), 640);
+  EXPECT_FLOAT_EQ(options->musicVolume->value(), 0.3f);
+  EXPECT_FALSE(Prefs::HasKey("Shadows"));  // shown, not stored
+}
+
 class GraphicSettingTest : public OptionsTest {
  protected:
   HX_GraphicSetting* panel() {
