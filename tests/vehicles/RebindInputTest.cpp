@@ -213,6 +213,9 @@ TEST_F(RebindInputTest, DisplayStrings) {
 }
 
 TEST_F(RebindInputTest, HeldKeysDriveThroughTheActions) {
+  ASSERT_EQ(asset_->FindAction("Driving/Move"), move);
+  EXPECT_EQ(asset_->FindAction("Jump"), jump);
+  EXPECT_EQ(asset_->FindAction("Walking/Move"), nullptr);
   input::Buttons::Hold("<Keyboard>/w", true);
   input::Buttons::Hold("<Keyboard>/a", true);
   EXPECT_EQ(move->ReadVector(), (math::Vector2{-1, 1}));

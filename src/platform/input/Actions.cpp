@@ -151,10 +151,17 @@ InputActionMap& InputActionAsset::AddMap(std::string mapName) {
   return map;
 }
 
-InputAction* InputActionAsset::FindAction(const std::string& nameOrPath) const {
+// Asked every frame by the driving input, so it compares in place rather than building paths.
+InputAction* InputActionAsset::FindAction(std::string_view nameOrPath) const {
+  const auto slash = nameOrPath.find('/');
+  const std::string_view mapName =
+      slash == std::string_view::npos ? "" : nameOrPath.substr(0, slash);
+  const std::string_view actionName =
+      slash == std::string_view::npos ? nameOrPath : nameOrPath.substr(slash + 1);
   for (const auto& map : maps_) {
+    if (!mapName.empty() && map->name != mapName) continue;
     for (const auto& action : map->actions()) {
-      if (action->name == nameOrPath || actionPath(*action) == nameOrPath) return action.get();
+      if (action->name == actionName) return action.get();
     }
   }
   return nullptr;

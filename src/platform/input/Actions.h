@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Event.h"
@@ -81,7 +82,7 @@ class InputActionAsset : public engine::Object {
   const std::vector<std::unique_ptr<InputActionMap>>& maps() const { return maps_; }
   InputActionMap& AddMap(std::string mapName);
   // "Map/Action" or a plain action name; null when none has it.
-  InputAction* FindAction(const std::string& nameOrPath) const;
+  InputAction* FindAction(std::string_view nameOrPath) const;
 
   // The overrides as {"bindings":[{"action":"Map/Action","id":...,"path":...}]}.
   std::string SaveBindingOverridesAsJson() const;
