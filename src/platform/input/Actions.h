@@ -114,7 +114,6 @@ class RebindingOperation {
   const std::string& expectedControlType() const { return expectedControlType_; }
   InputAction& action() const { return action_; }
   int bindingIndex() const { return bindingIndex_; }
-  bool started() const { return started_; }
 
   void Start();
   void Cancel();
