@@ -18,6 +18,7 @@
 #include "content/engine/EngineSteps.h"
 #include "content/menus/Customization.h"
 #include "content/menus/Garage.h"
+#include "content/menus/Options.h"
 #include "content/menus/Widgets.h"
 #include "content/rewards/RewardsSteps.h"
 #include "content/shell/ShellSteps.h"
@@ -63,6 +64,7 @@ void RegisterStepTables() {
   steps::Register(SideActivitySteps());
   steps::Register(PedestrianSteps());
   steps::Register(SpawnerSteps());
+  steps::Register(OptionsSteps());
 }
 
 }  // namespace

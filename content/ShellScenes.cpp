@@ -3,8 +3,10 @@
 #include "content/Builders.h"
 #include "content/ads/AdsContent.h"
 #include "content/menus/Garage.h"
+#include "content/menus/Options.h"
 #include "content/menus/Rewards.h"
 #include "content/menus/Widgets.h"
+#include "content/vehicles/VehicleContent.h"
 #include "platform/audio/Audio.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/Resources.h"
@@ -46,8 +48,9 @@ void BuildMainMenu() {
   auto* actions = canvas->AddComponent<mainMenu>();
   GameObject* root = Node("MenuRoot", canvas);
   menu->totalCoins = AddCoinLabel(root);
-  menu->SettingDialogue = Node("SettingsDialog", canvas);
-  menu->SettingDialogue->SetActive(false);
+  DrivingInputs();  // before the panel, so its key rows show the rebound keys
+  menu->SettingDialogue = OptionsPanel(canvas, "SettingsDialog");
+  SettingsApplier();
   menu->ExitDialogue = Node("ExitDialog", canvas);
   menu->ExitDialogue->SetActive(false);
 

@@ -14,35 +14,85 @@
 #include "Ui.h"
 #include "platform/character/Character.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/Buttons.h"
+#include "platform/input/InputManager.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/UI.h"
 
 namespace view {
 namespace {
 
-// A held key is a finger on one of the dashboard's touch controls, as on a phone.
-const char* touchControlFor(SDL_Keycode key) {
+// A key as the input actions name it: "<Keyboard>/w", "<Keyboard>/leftShift".
+std::string keyPath(SDL_Keycode key) {
   switch (key) {
-    case SDLK_w:
-    case SDLK_UP:
-      return "Gas";
-    case SDLK_s:
-    case SDLK_DOWN:
-      return "Brake";
-    case SDLK_a:
-    case SDLK_LEFT:
-      return "Left";
-    case SDLK_d:
-    case SDLK_RIGHT:
-      return "Right";
     case SDLK_SPACE:
-      return "Handbrake";
+      return "<Keyboard>/space";
     case SDLK_LSHIFT:
+      return "<Keyboard>/leftShift";
     case SDLK_RSHIFT:
-      return "Boost";
+      return "<Keyboard>/rightShift";
+    case SDLK_LCTRL:
+      return "<Keyboard>/leftCtrl";
+    case SDLK_RCTRL:
+      return "<Keyboard>/rightCtrl";
+    case SDLK_UP:
+      return "<Keyboard>/upArrow";
+    case SDLK_DOWN:
+      return "<Keyboard>/downArrow";
+    case SDLK_LEFT:
+      return "<Keyboard>/leftArrow";
+    case SDLK_RIGHT:
+      return "<Keyboard>/rightArrow";
+    case SDLK_RETURN:
+      return "<Keyboard>/enter";
+    case SDLK_ESCAPE:
+      return "<Keyboard>/escape";
+    case SDLK_TAB:
+      return "<Keyboard>/tab";
+    default:
+      break;
+  }
+  if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9)) {
+    return std::string("<Keyboard>/") + static_cast<char>(key);
+  }
+  return "";
+}
+
+const char* padButtonName(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return "buttonSouth";
+    case SDL_CONTROLLER_BUTTON_B:
+      return "buttonEast";
+    case SDL_CONTROLLER_BUTTON_X:
+      return "buttonWest";
+    case SDL_CONTROLLER_BUTTON_Y:
+      return "buttonNorth";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return "dpadUp";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return "dpadDown";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return "dpadLeft";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return "dpadRight";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return "leftShoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return "rightShoulder";
+    case SDL_CONTROLLER_BUTTON_START:
+      return "start";
     default:
       return nullptr;
   }
+}
+
+// The triggers are analogue; past half way they count as held.
+void padTrigger(Uint8 axis, Sint16 value) {
+  const char* name = axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT  ? "<Gamepad>/rightTrigger"
+                     : axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? "<Gamepad>/leftTrigger"
+                                                               : nullptr;
+  if (name) input::Buttons::Hold(name, value > SDL_JOYSTICK_AXIS_MAX / 2);
 }
 
 // The first of the buttons that is shown gets the click.
@@ -55,7 +105,7 @@ void clickFirstShown(std::initializer_list<const char*> names) {
 }  // namespace
 
 Window::Window(int width, int height, bool live) : live_(live) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -138,6 +188,19 @@ void Window::handleEvents() {
       case SDL_KEYUP:
         if (!e.key.repeat) handleKey(e.key.keysym.sym, e.type == SDL_KEYDOWN);
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+        SDL_GameControllerOpen(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (const char* name = padButtonName(e.cbutton.button)) {
+          input::Buttons::Hold(std::string("<Gamepad>/") + name,
+                               e.type == SDL_CONTROLLERBUTTONDOWN);
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        padTrigger(e.caxis.axis, e.caxis.value);
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_FINGERDOWN: {
         const bool finger = e.type == SDL_FINGERDOWN;
@@ -154,29 +217,21 @@ void Window::handleEvents() {
         break;
     }
   }
-  // On foot the keys walk: forward and right, shift to run.
-  if (auto* input = engine::Find<character::CharacterInput>()) {
-    input->move = {static_cast<float>(right_) - static_cast<float>(left_),
-                   static_cast<float>(up_) - static_cast<float>(down_)};
-    input->run = run_;
+  // On foot the driving controls walk: Drive moves, Boost runs.
+  auto* manager = input::InputManager::Instance();
+  auto* walker = engine::Find<character::CharacterInput>();
+  if (walker && manager && manager->actions) {
+    const input::InputAction* drive = manager->actions->FindAction("Drive");
+    const input::InputAction* boost = manager->actions->FindAction("Boost");
+    walker->move = drive ? drive->ReadVector() : math::Vector2{};
+    walker->run = boost && boost->ReadValue() > 0;
   }
 }
 
+// Keys work the input actions (the car, walking, rebinding); E and Escape are the enter/exit and
+// pause buttons.
 void Window::handleKey(SDL_Keycode key, bool down) {
-  if (key == SDLK_w || key == SDLK_UP) up_ = down;
-  if (key == SDLK_s || key == SDLK_DOWN) down_ = down;
-  if (key == SDLK_a || key == SDLK_LEFT) left_ = down;
-  if (key == SDLK_d || key == SDLK_RIGHT) right_ = down;
-  if (key == SDLK_LSHIFT || key == SDLK_RSHIFT) run_ = down;
-  if (const char* control = touchControlFor(key)) {
-    if (engine::GameObject* o = engine::GameObject::Find(control)) {
-      if (down) {
-        ui::PointerDown(*o);
-      } else {
-        ui::PointerUp(*o);
-      }
-    }
-  }
+  if (const std::string path = keyPath(key); !path.empty()) input::Buttons::Hold(path, down);
   if (!down) return;
   if (key == SDLK_e) clickFirstShown({"EnterCar", "ExitCar"});
   if (key == SDLK_ESCAPE) clickFirstShown({"Pause", "Resume"});

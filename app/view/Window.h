@@ -46,7 +46,6 @@ class Window final : public Transcript::Follower {
   std::optional<double> shotAt_;  // none: the last frame
   bool shot_ = false;
   std::string shotError_;
-  bool up_ = false, down_ = false, left_ = false, right_ = false, run_ = false;
   double drawSeconds_ = 0;
   long long frames_ = 0;
   Uint64 fpsSince_ = 0;

@@ -102,4 +102,7 @@ void Pedestrians(City& city);
 void Spawners(City& city);
 void SideActivities(City& city);
 
+// The options panel behind the pause menu, the settings applier and the memory-based detail.
+void Settings(City& city);
+
 }  // namespace content

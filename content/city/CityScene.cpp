@@ -52,6 +52,7 @@ void BuildCity() {
   SideActivities(city);
   Pedestrians(city);  // the navigation mesh is built from every static collider before it
   Spawners(city);     // adds none, and follows the camera anchor the people are culled from
+  Settings(city);     // sets the cull distances Pedestrians put on the cameras
 }
 
 }  // namespace content

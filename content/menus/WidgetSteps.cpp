@@ -36,10 +36,15 @@ bool hover(Play& play, const Args& a, std::string& failure, bool enter) {
   return taken;
 }
 
+// A key or pad control ("<Keyboard>/w") is held for the seconds given, else for one frame; a
+// named button (Submit) is pressed.
 bool key(Play& play, const Args& a, std::string&) {
-  play.say("key " + a.text(0));
-  input::Buttons::Press(a.text(0));
-  play.runFrames(engine::Engine::kFrameSeconds);
+  const std::string& name = a.text(0);
+  const double seconds = a.number(1, 0);
+  play.say("key " + name + (seconds > 0 ? " for " + steps::Show(seconds) + " s" : ""));
+  input::Buttons::Hold(name, true);
+  play.runFrames(seconds > 0 ? seconds : engine::Engine::kFrameSeconds);
+  input::Buttons::Hold(name, false);
   return true;
 }
 
@@ -127,7 +132,12 @@ std::vector<steps::Step> WidgetSteps() {
        {{"OBJECT", Kind::Text}},
        "move the pointer off it",
        [](Play& p, const Args& a, std::string& f) { return hover(p, a, f, false); }},
-      {"key", {{"BUTTON", Kind::Text}}, "press a named input button (Submit) for a frame", key},
+      {"key",
+       {{"BUTTON", Kind::Text}, {"SECONDS", Kind::Seconds, true}},
+       "press a named button (Submit) or a key or pad control (<Keyboard>/w, "
+       "<Gamepad>/buttonSouth) "
+       "and hold it that long (default a frame)",
+       key},
       {"tap",
        {{"X", Kind::Number}, {"Y", Kind::Number}},
        "touch the screen at X, Y pixels from the bottom left for a frame",

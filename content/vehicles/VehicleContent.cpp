@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "content/Builders.h"
 #include "content/menus/Garage.h"
 #include "content/vehicles/Recorder.h"
 #include "gameplay/CarAids.h"
@@ -14,6 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "vehicles/Lod.h"
+#include "vehicles/RebindInput.h"
 
 namespace content {
 namespace {
@@ -253,9 +255,55 @@ GameObject* CarTemplate(std::string_view name) { return carTemplate(name, true);
 
 GameObject* StockCarTemplate(std::string_view name) { return carTemplate(name, false); }
 
+MOTX_InputActions* DrivingControls() {
+  if (auto* held = MOTX_InputActions::Instance(); held && held->inputActions) return held;
+  auto* controls = Asset<input::InputActionAsset>("DrivingControls");
+  input::InputActionMap& map = controls->AddMap("Driving");
+  auto id = [](int n) { return "5d1c0a7e-3b2f-4c8e-9a61-0000000000" + std::to_string(10 + n); };
+  auto part = [&](int n, const char* name, const char* path) {
+    return input::InputBinding{id(n), name, path, "", false, true};
+  };
+  auto composite = [&](int n) {
+    return input::InputBinding{id(n), "2DVector", "", "", true, false};
+  };
+  map.AddAction("Drive").bindings = {
+      composite(0),
+      part(1, "up", "<Keyboard>/w"),
+      part(2, "down", "<Keyboard>/s"),
+      part(3, "left", "<Keyboard>/a"),
+      part(4, "right", "<Keyboard>/d"),
+      composite(5),
+      part(6, "up", "<Keyboard>/upArrow"),
+      part(7, "down", "<Keyboard>/downArrow"),
+      part(8, "left", "<Keyboard>/leftArrow"),
+      part(9, "right", "<Keyboard>/rightArrow"),
+      composite(10),
+      part(11, "up", "<Gamepad>/rightTrigger"),
+      part(12, "down", "<Gamepad>/leftTrigger"),
+      part(13, "left", "<Gamepad>/dpadLeft"),
+      part(14, "right", "<Gamepad>/dpadRight"),
+  };
+  auto button = [&](int n, const char* path) {
+    return input::InputBinding{id(n), "", path, "", false, false};
+  };
+  map.AddAction("Handbrake").bindings = {button(20, "<Keyboard>/space"),
+                                         button(21, "<Gamepad>/buttonSouth")};
+  map.AddAction("Boost").bindings = {button(22, "<Keyboard>/leftShift"),
+                                     button(23, "<Gamepad>/buttonEast")};
+  auto* held = Asset<MOTX_InputActions>("MOTX_InputActions");
+  held->inputActions = controls;
+  return held;
+}
+
+void DrivingInputs() {
+  engine::Batch batch;
+  auto* inputs = GameObject::Create("MOTX_InputManager")->AddComponent<input::InputManager>();
+  inputs->actions = DrivingControls()->inputActions;
+}
+
 vehicle::SceneManager* VehicleManagers() {
   auto* registry = GameObject::Create("MOTX_SceneManager")->AddComponent<vehicle::SceneManager>();
-  GameObject::Create("MOTX_InputManager")->AddComponent<input::InputManager>();
+  DrivingInputs();
   return registry;
 }
 

@@ -7,6 +7,8 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/SceneRegistry.h"
 
+class MOTX_InputActions;
+
 namespace content {
 
 // The car templates ("Hatchback", "SportsCar", "Van") and the "TestGround" scene.
@@ -31,6 +33,12 @@ struct CarReadout {
   int direction = 1;  // -1 in reverse
   float engineRPM = 0;
 };
+
+// The driving actions the keys and pads work ("Drive", "Handbrake", "Boost"), made once per game.
+MOTX_InputActions* DrivingControls();
+// The input manager that loads and keeps the player's rebound keys, for a scene that shows or
+// uses them.
+void DrivingInputs();
 
 // The per-scene managers of the vehicle package: who the player drives and the gear selector.
 // Every scene with driveable cars makes them.

@@ -1,6 +1,7 @@
 #include "platform/input/Buttons.h"
 
 #include <map>
+#include <set>
 
 #include "platform/engine/Engine.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 struct State {
   std::map<std::string, long, std::less<>> pressedFor;  // button name -> the frame it goes down
+  std::set<std::string, std::less<>> held;
   math::Vector2 pointer;
   long pointerDownFor = -1;
 };
@@ -19,7 +21,21 @@ long nextFrame() { return engine::Time::frameCount() + 1; }
 
 }  // namespace
 
-void Buttons::Press(std::string name) { state.pressedFor[std::move(name)] = nextFrame(); }
+void Buttons::Press(std::string name) {
+  state.pressedFor[name] = nextFrame();
+  onPress(name);
+}
+
+void Buttons::Hold(const std::string& name, bool down) {
+  if (!down) {
+    state.held.erase(name);
+    return;
+  }
+  if (!state.held.insert(name).second) return;  // a key repeat
+  Press(name);
+}
+
+bool Buttons::IsHeld(std::string_view name) { return state.held.find(name) != state.held.end(); }
 
 bool Buttons::GetButtonDown(std::string_view name) {
   auto it = state.pressedFor.find(name);

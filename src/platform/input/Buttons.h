@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/Event.h"
 #include "platform/math/Vector.h"
 
 // Named buttons (keys, pads) and the primary pointer as the player works them. A press made
@@ -13,6 +14,12 @@ class Buttons {
  public:
   static void Press(std::string name);
   static bool GetButtonDown(std::string_view name);
+  // A key or pad button held from `down` until it is let go; going down is also a press.
+  static void Hold(const std::string& name, bool down);
+  static bool IsHeld(std::string_view name);
+
+  // Every press, as it is made.
+  static inline engine::StaticEventOf<const std::string&> onPress;
 };
 
 class PrimaryPointer {

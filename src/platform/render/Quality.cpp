@@ -12,7 +12,15 @@ int& currentLevel() {
   return level;
 }
 
-const engine::ResetHook reset([] { currentLevel() = kDefaultLevel; });
+QualitySettings::ShadowQuality& currentShadows() {
+  static auto shadows = QualitySettings::ShadowQuality::All;
+  return shadows;
+}
+
+const engine::ResetHook reset([] {
+  currentLevel() = kDefaultLevel;
+  currentShadows() = QualitySettings::ShadowQuality::All;
+});
 
 }  // namespace
 
@@ -31,5 +39,9 @@ void QualitySettings::SetQualityLevel(int level) {
   }
   currentLevel() = level;
 }
+
+QualitySettings::ShadowQuality QualitySettings::shadows() { return currentShadows(); }
+
+void QualitySettings::setShadows(ShadowQuality quality) { currentShadows() = quality; }
 
 }  // namespace render

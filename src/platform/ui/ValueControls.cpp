@@ -40,4 +40,10 @@ void Slider::setValue(float value) {
   notify(listeners_, value_);
 }
 
+void Toggle::setIsOn(bool on) {
+  if (on == isOn_) return;
+  isOn_ = on;
+  notify(listeners_, isOn_);
+}
+
 }  // namespace ui

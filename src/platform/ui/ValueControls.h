@@ -6,7 +6,7 @@
 
 #include "platform/engine/GameObject.h"
 
-// Controls that hold a value the player picks: drop-downs and sliders.
+// Controls that hold a value the player picks: drop-downs, sliders and toggles.
 namespace ui {
 
 class Dropdown : public engine::Component {
@@ -47,6 +47,21 @@ class Slider : public engine::Component {
 
   float value_ = 0;
   std::vector<std::function<void(float)>> listeners_;
+};
+
+// An on/off box. Its listeners hear of every change of `isOn`.
+class Toggle : public engine::Component {
+ public:
+  bool isOn() const { return isOn_; }
+  void setIsOn(bool on);
+  void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
+  void AddListener(std::function<void(bool)> listener) {
+    listeners_.push_back(std::move(listener));
+  }
+
+ private:
+  bool isOn_ = false;
+  std::vector<std::function<void(bool)>> listeners_;
 };
 
 }  // namespace ui

@@ -16,6 +16,10 @@ class Settings : public engine::Object {
   std::string propLayer = "MOTX_Prop";
   bool useNewInputSystem = false;
   bool mobileController = false;
+  // Which touch controller drives: 0 buttons, 1 tilting the device, 2 a steering wheel.
+  int mobileControllerType = 0;
+
+  void SetMobileControllerType(int type) { mobileControllerType = type; }
 };
 
 // Grip and effects per ground surface, one shared instance, made afresh after each engine Reset.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/input/Buttons.h"
 #include "platform/input/InputManager.h"
 #include "platform/input/MobileInputs.h"
 #include "platform/vehicle/SceneRegistry.h"
@@ -108,6 +109,61 @@ TEST_F(MobileInputsTest, TheSelectorShapesTheInputsOfADnrpGearbox) {
     EXPECT_FLOAT_EQ(car->handbrakeInput_P, c.handbrake);
     EXPECT_FLOAT_EQ(car->steerInput_P, 0.4f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class ActionInputsTest : public testing_support::VehicleFixture {
+ protected:
+  void SetUp() override {
+    VehicleFixture::SetUp();
+    asset_ = std::make_unique<input::InputActionAsset>();
+    input::InputActionMap& map = asset_->AddMap("Driving");
+    map.AddAction("Drive").bindings = {{"c", "2DVector", "", "", true, false},
+                                       {"u", "up", "<Keyboard>/w", "", false, true},
+                                       {"d", "down", "<Keyboard>/s", "", false, true},
+                                       {"l", "left", "<Keyboard>/a", "", false, true},
+                                       {"r", "right", "<Keyboard>/d", "", false, true}};
+    map.AddAction("Handbrake").bindings = {{"h", "", "<Keyboard>/space", "", false, false}};
+    manager_ = GameObject::Create("MOTX_InputManager")->AddComponent<input::InputManager>();
+    manager_->actions = asset_.get();
+  }
+
+  std::unique_ptr<input::InputActionAsset> asset_;
+  input::InputManager* manager_ = nullptr;
+};
+
+// Keys join the touch controls: the stronger pedal wins and the steering adds up.
+TEST_F(ActionInputsTest, HeldKeysJoinTheTouchInputs) {
+  vehicle::CarController* car = GearboxOnlyCar(Type::Automatic);
+  input::Buttons::Hold("<Keyboard>/w", true);
+  input::Buttons::Hold("<Keyboard>/d", true);
+  input::Buttons::Hold("<Keyboard>/space", true);
+  manager_->Feed(*car, {0.3f, 0.2f, -0.5f, 0, 0, 0, {}});
+  EXPECT_FLOAT_EQ(car->throttleInput_P, 1);
+  EXPECT_FLOAT_EQ(car->brakeInput_P, 0.2f);
+  EXPECT_FLOAT_EQ(car->steerInput_P, 0.5f);
+  EXPECT_FLOAT_EQ(car->handbrakeInput_P, 1);
+}
+
+// Without touch controls the keys drive the player's car alone, and let go of it once released;
+// with no key held the car is left to whatever else drives it.
+TEST_F(ActionInputsTest, WithoutTouchControlsTheKeysDriveThePlayersCar) {
+  vehicle::Settings::Instance()->mobileController = false;
+  vehicle::CarController* car = GearboxOnlyCar(Type::Automatic);
+  auto* registry = GameObject::Create("Registry")->AddComponent<vehicle::SceneManager>();
+  registry->activePlayerVehicle = car;
+  input::Buttons::Hold("<Keyboard>/s", true);
+  step();
+  EXPECT_FLOAT_EQ(car->brakeInput_P, 1);
+  input::Buttons::Hold("<Keyboard>/s", false);
+  step();
+  EXPECT_FLOAT_EQ(car->brakeInput_P, 0);
+  car->SetPlayerInputs({0.6f, 0, 0, 0, 0, 0, {}});
+  step();
+  EXPECT_FLOAT_EQ(car->throttleInput_P, 0.6f);
 }
 
 }  // namespace
