@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "content/city/Spawners.h"
+#include "content/vehicles/VehicleSteps.h"
 #include "platform/character/Character.h"
 #include "platform/character/Items.h"
 #include "platform/character/Navigation.h"
@@ -81,6 +82,34 @@ bool waitUntilSpawned(Play& play, const Args& a, std::string& failure) {
   return spawnedIs(*spawner, want, failure);
 }
 
+// The living object of the cycle nearest to a point, or null.
+GameObject* nearestLiving(vSpawnCycle& spawner, Vector3 from) {
+  GameObject* nearest = nullptr;
+  float best = 0;
+  for (const vFsmAI& entry : spawner.spawnedList()) {
+    if (!alive(entry)) continue;
+    const float d = Vector3::Distance(entry.AIPrefab->transform().position(), from);
+    if (!nearest || d < best) nearest = entry.AIPrefab.get(), best = d;
+  }
+  return nearest;
+}
+
+// Runs the car over the cycle's living characters, nearest first, however they stand: one pass
+// may take two standing together, or one.
+bool runOver(Play& play, const Args& a, std::string& failure) {
+  engine::Ref<vSpawnCycle> spawner = cycle(a.text(0), failure);
+  const double timeout = a.number(1, 60);
+  for (int pass = 0; spawner && pass < 20; ++pass) {
+    GameObject* target = nearestLiving(*spawner, spawner->transform().position());
+    if (!target) return true;
+    if (!DriveThrough(play, *target, timeout, failure)) return false;
+  }
+  if (!failure.empty()) return false;
+  failure =
+      spawner ? a.text(0) + " still has living characters after 20 passes" : "the spawner is gone";
+  return false;
+}
+
 bool expectWave(Play&, const Args& a, std::string& failure) {
   vSpawnCycle* found = cycle(a.text(0), failure);
   auto* spawner = dynamic_cast<vSpawnerSettings*>(found);
@@ -115,8 +144,10 @@ bool expectItems(Play&, const Args& a, std::string& failure) {
     return false;
   }
   const int count = carrier->count(wanted->id);
-  if (count == a.integer(1)) return true;
-  failure = "the player has " + std::to_string(count) + " " + a.text(0) + ", expected " + a.text(1);
+  const long long most = a.has(2) ? a.integer(2) : a.integer(1);
+  if (count >= a.integer(1) && count <= most) return true;
+  failure = "the player has " + std::to_string(count) + " " + a.text(0) + ", expected " +
+            a.text(1) + (a.has(2) ? " to " + a.text(2) : "");
   return false;
 }
 
@@ -154,13 +185,18 @@ std::vector<steps::Step> SpawnerSteps() {
        "run until the spawner or spawn zone SPAWNER (default RaiderZone) has COUNT objects "
        "alive, at most SECONDS",
        waitUntilSpawned},
+      {"run-over",
+       {{"SPAWNER", Kind::Text}, {"TIMEOUT", Kind::Seconds, true}},
+       "drive the player's car through each living character of the spawner or spawn zone "
+       "SPAWNER until none is left (each pass at most TIMEOUT, default 60 s)",
+       runOver},
       {"expect-wave",
        {{"SPAWNER", Kind::Text}, {"WAVE", Kind::Integer}},
        "the spawner SPAWNER has started WAVE waves",
        expectWave},
       {"expect-items",
-       {{"ITEM", Kind::Text}, {"COUNT", Kind::Integer}},
-       "the player carries COUNT of the spawners' item ITEM",
+       {{"ITEM", Kind::Text}, {"COUNT", Kind::Integer}, {"MAX", Kind::Integer, true}},
+       "the player carries COUNT (to MAX) of the spawners' item ITEM",
        expectItems},
       {"expect-dropped",
        {{"ITEM", Kind::Text}, {"COUNT", Kind::Integer}},

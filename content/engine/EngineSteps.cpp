@@ -8,6 +8,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/Random.h"
 
 using steps::Args;
 using steps::Kind;
@@ -27,6 +28,13 @@ const engine::ResetHook reset([] { logRead() = 0; });
 
 bool wait(Play& play, const Args& a, std::string&) {
   play.runFrames(a.number(0));
+  return true;
+}
+
+// A long script reseeds before a part that hangs on chance (where a wave stands, where a gem
+// lies), so that part plays the same whatever the parts before it drew.
+bool seed(Play&, const Args& a, std::string&) {
+  engine::Random::InitState(static_cast<unsigned>(a.integer(0)));
   return true;
 }
 
@@ -138,6 +146,10 @@ void RegisterEngineSteps() {
   steps::Register({
       {"wait", {{"SECONDS", Kind::Seconds}}, "let the game run that long (at most a day)", wait},
       {"say", {{"TEXT", Kind::Rest}}, "print a line in the transcript", say},
+      {"seed",
+       {{"N", Kind::Integer}},
+       "reseed the game's random draws, so what follows plays the same whatever came before",
+       seed},
       {"wait-until-scene",
        {{"NAME", Kind::Text}, {"TIMEOUT", Kind::Seconds, optional}},
        "run until that scene is open (default 30 s)",

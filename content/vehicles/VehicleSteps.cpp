@@ -258,20 +258,27 @@ bool driveTo(Play& play, const Args& a, std::string& failure) {
 
 // Drives at the target at speed, over it, and on until it lies well behind.
 bool driveThrough(Play& play, const Args& a, std::string& failure) {
-  if (!car()) {
-    failure = "no car has been spawned or entered";
-    return false;
-  }
   Ref<GameObject> target = GameObject::Find(a.text(0));
   if (!target) {
     failure = "there is no shown object " + a.text(0);
     return false;
   }
   release(play, a, failure);
+  return DriveThrough(play, *target, a.number(1, 60), failure);
+}
+
+}  // namespace
+
+bool DriveThrough(Play& play, GameObject& object, double timeout, std::string& failure) {
+  if (!car()) {
+    failure = "no car has been spawned or entered";
+    return false;
+  }
+  Ref<GameObject> target = &object;
+  const std::string name = object.name;
   constexpr float kOver = 1.5f, kPast = 8, kPace = 45;
-  const double timeout = a.number(1, 60);
   bool over = false;
-  play.say("drive through " + a.text(0));
+  play.say("drive through " + name);
   bool passed = false;
   {
     Driver driver(touchDriven());
@@ -289,16 +296,14 @@ bool driveThrough(Play& play, const Args& a, std::string& failure) {
     });
   }
   if (!target || !car()) {
-    failure = "the car or " + a.text(0) + " is gone";
+    failure = "the car or " + name + " is gone";
     return false;
   }
   if (passed) return true;
-  failure = "the car did not drive through " + a.text(0) + " within " +
-            engine::FormatFixed(timeout, 1) + " s";
+  failure =
+      "the car did not drive through " + name + " within " + engine::FormatFixed(timeout, 1) + " s";
   return false;
 }
-
-}  // namespace
 
 void RegisterVehicleSteps() {
   constexpr bool optional = true;

@@ -10,8 +10,8 @@ TEST(GuardPostRunTest, TheGuardsAreRunOverAndRevivedOnceThePlayerHasGone) {
   testing_support::FreshSave save("guard-post");
   auto [exitCode, out] = testing_support::PlayScenario("guard-post.txt", save.path());
   ASSERT_EQ(exitCode, 0) << out;
-  EXPECT_TRUE(testing_support::InOrder(out, {"drive to GuardRoad", "drive through Guard(Clone)",
-                                             "drive through Guard(Clone)", "drive to ZoneRoad"}));
+  EXPECT_TRUE(testing_support::InOrder(
+      out, {"drive to GuardRoad", "drive through Guard(Clone)", "drive to ZoneRoad"}));
 }
 
 }  // namespace

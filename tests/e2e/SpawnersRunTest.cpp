@@ -12,12 +12,12 @@ TEST(SpawnersRunTest, TheRaiderZoneCountsDownAndSendsTheNextWave) {
   auto [exitCode, out] = testing_support::PlayScenario("spawners.txt", save.path());
   ASSERT_EQ(exitCode, 0) << out;
   EXPECT_TRUE(testing_support::InOrder(
-      out, {"drive to ZoneRoad", "shows ZoneCountdown: \"0:05\"", "shows ZoneCountdown: \"0:04\"",
-            "shows ZoneCountdown: \"0:03\"", "shows ZoneCountdown: \"0:02\"",
-            "shows ZoneCountdown: \"0:01\"", "shows ZoneCountdown: \"0:00\"",
-            "shows ZoneWave: \"Wave 1\"", "drive through Raider(Clone)",
-            "drive through Raider(Clone)", "shows ZoneCountdown: \"0:05\"",
-            "shows ZoneCountdown: \"0:00\"", "shows ZoneWave: \"Wave 2\""}));
+      out,
+      {"drive to ZoneRoad", "shows ZoneCountdown: \"0:05\"", "shows ZoneCountdown: \"0:04\"",
+       "shows ZoneCountdown: \"0:03\"", "shows ZoneCountdown: \"0:02\"",
+       "shows ZoneCountdown: \"0:01\"", "shows ZoneCountdown: \"0:00\"",
+       "shows ZoneWave: \"Wave 1\"", "drive through Raider(Clone)", "shows ZoneCountdown: \"0:05\"",
+       "shows ZoneCountdown: \"0:00\"", "shows ZoneWave: \"Wave 2\""}));
 }
 
 }  // namespace
