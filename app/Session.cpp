@@ -9,6 +9,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/web/Web.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +33,8 @@ int Session::Play(Scenario& scenario) const {
   transcript.attach();
   transcript.say("save folder " + saveDir.string());
   ads_sdk::Sdks::configure(ads);
+  remote_config::RemoteConfig::configure(remoteConfig);
+  web::setServer(web);
   engine::SceneManager::LoadScene("Splash");
   int result = scenario.Run(transcript, realtime);
   transcript.say(result == Scenario::kPassed ? "done" : "stopped");
