@@ -1,3 +1,5 @@
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "ads/CrossPromotion.h"
@@ -6,6 +8,7 @@
 #include "content/steps/Steps.h"
 #include "platform/engine/Format.h"
 #include "platform/remoteconfig/RemoteConfig.h"
+#include "platform/web/Web.h"
 
 namespace content {
 namespace {
@@ -37,13 +40,29 @@ bool remoteSettled() {
   return !manager || !manager->currentVersionNumber.empty();
 }
 
+// Every app's icon and link are in, and every shown promotion button shows its icon.
 bool promotionsArrived() {
   cpManager* manager = cpManager::instance();
   if (!manager) return false;
   for (const Links& app : manager->_links) {
     if (!app.CpTexture || !app.Link) return false;
   }
+  for (LoadCp* button : engine::FindObjectsOfType<LoadCp>()) {
+    if (!button->YourRawImage || !button->YourRawImage->enabled()) return false;
+  }
   return true;
+}
+
+// Game time runs far ahead of a real server, so once TIMEOUT of it has passed, frames go on
+// while requests are still out: each ends within the web client's own timeout.
+bool runUntil(steps::Play& play, double seconds, const std::function<bool()>& until) {
+  if (play.runFrames(seconds, until)) return true;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(web::limits().timeoutMs + 1000);
+  while (web::InFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+    if (play.runFrames(engine::Engine::kFrameSeconds, until)) return true;
+  }
+  return until();
 }
 
 std::string promotionState(const std::string& name) {
@@ -57,12 +76,26 @@ std::string promotionState(const std::string& name) {
 
 const std::vector<steps::Step>& Table() {
   static const std::vector<steps::Step> table = {
+      {"set-remote-config",
+       {{"PROFILE", Kind::Text}},
+       "start the remote configuration afresh with PROFILE (see --help under --remote-config)",
+       [](steps::Play&, const steps::Args& args, std::string& failure) {
+         remote_config::Profile profile;
+         failure = remote_config::Profile::Parse(args.text(0), profile);
+         if (!failure.empty()) return false;
+         RemoteConfig::configure(profile);
+         return true;
+       },
+       [](const steps::Args& args) {
+         remote_config::Profile profile;
+         return remote_config::Profile::Parse(args.text(0), profile);
+       }},
       {"wait-until-remote-fetched",
        {{"TIMEOUT", Kind::Seconds, true}},
        "run until the remote configuration's fetch has ended and its values are read "
        "(default 30 s)",
        [](steps::Play& play, const steps::Args& args, std::string& failure) {
-         if (play.runFrames(args.number(0, kDefaultWait), remoteSettled)) return true;
+         if (runUntil(play, args.number(0, kDefaultWait), remoteSettled)) return true;
          failure = "the remote configuration fetch had not ended";
          return false;
        }},
@@ -95,9 +128,10 @@ const std::vector<steps::Step>& Table() {
        }},
       {"wait-until-promotions",
        {{"TIMEOUT", Kind::Seconds, true}},
-       "run until every promoted app's icon and link have arrived (default 30 s)",
+       "run until every promoted app's icon and link have arrived and every shown promotion "
+       "button shows its icon (default 30 s)",
        [](steps::Play& play, const steps::Args& args, std::string& failure) {
-         if (play.runFrames(args.number(0, kDefaultWait), promotionsArrived)) return true;
+         if (runUntil(play, args.number(0, kDefaultWait), promotionsArrived)) return true;
          failure = "the promoted apps' icons and links had not all arrived";
          return false;
        }},

@@ -16,6 +16,7 @@ struct State {
   Limits limits;
   std::map<std::string, std::string> catalogue;
   std::string server;
+  int inFlight = 0;
 };
 
 State& state() {
@@ -127,6 +128,7 @@ void setServer(std::string base) {
   state().server = std::move(base);
 }
 const std::string& server() { return state().server; }
+int InFlight() { return state().inFlight; }
 
 std::string Address(const std::string& path) {
   return (state().server.empty() ? std::string(kCatalogueHost) : state().server) + path;
@@ -154,6 +156,7 @@ std::shared_ptr<WebRequest> WebRequest::Start(const std::string& url, Kind kind)
   auto answer = std::make_shared<Answer>();
   const bool builtIn = startsWith(url, std::string(kCatalogueHost) + "/");
   if (builtIn) *answer = fetchCatalogue(url);
+  ++state().inFlight;
   engine::RunInBackground(
       [answer, url, kind, builtIn, limits = state().limits] {
         if (!builtIn) {
@@ -167,6 +170,7 @@ std::shared_ptr<WebRequest> WebRequest::Start(const std::string& url, Kind kind)
 }
 
 void WebRequest::finish(Answer answer, Kind kind) {
+  --state().inFlight;
   answer_ = std::move(answer);
   if (kind == Kind::Picture && answer_.error.empty()) {
     texture_ = std::make_shared<render::Texture>(url_);

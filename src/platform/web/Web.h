@@ -32,6 +32,9 @@ const std::string& server();
 // The game's address for `path` ("/cp/icon.png") on the server, else in the catalogue.
 std::string Address(const std::string& path);
 
+// Main thread: requests started and not yet finished.
+int InFlight();
+
 // What came back, or why nothing usable did. Plain data, so the background thread can fill it.
 struct Answer {
   long status = 0;            // the HTTP status, 0 when no answer arrived
