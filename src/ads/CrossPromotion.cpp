@@ -22,6 +22,12 @@ void failed(const std::string& what, const web::WebRequest& request) {
   engine::Debug::LogWarning(what + " " + request.url() + " failed: " + request.error());
 }
 
+// A downloaded text as a debug line: what a person can read of it.
+void logText(const std::string& text) {
+  constexpr std::size_t kShown = 200;
+  engine::Debug::Log(text.size() <= kShown ? text : text.substr(0, kShown) + "...");
+}
+
 // A link text usually ends with a line break; the link is what is inside the white space.
 std::string trimmed(const std::string& text) {
   const char* space = " \t\r\n";
@@ -55,7 +61,7 @@ engine::Sequence DownloadLink(std::size_t index) {
     engine::Debug::LogWarning("promotion link " + request->url() + " is " +
                               std::to_string(link.size()) + " characters long; not a link");
   } else if ((entry = entryAt(index))) {
-    engine::Debug::Log(request->text());
+    logText(link);
     entry->Link = link;
   }
 }
@@ -83,22 +89,19 @@ engine::Sequence cpManager::linkTexts() {
 }
 
 engine::Sequence cpManager::statusTexts() {
-  auto ads = web::WebRequest::Get(AdsStatusLink);
-  co_await done(ads);
-  if (ads->succeeded()) {
-    engine::Debug::Log(ads->text());
-    getAdsStatus = ads->text();
-  } else {
-    failed("advert status", *ads);
+  co_await statusText(AdsStatusLink, &cpManager::getAdsStatus);
+  co_await statusText(bannerAdLink, &cpManager::getBannerStatus);
+}
+
+engine::Sequence cpManager::statusText(std::string url, std::string cpManager::*into) {
+  auto request = web::WebRequest::Get(url);
+  co_await done(request);
+  if (!request->succeeded()) {
+    failed("advert status", *request);
+    co_return;
   }
-  auto banner = web::WebRequest::Get(bannerAdLink);
-  co_await done(banner);
-  if (banner->succeeded()) {
-    engine::Debug::Log(banner->text());
-    getBannerStatus = banner->text();
-  } else {
-    failed("banner status", *banner);
-  }
+  logText(request->text());
+  this->*into = request->text();
 }
 
 Links* LoadCp::entry() const {

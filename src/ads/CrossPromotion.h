@@ -37,6 +37,7 @@ class cpManager : public engine::Component {
   engine::Sequence icons();
   engine::Sequence linkTexts();
   engine::Sequence statusTexts();
+  engine::Sequence statusText(std::string url, std::string cpManager::*into);
 };
 
 // Download into the manager's entry `entry`, leaving it as it was when the download fails.

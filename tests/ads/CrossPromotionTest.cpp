@@ -197,10 +197,10 @@ TEST_F(CrossPromotionTest, StatusTextsOnlyWhenTheBackendIsCalled) {
 
 TEST_F(CrossPromotionTest, ASecondManagerGivesWay) {
   cpManager* first = addManager();
-  cpManager* second = addManager();
+  engine::Ref<cpManager> second(addManager());
   step();
   EXPECT_EQ(cpManager::instance(), first);
-  EXPECT_FALSE(engine::Ref<cpManager>(second));
+  EXPECT_FALSE(second);
 }
 
 }  // namespace
