@@ -11,6 +11,8 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config libsqlite3-dev nlohmann-json3-dev libbullet-dev
           libgtest-dev libgmock-dev libbenchmark-dev clang-format libstb-dev librecast-dev
+          # web requests, and the local web server of the tests
+          libcurl4-openssl-dev libcpp-httplib-dev
           # the window, and a virtual display with Mesa's software renderer for its tests
           libsdl2-dev libepoxy-dev libimgui-dev libgl1-mesa-dri xvfb xauth)
 preset=${PRESET:-default}

@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/Records.h"
+#include "platform/web/Web.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,8 @@ int Session::Play(Scenario& scenario) const {
   transcript.attach();
   transcript.say("save folder " + saveDir.string());
   ads_sdk::Sdks::configure(ads);
+  remote_config::RemoteConfig::configure(remoteConfig);
+  web::setServer(web);
   engine::SceneManager::LoadScene("Splash");
   int result = scenario.Run(transcript, realtime);
   transcript.say(result == Scenario::kPassed ? "done" : "stopped");

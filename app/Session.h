@@ -10,6 +10,7 @@
 #include "Transcript.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/engine/Clock.h"
+#include "platform/remoteconfig/RemoteConfig.h"
 
 // One play of the game, the same for every front end: the save opened, the transcript watching,
 // the scenario played from the splash, the save written back.
@@ -23,6 +24,8 @@ struct Session {
   int memory = 0;
   std::optional<engine::Clock::Setting> clock;
   ads_sdk::Profile ads;
+  remote_config::Profile remoteConfig;
+  std::string web;  // the game's web server; empty for the built-in catalogue
   std::optional<std::filesystem::path> picture;  // where to draw the run when it ends
   std::vector<Transcript::Follower*> followers;
   std::function<void()> afterRun;  // while the last frame's objects still exist

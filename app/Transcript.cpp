@@ -6,6 +6,7 @@
 
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/ui/UI.h"
@@ -40,6 +41,7 @@ void Transcript::observe() {
   observeButtons();
   observeBars();
   observeVolume();
+  observeOpened();
   observeLog();
   for (Follower* f : followers_) f->frame();
 }
@@ -120,6 +122,14 @@ void Transcript::observeBars() {
     if (bar->fillAmount >= 1.0f) full = true;
     if (bar->fillAmount < kVisiblyDrained) full = false;
   }
+}
+
+void Transcript::observeOpened() {
+  const auto& opened = engine::Application::openedURLs();
+  for (std::size_t i = std::min(openedSeen_, opened.size()); i < opened.size(); ++i) {
+    say("open " + opened[i]);
+  }
+  openedSeen_ = opened.size();
 }
 
 void Transcript::observeVolume() {

@@ -18,6 +18,7 @@
 #include "content/vehicles/CarSheet.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/engine/Clock.h"
+#include "platform/remoteconfig/RemoteConfig.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,8 @@ struct Options {
   std::optional<engine::Clock::Setting> clock;
   bool help = false;
   ads_sdk::Profile ads;
+  remote_config::Profile remoteConfig;
+  std::string web;
   std::optional<std::string> carSheet;  // empty: every car
   std::optional<fs::path> picture;
   content::SheetUpgrades upgrades;
@@ -106,6 +109,21 @@ const std::vector<Option>& optionTable() {
        std::string("how the simulated advert networks behave (default fill):\n") +
            ads_sdk::Profile::Help(),
        [](Options& o, const char* v) { return ads_sdk::Profile::Parse(v, o.ads); }},
+      {"--remote-config", "PROFILE",
+       std::string("how the simulated remote configuration behaves (default values):\n") +
+           remote_config::Profile::Help(),
+       [](Options& o, const char* v) { return remote_config::Profile::Parse(v, o.remoteConfig); }},
+      {"--web", "URL",
+       "fetch promotions and remote values from the server at URL\n"
+       "(http or https) instead of the built-in catalogue",
+       [](Options& o, const char* v) {
+         const std::string url = v;
+         if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+           return "--web takes an http or https address, not '" + url + "'";
+         }
+         o.web = url;
+         return std::string();
+       }},
       {"--car-sheet", "[CAR]",
        "road-test CAR (default every car) on the test ground and\n"
        "print its sheet instead of playing",
@@ -226,6 +244,8 @@ int main(int argc, char** argv) {
   session.memory = options.memory;
   session.clock = options.clock;
   session.ads = options.ads;
+  session.remoteConfig = options.remoteConfig;
+  session.web = options.web;
   session.picture = options.picture;
   return session.Play(scenario);
 }

@@ -2,6 +2,7 @@
 
 #include "content/ShellScenes.h"
 #include "content/ads/AdsSteps.h"
+#include "content/ads/Promotion.h"
 #include "content/city/CarDelivery.h"
 #include "content/city/CityScene.h"
 #include "content/city/CitySteps.h"
@@ -46,6 +47,7 @@ void RegisterStepTables() {
   RegisterVehicleSteps();
   RegisterCitySteps();
   RegisterAdsSteps();
+  RegisterPromotionSteps();
   steps::Register(RewardSteps());
   steps::Register(DriftAndFuelSteps());
   steps::Register(MissionSteps());

@@ -2,6 +2,7 @@
 
 #include "content/Builders.h"
 #include "content/ads/AdsContent.h"
+#include "content/ads/Promotion.h"
 #include "content/menus/Garage.h"
 #include "content/menus/Options.h"
 #include "content/menus/Rewards.h"
@@ -39,6 +40,7 @@ void BuildSplash() {
   splash->NextScene = Scenes::MainMenu;
   splash->fillBar = AddBar(canvas, "SplashBar");
   BuildAdvertManager();
+  BuildOnlineServices();
 }
 
 void BuildMainMenu() {
@@ -76,6 +78,7 @@ void BuildMainMenu() {
   });
   AddButton(root, "Exit", Call(menu, &HX_MainMenu::Exit));
   AddButton(root, "SpinAndWin", Call(actions, &mainMenu::SpinAndWinEnable));
+  BuildPromotionButtons(root);
 
   GameObject* wheel = Canvas("SpinAndWinPanel");
   AddButton(wheel, "CloseSpin", Call(actions, &mainMenu::SpinAndWinDisable));

@@ -12,6 +12,7 @@ struct AppState {
   bool quitting = false;
   std::vector<std::string> urls;
   int memoryMegabytes = 4096;
+  std::string version = "1.5";
 };
 
 AppState& app() {
@@ -30,19 +31,23 @@ bool Application::isQuitting() { return app().quitting; }
 
 namespace {
 
-// Only web addresses are handed on; anything else could name a local file or program.
-bool isWebAddress(const std::string& url) {
-  bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-  bool clean =
+// Only web pages and the store's own pages are handed on; anything else (file:, javascript:,
+// intent:, a command) could name a local file or program.
+bool isOpenable(const std::string& url) {
+  const bool clean =
       std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
-  return web && clean && url.size() > std::string_view("https://").size();
+  for (std::string_view scheme : {"https://", "http://", "market://"}) {
+    if (url.rfind(scheme, 0) == 0) return clean && url.size() > scheme.size();
+  }
+  return false;
 }
 
 }  // namespace
 
 void Application::OpenURL(const std::string& url) {
-  if (!isWebAddress(url)) {
-    Debug::LogError("refusing to open \"" + url + "\": not a web address");
+  if (url.empty()) return;  // nothing to open, and nothing refused
+  if (!isOpenable(url)) {
+    Debug::LogError("refusing to open \"" + url + "\": only https, http and market links open");
     return;
   }
   app().urls.push_back(url);
@@ -50,6 +55,8 @@ void Application::OpenURL(const std::string& url) {
 }
 
 const std::vector<std::string>& Application::openedURLs() { return app().urls; }
+const std::string& Application::version() { return app().version; }
+void Application::setVersion(std::string version) { app().version = std::move(version); }
 int Application::systemMemorySize() { return app().memoryMegabytes; }
 void Application::setSystemMemorySize(int megabytes) { app().memoryMegabytes = megabytes; }
 
@@ -66,11 +73,12 @@ void Application::Pause(bool paused) {
 }
 
 namespace {
-// The device's memory is a setting of the run, not of one play.
+// The device's memory and the game's version are settings of the run, not of one play.
 const ResetHook reset([] {
-  int memory = app().memoryMegabytes;
-  app() = AppState{};
-  app().memoryMegabytes = memory;
+  AppState fresh;
+  fresh.memoryMegabytes = app().memoryMegabytes;
+  fresh.version = std::move(app().version);
+  app() = std::move(fresh);
 });
 }  // namespace
 

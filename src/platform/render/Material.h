@@ -12,6 +12,7 @@ namespace render {
 class Texture : public engine::Object {
  public:
   explicit Texture(std::string textureName) { name = std::move(textureName); }
+  int width = 0, height = 0;  // in pixels; 0 for the named pictures of the content
 };
 
 // A material as state: its colour and named shader properties.

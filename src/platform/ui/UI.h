@@ -2,11 +2,13 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/math/Color.h"
+#include "platform/render/Material.h"
 
 // Screen elements as state: what a player would see, without pixels.
 namespace ui {
@@ -52,6 +54,12 @@ class Image : public engine::Component {
   float fillAmount = 1.0f;
   math::Color color = math::Color::white();
   std::string sprite;  // the picture shown, by name
+};
+
+// An element that shows a picture made at run time (a downloaded icon).
+class RawImage : public engine::Component {
+ public:
+  std::shared_ptr<render::Texture> texture;
 };
 
 class Text : public engine::Component {

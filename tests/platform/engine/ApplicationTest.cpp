@@ -11,17 +11,26 @@ namespace {
 
 class ApplicationTest : public testing_support::EngineFixture {};
 
-TEST_F(ApplicationTest, OpenUrlRecordsWebAddressesOnly) {
+TEST_F(ApplicationTest, OpenUrlRecordsWebAndStoreAddressesOnly) {
   struct Case {
     const char* url;
     bool opened;
+    bool refused;
   };
-  for (Case c : {Case{"https://drivetown.example/privacy", true}, Case{"http://a.example", true},
-                 Case{"file:///etc/passwd", false}, Case{"https://a.example/x y", false},
-                 Case{"javascript:alert(1)", false}, Case{"https://", false}, Case{"", false}}) {
+  for (Case c :
+       {Case{"https://drivetown.example/privacy", true, false},
+        Case{"http://a.example", true, false},
+        Case{"market://details?id=example.racer", true, false},
+        Case{"file:///etc/passwd", false, true}, Case{"https://a.example/x y", false, true},
+        Case{"javascript:alert(1)", false, true},
+        Case{"intent://scan#Intent;scheme=zxing;end", false, true}, Case{"rm -rf ~", false, true},
+        Case{"HTTPS://a.example", false, true}, Case{"https://", false, true},
+        Case{"", false, false}}) {
     std::size_t before = Application::openedURLs().size();
+    Debug::clearHistory();
     Application::OpenURL(c.url);
     EXPECT_EQ(Application::openedURLs().size() - before, c.opened ? 1u : 0u) << c.url;
+    EXPECT_EQ(Debug::contains("refusing to open"), c.refused) << c.url;
   }
 }
 

@@ -11,11 +11,13 @@
 #include "platform/engine/Layers.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/remoteconfig/RemoteConfig.h"
 #include "platform/render/Quality.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/Resources.h"
 #include "platform/vehicle/SceneRegistry.h"
 #include "platform/vehicle/Settings.h"
+#include "platform/web/Web.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -60,6 +62,23 @@ const ResetCase kResetCases[] = {
     {"quit request", [] { Application::Quit(); }, [] { return !Application::isQuitting(); }},
     {"opened addresses", [] { Application::OpenURL("https://example.com"); },
      [] { return Application::openedURLs().empty(); }},
+    {"web server and limits",
+     [] {
+       web::setServer("http://127.0.0.1:9");
+       web::setLimits({1, 1, 0});
+     },
+     [] { return web::server().empty() && web::limits().timeoutMs == web::Limits{}.timeoutMs; }},
+    {"remote configuration",
+     [] {
+       remote_config::Profile offline;
+       remote_config::Profile::Parse("offline", offline);
+       remote_config::RemoteConfig::configure(offline);
+       remote_config::RemoteConfig::get().FetchAsync(0);
+     },
+     [] {
+       auto& config = remote_config::RemoteConfig::get();
+       return config.internetReachable() && config.fetches() == 0;
+     }},
     {"listener volume", [] { audio::AudioListener::setVolume(0.2f); },
      [] { return audio::AudioListener::volume() == 1; }},
     {"listener pause", [] { audio::AudioListener::setPause(true); },
