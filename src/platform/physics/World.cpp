@@ -630,9 +630,26 @@ void World::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// The contact callbacks overridden on or above any collider of a Bullet object.
+std::uint8_t World::heardOn(const btCollisionObject& object) {
+  if (object.getUserIndex2() == kStandaloneTag) {
+    return heardAbove(*static_cast<const Standalone*>(object.getUserPointer())->collider);
+  }
+  if (object.getUserIndex2() != kBodyTag) return engine::contact::kAll;
+  std::uint8_t bits = 0;
+  for (const Collider* c : static_cast<const Body*>(object.getUserPointer())->colliders) {
+    bits |= heardAbove(*c);
+  }
+  return bits;
+}
+
 void World::findContacts() {
   for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    // A resting pair nobody hears costs this and no more.
+    if (m->getNumContacts() == 0 || !(heardOn(*m->getBody0()) | heardOn(*m->getBody1()))) {
+      continue;
+    }
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() > kTouchDistance) continue;

@@ -174,6 +174,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   void stopTunnelling();
   void writeBack();
   Pair* contactSlot(Collider* a, Collider* b);
+  static std::uint8_t heardOn(const btCollisionObject& object);
   void findContacts();
   void findTriggers();
   void addTriggerContact(Collider* a, Collider* b, std::size_t firstSlot);
