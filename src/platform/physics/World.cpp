@@ -824,6 +824,8 @@ void World::deliver(const Pair& p, Phase phase) {
   Collider* b = p.b.get();
   if (!a || !b) return;
   std::uint8_t callback = callbackOf(p.trigger, static_cast<int>(phase));
+  // A side nobody on it hears is skipped before its receivers are looked up.
+  bool toA = heardAbove(*a) & callback, toB = heardAbove(*b) & callback;
   if (p.trigger) {
     auto send = [&](Collider& self, Collider& other) {
       sendTo(self, callback, [&](engine::Component& c) {
@@ -832,8 +834,8 @@ void World::deliver(const Pair& p, Phase phase) {
         if (phase == Phase::Exit) c.OnTriggerExit(other);
       });
     };
-    send(*a, *b);
-    send(*b, *a);
+    if (toA) send(*a, *b);
+    if (toB) send(*b, *a);
     return;
   }
   auto send = [&](Collider& self, Collision& collision) {
@@ -843,19 +845,24 @@ void World::deliver(const Pair& p, Phase phase) {
       if (phase == Phase::Exit) c.OnCollisionExit(collision);
     });
   };
-  forA_.collider = b;
-  forA_.gameObject = &b->gameObject();
-  forA_.rigidbody = b->attachedRigidbody();
-  forA_.relativeVelocity = -p.relativeVelocity;
-  forA_.contacts.assign(p.contacts.begin(), p.contacts.end());
-  forB_.collider = a;
-  forB_.gameObject = &a->gameObject();
-  forB_.rigidbody = a->attachedRigidbody();
-  forB_.relativeVelocity = p.relativeVelocity;
-  forB_.contacts.assign(p.contacts.begin(), p.contacts.end());
-  for (ContactPoint& cp : forB_.contacts) cp.normal = -cp.normal;
-  send(*a, forA_);
-  send(*b, forB_);
+  // Both are described before either side is called, as the step left them.
+  if (toA) {
+    forA_.collider = b;
+    forA_.gameObject = &b->gameObject();
+    forA_.rigidbody = b->attachedRigidbody();
+    forA_.relativeVelocity = -p.relativeVelocity;
+    forA_.contacts.assign(p.contacts.begin(), p.contacts.end());
+  }
+  if (toB) {
+    forB_.collider = a;
+    forB_.gameObject = &a->gameObject();
+    forB_.rigidbody = a->attachedRigidbody();
+    forB_.relativeVelocity = p.relativeVelocity;
+    forB_.contacts.assign(p.contacts.begin(), p.contacts.end());
+    for (ContactPoint& cp : forB_.contacts) cp.normal = -cp.normal;
+  }
+  if (toA) send(*a, forA_);
+  if (toB) send(*b, forB_);
 }
 
 }  // namespace physics
