@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -78,15 +79,34 @@ class Spot : public engine::Component {
   void OnTriggerEnter(physics::Collider& /*other*/) override { ++entered; }
 };
 
-GameObject* Route() {
+GameObject* Route(float half) {
   GameObject* route = GameObject::Create("Route");
-  const Vector3 corners[] = {{-kLoopHalfSize, 0, -kLoopHalfSize},
-                             {kLoopHalfSize, 0, -kLoopHalfSize},
-                             {kLoopHalfSize, 0, kLoopHalfSize},
-                             {-kLoopHalfSize, 0, kLoopHalfSize}};
+  const Vector3 corners[] = {
+      {-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
   for (Vector3 c : corners) GameObject::Create("Waypoint", route)->transform().setPosition(c);
   return route;
 }
+
+void LoopOfCars(const GameObject& tpl, int count, float half) {
+  GameObject* route = Route(half);
+  for (int i = 0; i < count; ++i) {
+    int side = i % 4;
+    float along = -half + 2 * half * float(i / 4 + 1) / float(count / 4 + 2);
+    const Vector3 starts[] = {
+        {along, 0.3f, -half}, {half, 0.3f, along}, {-along, 0.3f, half}, {-half, 0.3f, -along}};
+    const float headings[] = {90, 0, 270, 180};
+    auto* car = vehicle::VehicleSpawner::SpawnVehicle(
+        tpl, starts[side], math::Quaternion::Euler(0, headings[side], 0), false, true, true);
+    auto* ai = car->gameObject().GetComponentInChildren<vehicle::AIDriver>();
+    ai->waypointsContainer = route;
+    ai->currentWaypointIndex = (side + 1) % 4;
+    ai->targetSpeed = 40;
+  }
+}
+
+// Up to this many cars share a loop; more drive loops of their own further out.
+constexpr int kCarsPerLoop = 50;
+constexpr float kLoopSpacing = 5;
 
 // Cars spread along the loop's four sides, each heading for the next corner.
 void AICars(int count, bool driftAndFuel, bool nearMiss) {
@@ -96,29 +116,22 @@ void AICars(int count, bool driftAndFuel, bool nearMiss) {
   // cost of tracking a car beside, not only of missing.
   if (nearMiss) tpl->AddComponent<NearMissDetector>()->trafficCarsLayer = engine::LayerMask::Bit(0);
   GameObject::Create("AI", tpl)->AddComponent<vehicle::AIDriver>();
-  GameObject* route = Route();
-  for (int i = 0; i < count; ++i) {
-    int side = i % 4;
-    float along = -kLoopHalfSize + 2 * kLoopHalfSize * float(i / 4 + 1) / float(count / 4 + 2);
-    const Vector3 starts[] = {{along, 0.3f, -kLoopHalfSize},
-                              {kLoopHalfSize, 0.3f, along},
-                              {-along, 0.3f, kLoopHalfSize},
-                              {-kLoopHalfSize, 0.3f, -along}};
-    const float headings[] = {90, 0, 270, 180};
-    auto* car = vehicle::VehicleSpawner::SpawnVehicle(
-        *tpl, starts[side], math::Quaternion::Euler(0, headings[side], 0), false, true, true);
-    auto* ai = car->gameObject().GetComponentInChildren<vehicle::AIDriver>();
-    ai->waypointsContainer = route;
-    ai->currentWaypointIndex = (side + 1) % 4;
-    ai->targetSpeed = 40;
+  for (int first = 0; first < count; first += kCarsPerLoop) {
+    float half = kLoopHalfSize + kLoopSpacing * float(first / kCarsPerLoop);
+    LoopOfCars(*tpl, std::min(kCarsPerLoop, count - first), half);
   }
 }
 
-// Pedestrians on a grid in the open squares between the loop and the blocks.
+// Pedestrians on a grid in the open squares between the loop and the blocks; a crowd larger
+// than the busy city's stands closer together, so it stays on that ground.
 void Walkers(int count) {
+  bool dense = count > kBusy.walkers;
+  int columns = dense ? 60 : 20;
+  float across = dense ? 4 : 12, along = dense ? 2.5f : 5;
   for (int i = 0; i < count; ++i) {
     GameObject* o = GameObject::Create("Pedestrian" + std::to_string(i));
-    o->transform().setPosition({-110.0f + 12.0f * float(i % 20), 0, 60.0f + 5.0f * float(i / 20)});
+    o->transform().setPosition({-110.0f + across * float(i % columns) - (dense ? 8.0f : 0.0f), 0,
+                                60.0f + along * float(i / columns)});
     auto* walker = character::WalkingCharacter::AddTo(*o);
     o->tag = "Untagged";  // only the player is "Player"
     walker->input = o->AddComponent<character::CharacterInput>();
@@ -261,6 +274,38 @@ void RunCity(benchmark::State& state, const Crowd& crowd) {
   engine::Engine::get().Reset();
 }
 
+// The city with N cars and M walkers (and the busy city's spots and player), in turn with the
+// cars alone and the walkers alone, a run of each; reports the three and how the whole compares
+// with the sum of its parts.
+void RunCityScale(benchmark::State& state) {
+  engine::Debug::setLogEnabled(false);
+  const int cars = static_cast<int>(state.range(0)), walkers = static_cast<int>(state.range(1));
+  const Crowd crowds[3] = {
+      {cars, walkers, kBusy.triggers, true}, {.aiCars = cars}, {.walkers = walkers}};
+  double seconds[3] = {0, 0, 0};
+  long frames[3] = {0, 0, 0};
+  long frame = 0;
+  int run = 0;
+  for (auto _ : state) {
+    if (frame++ % kFramesPerRun == 0) {
+      state.PauseTiming();
+      run = static_cast<int>((frame - 1) / kFramesPerRun % 3);
+      StartRun(crowds[run]);
+      state.ResumeTiming();
+    }
+    auto start = std::chrono::steady_clock::now();
+    engine::Engine::get().Step();
+    seconds[run] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++frames[run];
+  }
+  auto perFrame = [&](int i) { return frames[i] ? seconds[i] * 1000 / double(frames[i]) : 0; };
+  state.counters["ms_per_frame"] = perFrame(0);
+  state.counters["cars_ms_per_frame"] = perFrame(1);
+  state.counters["walkers_ms_per_frame"] = perFrame(2);
+  state.counters["together_over_sum"] = perFrame(0) / (perFrame(1) + perFrame(2));
+  engine::Engine::get().Reset();
+}
+
 // 100 AI cars spread over the loop, the player's car standing in its south-west corner with the
 // camera behind it: the frame with each car's level of detail on, against the same city with it
 // switched off on the template (every part of every car running), alternating runs.
@@ -346,6 +391,14 @@ BENCHMARK(BM_City_Triggers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_Player)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_AICarsDriftAndFuel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_City_AICarsNearMiss)->Unit(benchmark::kMillisecond);
+// A run of each of the three crowds: the whole city, its cars alone, its walkers alone.
+static void BM_CityScale(benchmark::State& state) { RunCityScale(state); }
+BENCHMARK(BM_CityScale)
+    ->Args({50, 300})
+    ->Args({200, 1000})
+    ->Args({400, 2000})
+    ->Iterations(3 * kFramesPerRun)
+    ->Unit(benchmark::kMillisecond);
 static void BM_CityLod(benchmark::State& state) { RunCityLod(state); }
 // Four runs of 1800 frames: two with the level of detail, two without.
 BENCHMARK(BM_CityLod)->Arg(100)->Iterations(4 * kFramesPerRun)->Unit(benchmark::kMillisecond);

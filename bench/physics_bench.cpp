@@ -122,7 +122,7 @@ static void BM_Walkers(benchmark::State& state) {
   state.counters["ms_per_frame"] = seconds * 1000 / frames;
   engine::Engine::get().Reset();
 }
-BENCHMARK(BM_Walkers)->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Walkers)->Arg(100)->Arg(300)->Arg(600)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // What N idle triggers add to a step of 20 walkers: the step time with them minus the step time
 // without them, measured in the same run, divided by N.
@@ -148,6 +148,103 @@ static void BM_IdleTriggers(benchmark::State& state) {
   engine::Engine::get().Reset();
 }
 BENCHMARK(BM_IdleTriggers)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Counts the collision Stays its object receives, and overrides nothing else.
+class StayListener : public engine::Component {
+ public:
+  long stays = 0;
+  void OnCollisionStay(physics::Collision& /*collision*/) override { ++stays; }
+};
+
+// N boxes in a grid on a floor, 2 m apart, asleep once settled: resting on it (touching), or the
+// same boxes held 10 m above it (not touching), optionally each with a Stay listener.
+void StartBoxes(int count, bool touching, bool listening) {
+  engine::Engine::get().Reset();
+  auto* floor = engine::GameObject::Create("Floor");
+  floor->transform().setPosition({0, -0.5f, 0});
+  floor->AddComponent<physics::BoxCollider>()->setSize({400, 1, 400});
+  engine::Batch batch;
+  for (int i = 0; i < count; ++i) {
+    auto* o = engine::GameObject::Create("Box");
+    o->transform().setPosition(
+        {-100.0f + 2.0f * (i % 100), touching ? 0.5f : 10.0f, -100.0f + 2.0f * (i / 100)});
+    o->AddComponent<physics::BoxCollider>();
+    o->AddComponent<physics::Rigidbody>()->useGravity = touching;
+    if (listening) o->AddComponent<StayListener>();
+  }
+}
+
+double SecondsPerPhysicsStep(int steps) {
+  auto start = Clock::now();
+  for (int i = 0; i < steps; ++i) physics::World::get().Step(engine::Engine::kFixedStep);
+  return std::chrono::duration<double>(Clock::now() - start).count() / steps;
+}
+
+}  // namespace
+
+// What a touching pair costs a physics step: N boxes resting asleep on a floor against the same
+// boxes asleep in the air, divided by N; with nobody listening and with a Stay listener on each.
+static void BM_TouchingPairs(benchmark::State& state) {
+  engine::Debug::setLogEnabled(false);
+  const int boxes = static_cast<int>(state.range(0));
+  constexpr int kSteps = 500;
+  double apart = 0, touching = 0, listened = 0;
+  long stays = 0;
+  for (auto _ : state) {
+    auto measure = [&](bool touch, bool listen) {
+      state.PauseTiming();
+      StartBoxes(boxes, touch, listen);
+      engine::Engine::get().RunFor(4);  // settled and asleep
+      state.ResumeTiming();
+      return SecondsPerPhysicsStep(kSteps);
+    };
+    apart += measure(false, false);
+    touching += measure(true, false);
+    listened += measure(true, true);
+    for (auto* l : engine::FindObjectsOfType<StayListener>()) stays += l->stays;
+  }
+  auto perPair = [&](double s) {
+    return (s - apart) / static_cast<double>(state.iterations()) / boxes * 1e9;
+  };
+  state.counters["ns_per_pair_no_listener"] = perPair(touching);
+  state.counters["ns_per_pair_stay_listener"] = perPair(listened);
+  state.counters["stays_per_pair_step"] = static_cast<double>(stays) /
+                                          static_cast<double>(state.iterations()) / boxes /
+                                          (kSteps + 4 * 60);
+  engine::Engine::get().Reset();
+}
+BENCHMARK(BM_TouchingPairs)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Building N static triggers laid out in rows: the physics step after they are made, which
+// builds them into the trigger world.
+static void BM_TriggerBuild(benchmark::State& state) {
+  engine::Debug::setLogEnabled(false);
+  const int triggers = static_cast<int>(state.range(0));
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Engine::get().Reset();
+    {
+      engine::Batch batch;
+      for (int i = 0; i < triggers; ++i) {
+        auto* o = engine::GameObject::Create("Spot");
+        o->transform().setPosition({-190.0f + 4.0f * (i % 100), 1, -190.0f + 4.0f * (i / 100)});
+        auto* box = o->AddComponent<physics::BoxCollider>();
+        box->setTrigger(true);
+        box->setSize({2, 2, 2});
+      }
+    }
+    state.ResumeTiming();
+    auto start = Clock::now();
+    physics::World::get().Step(engine::Engine::kFixedStep);
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  state.counters["ms_per_build"] = seconds * 1000 / static_cast<double>(state.iterations());
+  engine::Engine::get().Reset();
+}
+BENCHMARK(BM_TriggerBuild)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A steady physics step: three cars driving, 30 walkers and 100 triggers, some walked through.
 constexpr float kWarmUpSeconds = 60;

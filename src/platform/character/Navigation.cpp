@@ -1,5 +1,6 @@
 #include "platform/character/Navigation.h"
 
+#include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
@@ -9,8 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
@@ -117,6 +121,31 @@ struct Owned {
 
 float randomValue() { return engine::Random::value(); }
 
+// Meshes built in this run, by everything they were built from: loading the city again builds
+// the same mesh, so it is copied instead of built again (the build was a third of the tour's
+// time). The data is as Detour made it, before a mesh took it in.
+class BuiltMeshes {
+ public:
+  struct Built {
+    std::vector<unsigned char> data;
+    int polygons = 0;
+  };
+  const Built* find(const std::vector<float>& from) const {
+    for (const auto& [key, built] : meshes_) {
+      if (key == from) return &built;
+    }
+    return nullptr;
+  }
+  void keep(std::vector<float> from, Built built) {
+    if (meshes_.size() == kKept) meshes_.erase(meshes_.begin());
+    meshes_.emplace_back(std::move(from), std::move(built));
+  }
+
+ private:
+  static constexpr std::size_t kKept = 4;
+  std::vector<std::pair<std::vector<float>, Built>> meshes_;
+};
+
 // Keeps the walkable spans inside the scene's walk areas and drops the rest; a scene with none
 // is walkable wherever its floor is.
 void KeepToWalkAreas(rcContext& ctx, const std::vector<const NavMeshArea*>& areas,
@@ -186,6 +215,21 @@ bool NavMeshSurface::Build() {
   if (ntris == 0) {
     engine::Debug::LogWarning("Navigation: no static colliders to walk on; no mesh built");
     return false;
+  }
+
+  std::vector<float> from = {cellSize,   cellHeight, agentRadius,   agentHeight,
+                             agentClimb, maxSlope,   maxFloorHeight};
+  from.insert(from.end(), soup.verts.begin(), soup.verts.end());
+  for (const NavMeshArea* area : soup.walkAreas) {
+    const Vector3 at = area->transform().position();
+    from.insert(from.end(), {at.x, at.y, at.z, area->size.x, area->size.y, area->size.z});
+  }
+  auto& built = engine::Engine::get().service<BuiltMeshes>();
+  if (const BuiltMeshes::Built* same = built.find(from)) {
+    auto* data =
+        static_cast<unsigned char*>(dtAlloc(static_cast<int>(same->data.size()), DT_ALLOC_PERM));
+    std::memcpy(data, same->data.data(), same->data.size());
+    return use(data, static_cast<int>(same->data.size()), same->polygons);
   }
 
   rcConfig cfg{};
@@ -281,11 +325,17 @@ bool NavMeshSurface::Build() {
   params.buildBvTree = true;
   unsigned char* data = nullptr;
   int size = 0;
-  auto mesh = std::make_unique<Mesh>();
   if (!dtCreateNavMeshData(&params, &data, &size)) {
     engine::Debug::LogError("Navigation: the mesh has too many vertices for one tile");
     return false;
   }
+  built.keep(std::move(from), {{data, data + size}, polys.p->npolys});
+  return use(data, size, polys.p->npolys);
+}
+
+// Takes Detour's mesh data (and frees it) into a mesh of its own, with its query and crowd.
+bool NavMeshSurface::use(unsigned char* data, int size, int polygons) {
+  auto mesh = std::make_unique<Mesh>();
   if (dtStatusFailed(mesh->nav->init(data, size, DT_TILE_FREE_DATA))) {
     dtFree(data);
     engine::Debug::LogError("Navigation: the mesh data was refused");
@@ -293,7 +343,7 @@ bool NavMeshSurface::Build() {
   }
   mesh->query->init(mesh->nav, kQueryNodes);
   mesh->crowd->init(maxAgents, agentRadius, mesh->nav);
-  mesh->polygons = polys.p->npolys;
+  mesh->polygons = polygons;
   mesh_ = std::move(mesh);
   agents_.resize(static_cast<std::size_t>(maxAgents));
   return true;

@@ -56,6 +56,7 @@ class NavMeshSurface : public engine::Component {
   friend class NavAgent;
   struct Mesh;
 
+  bool use(unsigned char* data, int size, int polygons);
   bool join(NavAgent& agent);
   void leave(NavAgent& agent);
   void steer(NavAgent& agent, int index);

@@ -274,9 +274,11 @@ struct Engine::State {
       emptied.push_back({o->parent_, &siblingsOf(*o)});
     } else if (auto* c = dynamic_cast<Component*>(object)) {
       destroyComponentNow(*c);
-      auto& list = c->gameObject().components_;
+      GameObject& owner = c->gameObject();
+      auto& list = owner.components_;
       auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
       if (it != list.end()) list.erase(it);
+      owner.componentsChanged();
     }
   }
 

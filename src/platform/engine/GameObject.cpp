@@ -201,8 +201,14 @@ void GameObject::SetActive(bool active) {
 void GameObject::attachComponent(std::unique_ptr<Component> component) {
   component->gameObject_ = this;
   Component& c = *component;
+  contactCallbacks_ |= c.contactCallbacks_;
   components_.push_back(std::move(component));
   lifecycle::componentAttached(c);
+}
+
+void GameObject::componentsChanged() {
+  contactCallbacks_ = 0;
+  for (const auto& c : components_) contactCallbacks_ |= c->contactCallbacks_;
 }
 
 namespace {
@@ -268,6 +274,8 @@ std::unique_ptr<GameObject> GameObject::cloneTree(const GameObject& src,
     std::unique_ptr<Component> cc = c->cloner_(*c);
     cc->cloner_ = c->cloner_;
     cc->kind_ = c->kind_;
+    cc->contactCallbacks_ = c->contactCallbacks_;
+    copy->contactCallbacks_ |= cc->contactCallbacks_;
     cc->gameObject_ = copy.get();
     context.map(c.get(), cc.get());
     copy->components_.push_back(std::move(cc));

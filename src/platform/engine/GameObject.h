@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -128,6 +129,14 @@ class Transform {
 enum class Callback : std::uint8_t { Update, FixedUpdate, LateUpdate };
 inline constexpr int kCallbackKinds = 3;
 
+// The trigger and collision callbacks as bits. The physics world calls a component only for the
+// ones its type overrides, and drops a pair whose objects override none that it would raise.
+namespace contact {
+inline constexpr std::uint8_t kTriggerEnter = 1, kTriggerStay = 2, kTriggerExit = 4;
+inline constexpr std::uint8_t kCollisionEnter = 8, kCollisionStay = 16, kCollisionExit = 32;
+inline constexpr std::uint8_t kTrigger = 7, kCollision = 56, kAll = 63;
+}  // namespace contact
+
 // Base of every behaviour on a scene object. Override only the callbacks you need; the engine
 // keeps dense lists of the components that override the per-frame ones.
 class Component : public Object {
@@ -205,6 +214,11 @@ class Component : public Object {
   }
   bool uses(Callback c) const { return !(unused_ & (1u << static_cast<int>(c))); }
 
+ public:
+  // The contact callbacks the component's type overrides (`contact::` bits).
+  std::uint8_t contactCallbacks() const { return contactCallbacks_; }
+
+ private:
   using Cloner = std::unique_ptr<Component> (*)(const Component&);
 
   GameObject* gameObject_ = nullptr;
@@ -218,6 +232,8 @@ class Component : public Object {
   bool destroyQueued_ = false;
   int pendingStart_ = -1;  // place in the engine's list of pending Starts
   std::uint8_t unused_ = 0;
+  // Every one until AddComponent knows the type.
+  std::uint8_t contactCallbacks_ = contact::kAll;
   int listIndex_[kCallbackKinds] = {-1, -1, -1};
 };
 
@@ -264,6 +280,8 @@ class GameObject final : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
   GameObject* parentObject() const { return parent_; }
+  // The contact callbacks any of its components overrides (`contact::` bits).
+  std::uint8_t contactCallbacks() const { return contactCallbacks_; }
 
   // Active objects across the loaded scenes.
   static GameObject* Find(std::string_view name);
@@ -286,6 +304,7 @@ class GameObject final : public Object {
   void setScene(Scene* scene);
   void setTemplate(bool isTemplate);
   void attachComponent(std::unique_ptr<Component> component);
+  void componentsChanged();
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
@@ -294,6 +313,7 @@ class GameObject final : public Object {
   bool template_ = false;
   bool destroyQueued_ = false;
   bool batchCreated_ = false;  // waits in the open batch's list to wake
+  std::uint8_t contactCallbacks_ = 0;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
@@ -339,12 +359,56 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
 // ---- templates ----
 
+// A callback the type does not override still names the base's; one it overrides out of reach
+// (privately) fails the test and counts as overridden.
+template <class T>
+constexpr std::uint8_t ContactCallbacksOf() {
+  using physics::Collider;
+  using physics::Collision;
+  std::uint8_t bits = contact::kAll;
+  auto inherited = [&](bool same, std::uint8_t bit) {
+    if (same) bits &= static_cast<std::uint8_t>(~bit);
+  };
+  inherited(
+      requires {
+        requires std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>;
+      },
+      contact::kTriggerEnter);
+  inherited(
+      requires {
+        requires std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>;
+      },
+      contact::kTriggerStay);
+  inherited(
+      requires {
+        requires std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>;
+      },
+      contact::kTriggerExit);
+  inherited(
+      requires {
+        requires std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(Collision&)>;
+      },
+      contact::kCollisionEnter);
+  inherited(
+      requires {
+        requires std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(Collision&)>;
+      },
+      contact::kCollisionStay);
+  inherited(
+      requires {
+        requires std::is_same_v<decltype(&T::OnCollisionExit), void (Component::*)(Collision&)>;
+      },
+      contact::kCollisionExit);
+  return bits;
+}
+
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = component.get();
   raw->kind_ = &registry::kindOf<T>();
+  raw->contactCallbacks_ = ContactCallbacksOf<T>();
   if constexpr (std::is_copy_constructible_v<T>) {
     raw->cloner_ = [](const Component& c) -> std::unique_ptr<Component> {
       return std::make_unique<T>(static_cast<const T&>(c));

@@ -38,6 +38,21 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& outline, Vector3 sc
   return nullptr;
 }
 
+// What the components on a collider's object and every object above it override. Its events go
+// to its own object and its body's, which is one of those, so a bit missing here is never heard.
+std::uint8_t heardAbove(const Collider& c) {
+  std::uint8_t bits = 0;
+  for (const engine::GameObject* o = &c.gameObject(); o; o = o->parentObject()) {
+    bits |= o->contactCallbacks();
+  }
+  return bits;
+}
+
+std::uint8_t callbackOf(bool trigger, int phase) {
+  auto bit = static_cast<std::uint8_t>(1u << phase);
+  return trigger ? bit : static_cast<std::uint8_t>(bit << 3);
+}
+
 btTransform poseOf(const engine::Transform& t, Vector3 localOffset) {
   math::Quaternion r = t.rotation();
   Vector3 p = t.position() + r * Vector3::Scale(localOffset, t.lossyScale());
@@ -72,6 +87,7 @@ World::World()
                                                    config_.get())) {
   std::fill(std::begin(matrix_), std::end(matrix_), engine::LayerMask::kEverything);
   world_->getPairCache()->setOverlapFilterCallback(&filter_);
+  dispatcher_->setNearCallback(&World::nearCallback);
   world_->setForceUpdateAllAabbs(false);
   world_->setGravity(btVector3(0, 0, 0));  // each body carries its own gravity
   engine::Engine::get().setPhysicsSystem(this);
@@ -288,6 +304,10 @@ void World::syncStandalone(Standalone& s) {
     s.object->setWorldTransform(poseOf(t, c.center()));
     s.layer = layer;
     s.home = home;
+    if (home == triggers_.get()) {
+      newTriggers_.push_back(&s);
+      return;
+    }
     home->addCollisionObject(s.object.get());
     home->updateSingleAabb(s.object.get());
     if (moving) movers_.push_back(&s);
@@ -407,6 +427,21 @@ void World::sync() {
     }
   }
   pending_.clear();
+  addNewTriggers();
+}
+
+// The trigger tree is never rebalanced by a step, and triggers built in rows would grow it into
+// a chain, each insert walking all of it. Added in bit-reversed order they arrive scattered and
+// the tree stays shallow. Their bounds are the ones the insert computes.
+void World::addNewTriggers() {
+  std::size_t n = newTriggers_.size(), bits = 0;
+  while ((std::size_t{1} << bits) < n) ++bits;
+  for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+    std::size_t j = 0;
+    for (std::size_t k = 0; k < bits; ++k) j |= ((i >> k) & 1u) << (bits - 1 - k);
+    if (j < n) triggers_->addCollisionObject(newTriggers_[j]->object.get());
+  }
+  newTriggers_.clear();
 }
 
 void World::syncIfChanged() {
@@ -555,19 +590,66 @@ void World::writeBack() {
   }
 }
 
-World::Pair& World::contactSlot(Collider* a, Collider* b) {
+// A pair whose callbacks nobody on either side overrides is not kept: no events, no refs.
+World::Pair* World::contactSlot(Collider* a, Collider* b) {
+  bool trigger = a->isTrigger() || b->isTrigger();
+  auto heard = static_cast<std::uint8_t>(
+      (heardAbove(*a) | heardAbove(*b)) &
+      (trigger ? engine::contact::kTrigger : engine::contact::kCollision));
+  if (!heard) return nullptr;
   Pair& p = now_.add();
   p.key = {a, b};
   p.a = a;
   p.b = b;
-  p.trigger = a->isTrigger() || b->isTrigger();
+  p.trigger = trigger;
+  p.heard = heard;
   p.contacts.clear();
-  return p;
+  return &p;
+}
+
+// Two standalone colliders, one a trigger, whose trigger callbacks nobody on either side
+// overrides skip Bullet's narrow phase: a walker's capsule on the ground makes no manifold. Asked
+// every step, so a listener added later makes the pair and hears its Enter.
+void World::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                         const btDispatcherInfo& info) {
+  auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (a->getUserIndex2() == kStandaloneTag && b->getUserIndex2() == kStandaloneTag &&
+      (!a->hasContactResponse() || !b->hasContactResponse())) {
+    const Collider& ca = *static_cast<Standalone*>(a->getUserPointer())->collider;
+    const Collider& cb = *static_cast<Standalone*>(b->getUserPointer())->collider;
+    if (!((heardAbove(ca) | heardAbove(cb)) & engine::contact::kTrigger)) {
+      if (pair.m_algorithm) {
+        pair.m_algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
+      }
+      return;
+    }
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// The contact callbacks overridden on or above any collider of a Bullet object.
+std::uint8_t World::heardOn(const btCollisionObject& object) {
+  if (object.getUserIndex2() == kStandaloneTag) {
+    return heardAbove(*static_cast<const Standalone*>(object.getUserPointer())->collider);
+  }
+  if (object.getUserIndex2() != kBodyTag) return engine::contact::kAll;
+  std::uint8_t bits = 0;
+  for (const Collider* c : static_cast<const Body*>(object.getUserPointer())->colliders) {
+    bits |= heardAbove(*c);
+  }
+  return bits;
 }
 
 void World::findContacts() {
   for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    // A resting pair nobody hears costs this and no more.
+    if (m->getNumContacts() == 0 || !(heardOn(*m->getBody0()) | heardOn(*m->getBody1()))) {
+      continue;
+    }
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() > kTouchDistance) continue;
@@ -581,7 +663,8 @@ void World::findContacts() {
         normal = -normal;
         point = fromBt(pt.getPositionWorldOnA());
       }
-      contactSlot(a, b).contacts.push_back({point, normal, float(pt.getDistance())});
+      if (Pair* p = contactSlot(a, b))
+        p->contacts.push_back({point, normal, float(pt.getDistance())});
     }
   }
 }
@@ -591,7 +674,8 @@ struct World::TriggerFinder : btDbvt::ICollide, btCollisionWorld::ContactResultC
   World& world;
   btCollisionObject* mover = nullptr;
 
-  std::size_t firstSlot = 0;  // the mover's pairs start here
+  std::uint8_t moverHeard = 0;  // trigger callbacks overridden on or above the mover's colliders
+  std::size_t firstSlot = 0;    // the mover's pairs start here
 
   explicit TriggerFinder(World& w) : world(w) { m_closestDistanceThreshold = kTouchDistance; }
 
@@ -599,6 +683,9 @@ struct World::TriggerFinder : btDbvt::ICollide, btCollisionWorld::ContactResultC
     auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
     auto* trigger = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!world.layersCollide(mover->getUserIndex(), trigger->getUserIndex())) return;
+    if (!moverHeard && !(heardAbove(*world.colliderOf(trigger, -1)) & engine::contact::kTrigger)) {
+      return;
+    }
     world.triggers_->contactPairTest(mover, trigger, *this);
   }
 
@@ -624,8 +711,9 @@ void World::addTriggerContact(Collider* a, Collider* b, std::size_t firstSlot) {
 void World::findTriggers() {
   if (triggers_->getNumCollisionObjects() == 0) return;
   TriggerFinder finder(*this);
-  auto search = [&](btCollisionObject* mover) {
+  auto search = [&](btCollisionObject* mover, std::uint8_t heard) {
     finder.mover = mover;
+    finder.moverHeard = heard & engine::contact::kTrigger;
     finder.firstSlot = now_.size;
     btVector3 low, high;
     mover->getCollisionShape()->getAabb(mover->getWorldTransform(), low, high);
@@ -636,9 +724,12 @@ void World::findTriggers() {
     }
   };
   for (auto& [rb, b] : bodies_) {
-    if (b->body && !b->colliders.empty()) search(b->body.get());
+    if (!b->body || b->colliders.empty()) continue;
+    std::uint8_t heard = 0;
+    for (const Collider* c : b->colliders) heard |= heardAbove(*c);
+    search(b->body.get(), heard);
   }
-  for (Standalone* s : movers_) search(s->object.get());
+  for (Standalone* s : movers_) search(s->object.get(), heardAbove(*s->collider));
 }
 
 void World::collectEvents() {
@@ -654,6 +745,7 @@ void World::collectEvents() {
   events_.size = 0;
   // Copied into kept slots field by field, so the contact lists reuse their capacity.
   auto add = [&](const Pair& p, Phase phase) {
+    if (!(p.heard & callbackOf(p.trigger, static_cast<int>(phase)))) return;
     Event& e = events_.add();
     e.pair = p;
     e.phase = phase;
@@ -709,16 +801,18 @@ void World::Step(float dt) {
 // ---- callbacks ----
 
 template <class Call>
-void World::sendTo(Collider& self, Call call) {
+void World::sendTo(Collider& self, std::uint8_t callback, Call call) {
   engine::GameObject* receivers[2] = {&self.gameObject(), nullptr};
   if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != receivers[0]) {
     receivers[1] = &rb->gameObject();
   }
   for (engine::GameObject* o : receivers) {
-    if (!o || !o->activeInHierarchy()) continue;
-    // Refs, so a component a callback destroys is skipped.
+    if (!o || !(o->contactCallbacks() & callback) || !o->activeInHierarchy()) continue;
+    // Refs, so a component a callback destroys is skipped; only for those that override it.
     targets_.clear();
-    for (const auto& c : o->components()) targets_.emplace_back(c.get());
+    for (const auto& c : o->components()) {
+      if (c->contactCallbacks() & callback) targets_.emplace_back(c.get());
+    }
     for (std::size_t i = 0; i < targets_.size(); ++i) {
       if (engine::Component* t = targets_[i].get()) call(*t);
     }
@@ -729,38 +823,46 @@ void World::deliver(const Pair& p, Phase phase) {
   Collider* a = p.a.get();
   Collider* b = p.b.get();
   if (!a || !b) return;
+  std::uint8_t callback = callbackOf(p.trigger, static_cast<int>(phase));
+  // A side nobody on it hears is skipped before its receivers are looked up.
+  bool toA = heardAbove(*a) & callback, toB = heardAbove(*b) & callback;
   if (p.trigger) {
     auto send = [&](Collider& self, Collider& other) {
-      sendTo(self, [&](engine::Component& c) {
+      sendTo(self, callback, [&](engine::Component& c) {
         if (phase == Phase::Enter) c.OnTriggerEnter(other);
         if (phase == Phase::Stay) c.OnTriggerStay(other);
         if (phase == Phase::Exit) c.OnTriggerExit(other);
       });
     };
-    send(*a, *b);
-    send(*b, *a);
+    if (toA) send(*a, *b);
+    if (toB) send(*b, *a);
     return;
   }
   auto send = [&](Collider& self, Collision& collision) {
-    sendTo(self, [&](engine::Component& c) {
+    sendTo(self, callback, [&](engine::Component& c) {
       if (phase == Phase::Enter) c.OnCollisionEnter(collision);
       if (phase == Phase::Stay) c.OnCollisionStay(collision);
       if (phase == Phase::Exit) c.OnCollisionExit(collision);
     });
   };
-  forA_.collider = b;
-  forA_.gameObject = &b->gameObject();
-  forA_.rigidbody = b->attachedRigidbody();
-  forA_.relativeVelocity = -p.relativeVelocity;
-  forA_.contacts.assign(p.contacts.begin(), p.contacts.end());
-  forB_.collider = a;
-  forB_.gameObject = &a->gameObject();
-  forB_.rigidbody = a->attachedRigidbody();
-  forB_.relativeVelocity = p.relativeVelocity;
-  forB_.contacts.assign(p.contacts.begin(), p.contacts.end());
-  for (ContactPoint& cp : forB_.contacts) cp.normal = -cp.normal;
-  send(*a, forA_);
-  send(*b, forB_);
+  // Both are described before either side is called, as the step left them.
+  if (toA) {
+    forA_.collider = b;
+    forA_.gameObject = &b->gameObject();
+    forA_.rigidbody = b->attachedRigidbody();
+    forA_.relativeVelocity = -p.relativeVelocity;
+    forA_.contacts.assign(p.contacts.begin(), p.contacts.end());
+  }
+  if (toB) {
+    forB_.collider = a;
+    forB_.gameObject = &a->gameObject();
+    forB_.rigidbody = a->attachedRigidbody();
+    forB_.relativeVelocity = p.relativeVelocity;
+    forB_.contacts.assign(p.contacts.begin(), p.contacts.end());
+    for (ContactPoint& cp : forB_.contacts) cp.normal = -cp.normal;
+  }
+  if (toA) send(*a, forA_);
+  if (toB) send(*b, forB_);
 }
 
 }  // namespace physics

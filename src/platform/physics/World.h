@@ -124,6 +124,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     PairKey key{};
     engine::Ref<Collider> a, b;
     bool trigger = false;
+    std::uint8_t heard = 0;  // the pair's callbacks a component on either side overrides
     Vector3 relativeVelocity;
     std::vector<ContactPoint> contacts;  // normals point from b to a
   };
@@ -151,6 +152,8 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
   struct TriggerFinder;
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
 
   void moved(engine::Transform& t) override;
   void follow(const engine::Transform& t, Follower f);
@@ -159,6 +162,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   void dropStandalone(const Collider& c);
 
   void sync();
+  void addNewTriggers();
   void syncIfChanged();
   void assignColliders();
   void syncStandalone(Standalone& s);
@@ -169,14 +173,15 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   void applyDrag(float dt);
   void stopTunnelling();
   void writeBack();
-  Pair& contactSlot(Collider* a, Collider* b);
+  Pair* contactSlot(Collider* a, Collider* b);
+  static std::uint8_t heardOn(const btCollisionObject& object);
   void findContacts();
   void findTriggers();
   void addTriggerContact(Collider* a, Collider* b, std::size_t firstSlot);
   void collectEvents();
   void deliver(const Pair& p, Phase phase);
   template <class Call>
-  void sendTo(Collider& self, Call call);
+  void sendTo(Collider& self, std::uint8_t callback, Call call);
   void forgetPairsOf(const Collider& c);
   void restorePairsOf(const Collider& c);
   void applyFilter(btCollisionObject& object, int layer);
@@ -199,6 +204,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   std::vector<Standalone*> movers_;  // standalone colliders that move: triggers on a body
   std::unordered_map<const engine::Transform*, std::vector<Follower>> followers_;
   std::vector<Follower> pending_;
+  std::vector<Standalone*> newTriggers_;  // built this sync, added to their world at its end
   std::vector<WheelCollider*> wheels_;
   std::vector<WheelCollider*> wheelPass_;
   bool inWheelPass_ = false;

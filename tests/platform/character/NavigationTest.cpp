@@ -59,6 +59,24 @@ TEST_F(NavigationTest, PlacesOnTheGroundAroundBuildingsAndNotOnRoofs) {
   }
 }
 
+// A rebuild of the same scene reuses the first build; a moved building is built anew.
+TEST_F(NavigationTest, ARebuildFollowsTheSceneAsItIsNow) {
+  auto placeInFlats = [&] {
+    Vector3 hit;
+    return surface->SamplePosition({0, 0, 0}, 0.5f, hit);
+  };
+  ASSERT_TRUE(surface->Build());
+  const int polygons = surface->polygonCount();
+  EXPECT_FALSE(placeInFlats());
+  GameObject::Find("flats")->transform().setPosition({20, 5, 20});
+  ASSERT_TRUE(surface->Build());
+  EXPECT_TRUE(placeInFlats());
+  GameObject::Find("flats")->transform().setPosition({0, 5, 0});
+  ASSERT_TRUE(surface->Build());
+  EXPECT_EQ(surface->polygonCount(), polygons);
+  EXPECT_FALSE(placeInFlats());
+}
+
 TEST_F(NavigationTest, CarsAndTriggersAreNoObstacles) {
   GameObject* car = Box("car", {20, 1, 0}, {2, 1.5f, 4});
   car->AddComponent<physics::Rigidbody>();

@@ -331,3 +331,124 @@ TEST_F(PhysicsTest, ColliderSettingsChangedAfterBuildingReachQueries) {
 }
 
 }  // namespace
+
+namespace {
+
+struct EnterOnly : Component {
+  void OnTriggerEnter(Collider&) override {}
+};
+struct CollisionStayOnly : Component {
+  void OnCollisionStay(Collision&) override {}
+};
+struct HiddenExit : Component {
+ private:
+  void OnTriggerExit(Collider&) override {}
+};
+struct InheritsRecorder : Recorder {};
+
+TEST(ContactCallbacks, AreTheOnesTheTypeOverrides) {
+  namespace k = contact;
+  EXPECT_EQ(ContactCallbacksOf<Component>(), 0);
+  EXPECT_EQ(ContactCallbacksOf<EnterOnly>(), k::kTriggerEnter);
+  EXPECT_EQ(ContactCallbacksOf<CollisionStayOnly>(), k::kCollisionStay);
+  EXPECT_EQ(ContactCallbacksOf<HiddenExit>(), k::kTriggerExit);
+  EXPECT_EQ(ContactCallbacksOf<InheritsRecorder>(),
+            k::kTriggerEnter | k::kTriggerExit | k::kCollisionEnter | k::kCollisionExit);
+}
+
+TEST_F(PhysicsTest, AnObjectHearsWhatItsComponentsOverrideCopiesIncluded) {
+  auto* o = GameObject::Create("o");
+  o->AddComponent<EnterOnly>();
+  auto* stay = o->AddComponent<CollisionStayOnly>();
+  EXPECT_EQ(o->contactCallbacks(), contact::kTriggerEnter | contact::kCollisionStay);
+  GameObject* copy = Instantiate(*o);
+  EXPECT_EQ(copy->contactCallbacks(), o->contactCallbacks());
+  Destroy(stay);
+  step();
+  EXPECT_EQ(o->contactCallbacks(), contact::kTriggerEnter);
+}
+
+// Counts the Stay callbacks its object receives; overrides nothing else.
+struct StayCounter : Component {
+  int stays = 0;
+  void OnTriggerStay(Collider&) override { ++stays; }
+  void OnCollisionStay(Collision&) override { ++stays; }
+};
+
+// A mover touching static scenery, nobody listening at first: a collision, a moving trigger in
+// solid scenery (a pair that skips the narrow phase while unheard), a body in a static trigger.
+struct TouchCase {
+  const char* name;
+  bool moverIsTrigger;
+  bool sceneryIsTrigger;
+  bool listenOnScenery;  // else on the mover
+};
+const TouchCase kTouchCases[] = {
+    {"ball on a floor, floor listens", false, false, true},
+    {"ball on a floor, ball listens", false, false, false},
+    {"moving trigger in a floor, floor listens", true, false, true},
+    {"moving trigger in a floor, trigger listens", true, false, false},
+    {"ball in a static trigger, trigger listens", false, true, true},
+    {"ball in a static trigger, ball listens", false, true, false},
+};
+
+struct Touch {
+  GameObject* scenery;
+  GameObject* mover;
+  Rigidbody* rb;
+};
+
+Touch touching(const TouchCase& c) {
+  Touch t;
+  t.scenery = GameObject::Create("scenery");
+  t.scenery->transform().setPosition({0, -0.5f, 0});
+  auto* floor = t.scenery->AddComponent<BoxCollider>();
+  floor->setSize({10, 1, 10});
+  floor->setTrigger(c.sceneryIsTrigger);
+  t.mover = GameObject::Create("mover");
+  bool rests = !c.moverIsTrigger && !c.sceneryIsTrigger;
+  t.mover->transform().setPosition({0, rests ? 0.5f : 0.3f, 0});
+  t.mover->AddComponent<SphereCollider>()->setTrigger(c.moverIsTrigger);
+  t.rb = t.mover->AddComponent<Rigidbody>();
+  t.rb->isKinematic = c.moverIsTrigger;
+  t.rb->useGravity = rests;
+  return t;
+}
+
+TEST_F(PhysicsTest, AListenerAddedMidContactHearsItsEnterAndARemovedOneLeavesNoExit) {
+  for (const TouchCase& c : kTouchCases) {
+    Engine::get().Reset();
+    Touch t = touching(c);
+    GameObject& listener = c.listenOnScenery ? *t.scenery : *t.mover;
+    std::string kind = c.moverIsTrigger || c.sceneryIsTrigger ? "trigger " : "collision ";
+    std::string other = c.listenOnScenery ? "mover" : "scenery";
+    step(3);
+    auto* first = listener.AddComponent<Recorder>();
+    step(3);
+    EXPECT_EQ(first->seen, (std::vector<std::string>{kind + "enter " + other})) << c.name;
+    Destroy(first);
+    step(3);
+    auto* second = listener.AddComponent<Recorder>();
+    step(3);
+    EXPECT_EQ(second->seen, (std::vector<std::string>{kind + "enter " + other})) << c.name;
+    t.rb->useGravity = false;
+    t.rb->setVelocity({});
+    t.mover->transform().setPosition({0, 20, 0});
+    step(3);
+    EXPECT_EQ(second->seen,
+              (std::vector<std::string>{kind + "enter " + other, kind + "exit " + other}))
+        << c.name;
+  }
+}
+
+TEST_F(PhysicsTest, StayReachesAComponentThatOverridesOnlyStay) {
+  for (const TouchCase& c : kTouchCases) {
+    Engine::get().Reset();
+    Touch t = touching(c);
+    auto* counter = (c.listenOnScenery ? t.scenery : t.mover)->AddComponent<StayCounter>();
+    step(10);
+    EXPECT_GE(counter->stays, 5) << c.name;  // every step after the first touch
+  }
+}
+
+}  // namespace
