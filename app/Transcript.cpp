@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "audio/Music.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
@@ -40,6 +41,7 @@ void Transcript::observe() {
   observeButtons();
   observeBars();
   observeVolume();
+  observeMusic();
   observeLog();
   for (Follower* f : followers_) f->frame();
 }
@@ -120,6 +122,19 @@ void Transcript::observeBars() {
     if (bar->fillAmount >= 1.0f) full = true;
     if (bar->fillAmount < kVisiblyDrained) full = false;
   }
+}
+
+// The soundtrack's piece and its own volume, as a player hears them change.
+void Transcript::observeMusic() {
+  VL_SoundtrackManager* soundtrack = VL_SoundtrackManager::Instance.get();
+  audio::AudioSource* source = soundtrack ? soundtrack->SoundtrackSource() : nullptr;
+  const std::string music =
+      source && source->clip && source->isPlaying()
+          ? source->clip->name + " at " + engine::FormatFixed(source->volume, 2)
+          : "";
+  if (music == music_) return;
+  music_ = music;
+  say(music.empty() ? "music stops" : "music " + music);
 }
 
 void Transcript::observeVolume() {

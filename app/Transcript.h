@@ -37,6 +37,7 @@ class Transcript {
   void observeButtons();
   void observeBars();
   void observeVolume();
+  void observeMusic();
   void observeLog();
 
   std::ostream& out_;
@@ -50,6 +51,7 @@ class Transcript {
   std::map<std::string, bool> barsFull_;
   std::set<std::string> buttons_;  // shown buttons by object name
   float volume_ = -1;
+  std::string music_;
   bool showLog_;
   std::size_t logSeen_ = 0;
   std::vector<Follower*> followers_;

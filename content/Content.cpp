@@ -2,6 +2,7 @@
 
 #include "content/ShellScenes.h"
 #include "content/ads/AdsSteps.h"
+#include "content/audio/AudioContent.h"
 #include "content/city/CarDelivery.h"
 #include "content/city/CityScene.h"
 #include "content/city/CitySteps.h"
@@ -61,12 +62,14 @@ void RegisterStepTables() {
   steps::Register(CarDeliverySteps());
   steps::Register(PedestrianSteps());
   steps::Register(SpawnerSteps());
+  steps::Register(AudioSteps());
 }
 
 }  // namespace
 
 void RegisterGameContent() {
   RegisterShellAssets();
+  RegisterAudioAssets();
   RegisterShellScenes(BuildCity);
   RegisterVehicleContent();
   FillCarCatalogue();

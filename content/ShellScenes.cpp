@@ -2,6 +2,7 @@
 
 #include "content/Builders.h"
 #include "content/ads/AdsContent.h"
+#include "content/audio/AudioContent.h"
 #include "content/menus/Garage.h"
 #include "content/menus/Rewards.h"
 #include "content/menus/Widgets.h"
@@ -30,6 +31,7 @@ void BuildSplash() {
   auto* click = sound->AddComponent<soundManager>();
   click->btnSound = source;
   click->buttonClip = store::Resources::Load<audio::AudioClip>("ButtonClick");
+  SoundManagers();
 
   GameObject* canvas = Canvas("SplashCanvas");
   AddLabel(canvas, "Title", "Drivetown");
@@ -85,6 +87,7 @@ void BuildMainMenu() {
   actions->Spin_AndWin = wheel;
   BuildMenuAdverts();
   MenuWidgets(camera, canvas);
+  MenuMusic();
 }
 
 void BuildFakeLoading() {

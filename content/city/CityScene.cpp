@@ -3,6 +3,7 @@
 #include "content/Builders.h"
 #include "content/ShellScenes.h"
 #include "content/ads/AdsContent.h"
+#include "content/audio/AudioContent.h"
 #include "content/city/CityBuilders.h"
 #include "content/city/DriftAndFuel.h"
 #include "content/city/Rewards.h"
@@ -51,6 +52,7 @@ void BuildCity() {
   CarDelivery(city);
   Pedestrians(city);  // the navigation mesh is built from every static collider before it
   Spawners(city);     // adds none, and follows the camera anchor the people are culled from
+  Audio(city);
 }
 
 }  // namespace content
