@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/UI.h"
+#include "platform/vehicle/SceneRegistry.h"
 
 namespace view {
 namespace {
@@ -180,6 +181,13 @@ void Window::handleKey(SDL_Keycode key, bool down) {
   if (!down) return;
   if (key == SDLK_e) clickFirstShown({"EnterCar", "ExitCar"});
   if (key == SDLK_ESCAPE) clickFirstShown({"Pause", "Resume"});
+  if (key == SDLK_c) {
+    if (auto* camera = engine::Find<vehicle::VehicleCamera>()) {
+      camera->cameraMode = camera->cameraMode == vehicle::VehicleCamera::kFirstPerson
+                               ? vehicle::VehicleCamera::kThirdPerson
+                               : vehicle::VehicleCamera::kFirstPerson;
+    }
+  }
 }
 
 void Window::draw() {

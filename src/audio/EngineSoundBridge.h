@@ -19,7 +19,7 @@ class MOTX_RES2 : public engine::Component {
   int currentActivePrefab = 2;  // 0 exterior, 1 interior, 2 not chosen yet
   std::string motxpCameraName = "MOTX_Camera";
 
-  static constexpr int kFirstPersonView = 1;
+  static constexpr int kFirstPersonView = vehicle::VehicleCamera::kFirstPerson;
 
   void Start() override;
   void Update() override;

@@ -84,6 +84,7 @@ void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
   lastOneShot_ = oneShot->name;
   Voice v = voiceOf(*this);
   v.clip = oneShot->name;
+  v.length = oneShot->length;
   v.volume = volume * volumeScale * groupVolume(*this);
   v.loop = false;
   ListenerState& l = listener();
@@ -117,6 +118,7 @@ std::vector<Voice> Playing() {
     if (!s->clip || !s->isPlaying()) continue;
     Voice v = voiceOf(*s);
     v.clip = s->clip->name;
+    v.length = s->clip->length;
     v.time = s->time();
     voices.push_back(std::move(v));
   }

@@ -96,6 +96,7 @@ class AudioListener {
 struct Voice {
   std::uintptr_t id = 0;  // the same while the same sound goes on
   std::string clip;
+  float length = 0;  // the clip's, in seconds
   float volume = 1;  // source, mixer group and listener volume together
   float pitch = 1;
   math::Vector3 position;
