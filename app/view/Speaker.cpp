@@ -95,8 +95,8 @@ float panOf(const audio::Voice& v, const Eye& ear) {
 }
 
 float engineSample(Speaker::Voice& v, int rate, Noise& noise) {
-  // A four-stroke four: two firings a revolution; the harmonics and roughness grow on the gas.
-  const float firing = std::max(v.rpm, 300.0f) / 60.0f * 2.0f;
+  // A straight six: three firings a revolution; the harmonics and roughness grow on the gas.
+  const float firing = std::max(v.rpm, 300.0f) / 60.0f * 3.0f;
   v.phase += firing / rate;
   v.phase -= std::floor(v.phase);
   const float p = static_cast<float>(v.phase) * kTwoPi;

@@ -46,10 +46,13 @@ void sceneMusic(bool gameplay) {
   Node(gameplay ? "GameplayMusic" : "MenuMusic")->AddComponent<SceneMusic>()->gameplay = gameplay;
 }
 
-audio::EngineSound* engineSound(GameObject* rig, const char* name, float volume) {
+// Heard in full from the chase camera's distance; inside the car it is all around.
+audio::EngineSound* engineSound(GameObject* rig, const char* name, float volume, bool inside) {
   GameObject* o = Node(name, rig);
   auto* sound = o->AddComponent<audio::EngineSound>();
   sound->masterVolume = volume;
+  sound->minDistance = 8;
+  sound->spatialBlend = inside ? 0.0f : 1.0f;
   sound->audioMixer = Asset<audio::AudioMixerGroup>("EngineMixer", "Engine");
   return sound;
 }
@@ -89,8 +92,8 @@ void EquipEngineSound(GameObject& car) {
   engine::Transform* audio = car.transform().Find("Audio");
   GameObject* rig = Node("EngineSounds", audio ? &audio->gameObject() : &car);
   rig->AddComponent<MOTX_RES2>();
-  audio::EngineSound* outside = engineSound(rig, "Exterior", 1);
-  engineSound(rig, "Interior", 0.6f)->gameObject().SetActive(false);
+  audio::EngineSound* outside = engineSound(rig, "Exterior", 1, false);
+  engineSound(rig, "Interior", 0.6f, true)->gameObject().SetActive(false);
   // Pops as the revs fall, loudest high up the range.
   auto* crackle = Node("Crackle", &outside->gameObject())->AddComponent<MufflerCrackleRandom>();
   crackle->crackleClip = {store::Resources::Load<AudioClip>("Crackle1"),

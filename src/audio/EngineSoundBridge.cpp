@@ -43,7 +43,10 @@ void MOTX_RES2::Start() {
 }
 
 void MOTX_RES2::Update() {
-  if (currentActivePrefab >= static_cast<int>(engineSounds.size()) || !carController) return;
+  if (currentActivePrefab == 2 || currentActivePrefab >= static_cast<int>(engineSounds.size()) ||
+      !carController) {
+    return;
+  }
   audio::EngineSound* sound = engineSounds[currentActivePrefab].get();
   if (!sound) return;
   if (sound->carMaxSpeed != carController->maximumSpeed) {
