@@ -92,8 +92,8 @@ void EquipEngineSound(GameObject& car) {
   engine::Transform* audio = car.transform().Find("Audio");
   GameObject* rig = Node("EngineSounds", audio ? &audio->gameObject() : &car);
   rig->AddComponent<MOTX_RES2>();
-  audio::EngineSound* outside = engineSound(rig, "Exterior", 1, false);
-  engineSound(rig, "Interior", 0.6f, true)->gameObject().SetActive(false);
+  audio::EngineSound* outside = engineSound(rig, "Exterior", 0.7f, false);
+  engineSound(rig, "Interior", 0.45f, true)->gameObject().SetActive(false);
   // Pops as the revs fall, loudest high up the range.
   auto* crackle = Node("Crackle", &outside->gameObject())->AddComponent<MufflerCrackleRandom>();
   crackle->crackleClip = {store::Resources::Load<AudioClip>("Crackle1"),
