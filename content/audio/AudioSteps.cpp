@@ -135,7 +135,7 @@ std::vector<steps::Step> AudioSteps() {
        {{"CLIP", Kind::Text}, {"SECONDS", Kind::Seconds}},
        "play until the clip is heard, failing after SECONDS",
        waitUntilSound},
-      {"expect-music",
+      {"expect-soundtrack",
        {{"CLIP", Kind::Text}, {"VOLUME", Kind::Number, true}, {"TOLERANCE", Kind::Number, true}},
        "the soundtrack plays the clip (at that volume of its own)",
        expectMusic},
