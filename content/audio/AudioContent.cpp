@@ -99,7 +99,6 @@ void EquipEngineSound(GameObject& car) {
   crackle->crackleClip = {store::Resources::Load<AudioClip>("Crackle1"),
                           store::Resources::Load<AudioClip>("Crackle2")};
   crackle->crackleVolCurve.keys = {{0.2f, 0}, {0.6f, 0.6f}, {1, 1}};
-  crackle->randomlyNotPlaying = true;
 }
 
 }  // namespace content

@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 
 #include "audio/EngineSoundBridge.h"
 #include "audio/Music.h"
@@ -13,9 +14,16 @@ using steps::Play;
 namespace content {
 namespace {
 
+// A CLIP ending in * names every clip that starts with the rest: Crackle* for any crackle.
+bool matches(const std::string& name, const std::string& clip) {
+  if (clip.ends_with('*'))
+    return name.starts_with(std::string_view(clip).substr(0, clip.size() - 1));
+  return name == clip;
+}
+
 const audio::Voice* heard(const std::vector<audio::Voice>& voices, const std::string& clip) {
   for (const audio::Voice& v : voices) {
-    if (v.clip == clip) return &v;
+    if (matches(v.clip, clip)) return &v;
   }
   return nullptr;
 }
@@ -128,7 +136,8 @@ std::vector<steps::Step> AudioSteps() {
   return {
       {"expect-sound",
        {{"CLIP", Kind::Text}, {"VOLUME", Kind::Number, true}, {"TOLERANCE", Kind::Number, true}},
-       "the clip is heard now (at that volume, after the master volume)",
+       "the clip is heard now (at that volume, after the master volume); Name* for any clip "
+       "Name...",
        expectSound},
       {"expect-no-sound", {{"CLIP", Kind::Text}}, "the clip is not heard now", expectNoSound},
       {"wait-until-sound",

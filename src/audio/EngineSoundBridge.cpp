@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "gameplay/GameControllers.h"
-#include "platform/engine/Random.h"
 #include "platform/vehicle/MOTX_Shared.h"
 
 namespace {
@@ -108,9 +107,8 @@ void MufflerCrackleRandom::rebuildTimings() {
   }
   if (builtStartDelay_ != startDelay || isDelayRandom) {
     builtStartDelay_ = startDelay;
-    delay_ = isDelayRandom
-                 ? minDelayValue + engine::Random::value() * (maxDelayValue - minDelayValue)
-                 : startDelay;
+    delay_ = isDelayRandom ? minDelayValue + audio::RandomValue() * (maxDelayValue - minDelayValue)
+                           : startDelay;
   }
 }
 
@@ -165,7 +163,7 @@ void MufflerCrackleRandom::Update() {
 void MufflerCrackleRandom::playRandomClip() {
   if (crackleClip.empty() || !source_) return;
   audio::AudioClip* clip =
-      crackleClip[engine::Random::Range(0, static_cast<int>(crackleClip.size()))].get();
+      crackleClip[audio::RandomRange(0, static_cast<int>(crackleClip.size()))].get();
   if (!clip) return;
   source_->clip = clip;
   source_->Play();
@@ -178,7 +176,7 @@ engine::Sequence MufflerCrackleRandom::crackle() {
   } else {
     co_await engine::WaitForSeconds{delay_};
   }
-  if (draw_ < 0) draw_ = engine::Random::Range(0, 4);
+  if (draw_ < 0) draw_ = audio::RandomRange(0, 4);
   // Three bursts in four play when some are skipped at random.
   const bool allowed = !randomlyNotPlaying || draw_ > 0;
   if (oneShot_ != 0 && source_ && !source_->isPlaying() && allowed) playRandomClip();

@@ -1,6 +1,5 @@
 #include "widgets/AudioSources.h"
 
-#include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 
 namespace {
@@ -63,9 +62,9 @@ void VL_PlaySound::Awake() {
 
 void VL_PlaySound::PlayCurrentSound() {
   if (sounds.empty() || !audioSource) return;
-  audio::AudioClip* clip = sounds[engine::Random::Range(0, static_cast<int>(sounds.size()))].get();
+  audio::AudioClip* clip = sounds[audio::RandomRange(0, static_cast<int>(sounds.size()))].get();
   if (!clip) return;
-  const float draw = pitchRange.x + engine::Random::value() * (pitchRange.y - pitchRange.x);
+  const float draw = pitchRange.x + audio::RandomValue() * (pitchRange.y - pitchRange.x);
   audioSource->pitch = draw * engine::Time::timeScale();
   audioSource->volume = volume;
   audioSource->PlayOneShot(clip, volume);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "support/EngineFixture.h"
 #include "widgets/AudioSources.h"
@@ -81,6 +82,16 @@ TEST_F(PlaySoundTest, PlaysAClipOnceAtARandomPitchInTheRangeTimesTheTimeScale) {
   }
   EXPECT_EQ(player->audioSource->oneShotCount(), 20);
   EXPECT_FLOAT_EQ(player->audioSource->volume, 0.7f);
+}
+
+TEST_F(PlaySoundTest, ItsDrawsLeaveTheGamesRandomNumbersAlone) {
+  const float untouched = engine::Random::value();
+  engine::Engine::get().Reset();
+  audio::AudioClip a("Horn1", 0.4f), b("Horn2", 0.4f);
+  auto* player = GameObject::Create("Horn")->AddComponent<VL_PlaySound>();
+  player->sounds = {&a, &b};
+  for (int i = 0; i < 5; ++i) player->PlayCurrentSound();
+  EXPECT_EQ(engine::Random::value(), untouched);
 }
 
 TEST_F(PlaySoundTest, AnEmptyEntryOrNoClipsPlaysNothing) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "platform/audio/EngineSound.h"
 #include "platform/engine/Engine.h"
@@ -28,7 +29,17 @@ ListenerState& listener() {
   return s;
 }
 
-const engine::ResetHook reset([] { listener() = ListenerState{}; });
+constexpr unsigned kSoundSeed = 8021;
+
+std::mt19937& soundRandom() {
+  static std::mt19937 g{kSoundSeed};
+  return g;
+}
+
+const engine::ResetHook reset([] {
+  listener() = ListenerState{};
+  soundRandom().seed(kSoundSeed);
+});
 
 float groupVolume(const AudioSource& s) {
   return s.outputAudioMixerGroup ? s.outputAudioMixerGroup->volume : 1.0f;
@@ -102,6 +113,13 @@ bool AudioSource::isPlaying() const {
 float AudioSource::time() const {
   const float t = (engine::Time::unscaledTime() - startedAt_) * std::abs(pitch);
   return clip && loop && clip->length > 0 ? std::fmod(t, clip->length) : t;
+}
+
+float RandomValue() { return std::uniform_real_distribution<float>(0, 1)(soundRandom()); }
+
+int RandomRange(int first, int after) {
+  if (after <= first) return first;
+  return std::uniform_int_distribution<int>(first, after - 1)(soundRandom());
 }
 
 float AudioListener::volume() { return listener().volume; }

@@ -109,6 +109,11 @@ struct Voice {
   float rpm = 0, rpmLimit = 1, load = 0;
 };
 
+// Sound's own random draws (pitches, clips, crackles), apart from the game's: how a sound varies
+// never changes what the game draws next. Reseeded by every engine reset.
+float RandomValue();                    // in [0, 1)
+int RandomRange(int first, int after);  // in [first, after); `first` when the range is empty
+
 // Every sound audible now: playing sources, one-shots still sounding and enabled engine sounds.
 // Nothing while the listener is paused, except sources that ignore the pause.
 std::vector<Voice> Playing();
