@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "audio/Music.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
@@ -42,6 +43,7 @@ void Transcript::observe() {
   observeBars();
   observeVolume();
   observeOpened();
+  observeMusic();
   observeLog();
   for (Follower* f : followers_) f->frame();
 }
@@ -130,6 +132,19 @@ void Transcript::observeOpened() {
     say("open " + opened[i]);
   }
   openedSeen_ = opened.size();
+}
+
+// The soundtrack's piece and its own volume, as a player hears them change.
+void Transcript::observeMusic() {
+  VL_SoundtrackManager* soundtrack = VL_SoundtrackManager::Instance.get();
+  audio::AudioSource* source = soundtrack ? soundtrack->SoundtrackSource() : nullptr;
+  const std::string music =
+      source && source->clip && source->isPlaying()
+          ? source->clip->name + " at " + engine::FormatFixed(source->volume, 2)
+          : "";
+  if (music == music_) return;
+  music_ = music;
+  say(music.empty() ? "music stops" : "music " + music);
 }
 
 void Transcript::observeVolume() {

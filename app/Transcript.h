@@ -38,6 +38,7 @@ class Transcript {
   void observeBars();
   void observeVolume();
   void observeOpened();
+  void observeMusic();
   void observeLog();
 
   std::ostream& out_;
@@ -52,6 +53,7 @@ class Transcript {
   std::set<std::string> buttons_;  // shown buttons by object name
   float volume_ = -1;
   std::size_t openedSeen_ = 0;
+  std::string music_;
   bool showLog_;
   std::size_t logSeen_ = 0;
   std::vector<Follower*> followers_;

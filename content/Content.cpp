@@ -3,6 +3,7 @@
 #include "content/ShellScenes.h"
 #include "content/ads/AdsSteps.h"
 #include "content/ads/Promotion.h"
+#include "content/audio/AudioContent.h"
 #include "content/city/CarDelivery.h"
 #include "content/city/CityScene.h"
 #include "content/city/CitySteps.h"
@@ -67,12 +68,14 @@ void RegisterStepTables() {
   steps::Register(PedestrianSteps());
   steps::Register(SpawnerSteps());
   steps::Register(OptionsSteps());
+  steps::Register(AudioSteps());
 }
 
 }  // namespace
 
 void RegisterGameContent() {
   RegisterShellAssets();
+  RegisterAudioAssets();
   RegisterShellScenes(BuildCity);
   RegisterVehicleContent();
   FillCarCatalogue();

@@ -3,6 +3,7 @@
 #include "content/Builders.h"
 #include "content/ads/AdsContent.h"
 #include "content/ads/Promotion.h"
+#include "content/audio/AudioContent.h"
 #include "content/menus/Garage.h"
 #include "content/menus/Options.h"
 #include "content/menus/Rewards.h"
@@ -33,6 +34,7 @@ void BuildSplash() {
   auto* click = sound->AddComponent<soundManager>();
   click->btnSound = source;
   click->buttonClip = store::Resources::Load<audio::AudioClip>("ButtonClick");
+  SoundManagers();
 
   GameObject* canvas = Canvas("SplashCanvas");
   AddLabel(canvas, "Title", "Drivetown");
@@ -91,6 +93,7 @@ void BuildMainMenu() {
   actions->Spin_AndWin = wheel;
   BuildMenuAdverts();
   MenuWidgets(camera, canvas);
+  MenuMusic();
 }
 
 void BuildFakeLoading() {

@@ -18,6 +18,7 @@
 #include "platform/input/InputManager.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/UI.h"
+#include "platform/vehicle/SceneRegistry.h"
 
 namespace view {
 namespace {
@@ -235,6 +236,13 @@ void Window::handleKey(SDL_Keycode key, bool down) {
   if (!down) return;
   if (key == SDLK_e) clickFirstShown({"EnterCar", "ExitCar"});
   if (key == SDLK_ESCAPE) clickFirstShown({"Pause", "Resume"});
+  if (key == SDLK_c) {
+    if (auto* camera = engine::Find<vehicle::VehicleCamera>()) {
+      camera->cameraMode = camera->cameraMode == vehicle::VehicleCamera::kFirstPerson
+                               ? vehicle::VehicleCamera::kThirdPerson
+                               : vehicle::VehicleCamera::kFirstPerson;
+    }
+  }
 }
 
 void Window::draw() {

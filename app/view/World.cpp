@@ -78,14 +78,8 @@ Mat4 viewProjection(Vector3 eye, Quaternion q, float fovDegrees, float aspect) {
   return p * v;
 }
 
-struct Eye {
-  Vector3 at;
-  Quaternion rotation;
-  float fov = 60;
-};
+}  // namespace
 
-// The game's camera that is on: a camera component, else the car's chase camera or the
-// follow camera on foot; with none, a view over the middle of the scene.
 Eye activeEye() {
   if (auto* c = engine::Find<render::Camera>()) {
     return {c->transform().position(), c->transform().rotation(), c->fieldOfView};
@@ -98,6 +92,8 @@ Eye activeEye() {
   }
   return {{0, 40, -60}, Quaternion::Euler(30, 0, 0), 60};
 }
+
+namespace {
 
 Color materialColour(const engine::GameObject& o) {
   for (const engine::Transform* t = &o.transform(); t; t = t->parent()) {

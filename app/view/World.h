@@ -1,9 +1,23 @@
 #pragma once
 
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector.h"
+
 // Draws the loaded scenes in 3D from the game's active camera: every enabled collider as a lit
 // box, ball or capsule in its material's colour (or a colour for what it is), the cars' wheels
 // turned by their steering.
 namespace view {
+
+struct Eye {
+  math::Vector3 at;
+  math::Quaternion rotation;
+  float fov = 60;
+};
+
+// The game's camera that is on: a camera component, else the car's chase camera or the
+// follow camera on foot; with none, a view over the middle of the scene. It is also where the
+// sound is heard from.
+Eye activeEye();
 
 class WorldRenderer {
  public:

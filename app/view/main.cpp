@@ -11,6 +11,7 @@
 
 #include "Scenario.h"
 #include "Session.h"
+#include "Speaker.h"
 #include "Window.h"
 #include "content/Content.h"
 
@@ -122,7 +123,11 @@ int main(int argc, char** argv) {
   session.saveDir = options.saveDir.value_or(DefaultSaveDir());
   session.realtime = live;
   session.picture = options.picture;
+  // Fixed frames for a screenshot run faster than real time: nothing to listen to.
+  std::optional<view::Speaker> speaker;
+  if (live) speaker.emplace();
   session.followers = {&*window};
+  if (speaker) session.followers.push_back(&*speaker);
   bool shotFailed = false;
   session.afterRun = [&] { shotFailed = !window->Finish(error); };
   int result = session.Play(scenario);

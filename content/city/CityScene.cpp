@@ -3,6 +3,7 @@
 #include "content/Builders.h"
 #include "content/ShellScenes.h"
 #include "content/ads/AdsContent.h"
+#include "content/audio/AudioContent.h"
 #include "content/city/CityBuilders.h"
 #include "content/city/DriftAndFuel.h"
 #include "content/city/Rewards.h"
@@ -53,6 +54,7 @@ void BuildCity() {
   Pedestrians(city);  // the navigation mesh is built from every static collider before it
   Spawners(city);     // adds none, and follows the camera anchor the people are culled from
   Settings(city);     // sets the cull distances Pedestrians put on the cameras
+  Audio(city);
 }
 
 }  // namespace content

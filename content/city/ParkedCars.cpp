@@ -1,6 +1,7 @@
 #include <string>
 
 #include "content/Builders.h"
+#include "content/audio/AudioContent.h"
 #include "content/city/CityBuilders.h"
 #include "content/vehicles/VehicleContent.h"
 #include "gameplay/CarAids.h"
@@ -55,6 +56,7 @@ GameObject* DriveableTemplate(const GameObject& original) {
   rampSensor->transform().setLocalPosition({0, 0.8f, 0});
   rampSensor->AddComponent<physics::BoxCollider>()->setTrigger(true);
   rampSensor->AddComponent<waterEffect>()->_CarController = marker->_CarController;
+  EquipEngineSound(*car);
   return car;
 }
 

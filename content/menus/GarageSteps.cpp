@@ -8,7 +8,6 @@
 #include "garage/Paint.h"
 #include "garage/Showroom.h"
 #include "garage/Upgrades.h"
-#include "platform/audio/Audio.h"
 #include "platform/engine/Registry.h"
 #include "platform/render/Camera.h"
 #include "platform/store/PreferenceStore.h"
@@ -160,14 +159,6 @@ bool expectWheel(Play&, const Args& a, std::string& failure) {
   return false;
 }
 
-bool expectSound(Play&, const Args& a, std::string& failure) {
-  for (audio::AudioSource* source : engine::All<audio::AudioSource>()) {
-    if (source->clip && source->clip->name == a.text(0) && source->isPlaying()) return true;
-  }
-  failure = "no sound " + a.text(0) + " is playing";
-  return false;
-}
-
 }  // namespace
 
 std::vector<steps::Step> GarageSteps() {
@@ -192,7 +183,6 @@ std::vector<steps::Step> GarageSteps() {
        {{"CAR", Kind::Text}, {"MODEL", Kind::Text}},
        "every wheel of that car in the scene shows that wheel model",
        expectWheel},
-      {"expect-sound", {{"CLIP", Kind::Text}}, "a sound of that clip is playing", expectSound},
       {"expect-orbit",
        {{"PITCH", Kind::Number}, {"TOLERANCE", Kind::Number, true}},
        "the showroom camera's pitch in degrees",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
 #include "support/EngineFixture.h"
 #include "widgets/AudioSources.h"
 
@@ -44,6 +46,60 @@ TEST_F(NewAudioSourceTest, AFinishedSourceGoesWithItsClipAndOneWithoutAClipAtOnc
   EXPECT_TRUE(timed);
   runFor(0.3f);
   EXPECT_FALSE(timed);
+}
+
+TEST_F(NewAudioSourceTest, TheMixerFormSendsToItsGroupAndFiltersNeedASource) {
+  GameObject* go = GameObject::Create("Car");
+  audio::AudioMixerGroup engine("Engine");
+  audio::AudioSource* source = VL_CreateAudioSource::NewAudioSource(&engine, *go, "Hum", 1, 40, 1,
+                                                                    nullptr, true, false, false);
+  EXPECT_EQ(source->outputAudioMixerGroup.get(), &engine);
+  VL_CreateAudioSource::NewHighPassFilter(source, 800, 2);
+  VL_CreateAudioSource::NewLowPassFilter(source, 3000);
+  auto* high = source->GetComponent<audio::AudioHighPassFilter>();
+  auto* low = source->GetComponent<audio::AudioLowPassFilter>();
+  ASSERT_TRUE(high && low);
+  EXPECT_FLOAT_EQ(high->cutoffFrequency, 800);
+  EXPECT_FLOAT_EQ(high->highpassResonanceQ, 2);
+  EXPECT_FLOAT_EQ(low->cutoffFrequency, 3000);
+  VL_CreateAudioSource::NewHighPassFilter(nullptr, 800, 2);
+  VL_CreateAudioSource::NewLowPassFilter(nullptr, 3000);
+}
+
+class PlaySoundTest : public testing_support::EngineFixture {};
+
+TEST_F(PlaySoundTest, PlaysAClipOnceAtARandomPitchInTheRangeTimesTheTimeScale) {
+  audio::AudioClip a("Horn1", 0.4f), b("Horn2", 0.4f);
+  auto* player = GameObject::Create("Horn")->AddComponent<VL_PlaySound>();
+  ASSERT_TRUE(player->audioSource) << "it adds a source of its own";
+  player->sounds = {&a, &b};
+  player->volume = 0.7f;
+  engine::Time::setTimeScale(0.5f);
+  for (int i = 0; i < 20; ++i) {
+    player->PlayCurrentSound();
+    EXPECT_GE(player->audioSource->pitch, 0.9f * 0.5f);
+    EXPECT_LE(player->audioSource->pitch, 1.1f * 0.5f);
+  }
+  EXPECT_EQ(player->audioSource->oneShotCount(), 20);
+  EXPECT_FLOAT_EQ(player->audioSource->volume, 0.7f);
+}
+
+TEST_F(PlaySoundTest, ItsDrawsLeaveTheGamesRandomNumbersAlone) {
+  const float untouched = engine::Random::value();
+  engine::Engine::get().Reset();
+  audio::AudioClip a("Horn1", 0.4f), b("Horn2", 0.4f);
+  auto* player = GameObject::Create("Horn")->AddComponent<VL_PlaySound>();
+  player->sounds = {&a, &b};
+  for (int i = 0; i < 5; ++i) player->PlayCurrentSound();
+  EXPECT_EQ(engine::Random::value(), untouched);
+}
+
+TEST_F(PlaySoundTest, AnEmptyEntryOrNoClipsPlaysNothing) {
+  auto* player = GameObject::Create("Horn")->AddComponent<VL_PlaySound>();
+  player->PlayCurrentSound();
+  player->sounds = {engine::Ref<audio::AudioClip>()};
+  player->PlayCurrentSound();
+  EXPECT_EQ(player->audioSource->oneShotCount(), 0);
 }
 
 }  // namespace

@@ -9,8 +9,13 @@ namespace vehicle {
 
 void VehicleCamera::LateUpdate() {
   CarController* car = cameraTarget.get();
-  if (!car || cameraMode != 0) return;
+  if (!car || (cameraMode != kThirdPerson && cameraMode != kFirstPerson)) return;
   engine::Transform& target = car->transform();
+  if (cameraMode == kFirstPerson) {
+    transform().setPosition(target.TransformPoint(driverEye));
+    transform().setRotation(target.rotation());
+    return;
+  }
   transform().setPosition(target.position() - target.forward() * TPSDistance +
                           math::Vector3::up() * TPSHeight);
   transform().LookAt(target.position());

@@ -14,11 +14,16 @@ struct VehicleEvents {
   static inline engine::StaticEvent OnUIDestroyed;
 };
 
-// Follows a car from behind (mode 0) or from a fixed cinematic spot (mode 4).
+// Follows a car from behind (mode 0), sits at the driver's eyes (mode 1) or stays at a fixed
+// cinematic spot (mode 4).
 class VehicleCamera : public MOTX_GenericComponent {
  public:
+  static constexpr int kThirdPerson = 0;
+  static constexpr int kFirstPerson = 1;
+
   engine::Ref<CarController> cameraTarget;
   int cameraMode = 0;
+  math::Vector3 driverEye{-0.35f, 1.25f, 0.1f};  // in the car's own frame
   float TPSDistance = 5.8f;
   float TPSHeight = 1.4f;
   float TPSMaximumFOV = 70;
