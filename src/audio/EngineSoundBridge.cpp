@@ -34,6 +34,12 @@ void MOTX_RES2::Start() {
   GameManager* manager = GameManager::instance.get();
   vehicleCamera = manager ? cameraOf(manager->motxCamera.get())
                           : cameraOf(engine::GameObject::Find(motxpCameraName));
+  // The rig is the car's engine sound from now on: the package's own would play beside it.
+  if (auto* own = carController ? carController->Audio() : nullptr; own && own->engineSound) {
+    own->engineSound->Stop();
+    own->engineSound->setEnabled(false);
+    own->engineSound = nullptr;
+  }
   vehicle::Engine* engine = carController ? carController->Engine() : nullptr;
   for (auto& sound : engineSounds) {
     if (engine) sound->maxRPMLimit = engine->maxEngineRPM;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/vehicle/CarParts.h"
 #include "platform/vehicle/Drivetrain.h"
 #include "support/EngineFixture.h"
 
@@ -9,14 +10,16 @@ namespace {
 
 using engine::GameObject;
 
-// A car whose running state the test sets by hand (its controller does not step), with a rig
-// of an exterior and an interior engine sound and the camera the rig finds by name.
+// A car whose running state the test sets by hand (its controller does not step), with the
+// package's own engine sound, a rig of an exterior and an interior engine sound and the camera
+// the rig finds by name.
 class EngineSoundBridgeTest : public testing_support::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
     GameObject* root = GameObject::Create("Car");
     GameObject::Create("Engine", root)->AddComponent<vehicle::Engine>()->maxEngineRPM = 6000;
+    GameObject::Create("PackageSound", root)->AddComponent<vehicle::Audio>();
     car = root->AddComponent<vehicle::CarController>();
     car->setEnabled(false);
     car->maximumSpeed = 180;
@@ -55,6 +58,15 @@ TEST_F(EngineSoundBridgeTest, ChoosesTheExteriorSoundAfterItsFirstFrameAndFeedsI
   car->engineRunning = false;
   step();
   EXPECT_FLOAT_EQ(exterior->engineCurrentRPM, 0) << "a stopped engine is silent";
+}
+
+TEST_F(EngineSoundBridgeTest, TheRigSilencesTheCarsOwnEngineSound) {
+  vehicle::Audio* own = car->Audio();
+  ASSERT_TRUE(own && own->engineSound);
+  audio::AudioSource* source = own->engineSound.get();
+  step();
+  EXPECT_FALSE(own->engineSound) << "the package's sound would play beside the rig's";
+  EXPECT_FALSE(source->enabled());
 }
 
 // The pedal as the sound hears it is the car's throttle times its direction.
