@@ -1,0 +1,81 @@
+#include "platform/physics/RayGrid.h"
+
+#include <cmath>
+
+namespace physics {
+namespace {
+
+// Bounds are widened a little, as Bullet's tree widens a moving object's, so an object the
+// tree would offer to a ray is offered here too.
+constexpr btScalar kMargin = 0.1f;
+
+}  // namespace
+
+int RayGrid::cellOf(btScalar v) { return static_cast<int>(std::floor(v / kCell)); }
+
+std::uint64_t RayGrid::key(int x, int z) {
+  return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z);
+}
+
+void RayGrid::place(const btCollisionObject& object) {
+  int slot = object.getUserIndex3() - 1;
+  if (slot < 0) {
+    if (free_.empty()) {
+      slot = int(slots_.size());
+      slots_.emplace_back();
+    } else {
+      slot = free_.back();
+      free_.pop_back();
+    }
+    const_cast<btCollisionObject&>(object).setUserIndex3(slot + 1);
+    slots_[slot].object = &object;
+  }
+  Slot& s = slots_[slot];
+  const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+  btVector3 margin(kMargin, kMargin, kMargin);
+  s.bounds[0] = proxy->m_aabbMin - margin;
+  s.bounds[1] = proxy->m_aabbMax + margin;
+  btVector3 span = (s.bounds[1] - s.bounds[0]) / kCell;
+  bool wide = !std::isfinite(s.bounds[0].x()) || !std::isfinite(s.bounds[0].z()) ||
+              !std::isfinite(s.bounds[1].x()) || !std::isfinite(s.bounds[1].z()) ||
+              (double(span.x()) + 2) * (double(span.z()) + 2) > kMostObjectCells;
+  int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
+  if (!wide) {
+    x0 = cellOf(s.bounds[0].x()), x1 = cellOf(s.bounds[1].x());
+    z0 = cellOf(s.bounds[0].z()), z1 = cellOf(s.bounds[1].z());
+  }
+  if (wide == s.wide && x0 == s.x0 && x1 == s.x1 && z0 == s.z0 && z1 == s.z1) return;
+  unlink(slot);
+  s.wide = wide;
+  s.x0 = x0, s.x1 = x1, s.z0 = z0, s.z1 = z1;
+  link(slot);
+}
+
+void RayGrid::remove(const btCollisionObject& object) {
+  int slot = object.getUserIndex3() - 1;
+  if (slot < 0 || slot >= int(slots_.size()) || slots_[slot].object != &object) return;
+  unlink(slot);
+  slots_[slot] = Slot{};
+  free_.push_back(slot);
+  const_cast<btCollisionObject&>(object).setUserIndex3(0);
+}
+
+void RayGrid::link(int slot) {
+  const Slot& s = slots_[slot];
+  if (s.wide) wide_.push_back(slot);
+  for (int x = s.x0; x <= s.x1; ++x) {
+    for (int z = s.z0; z <= s.z1; ++z) cells_[key(x, z)].push_back(slot);
+  }
+}
+
+void RayGrid::unlink(int slot) {
+  const Slot& s = slots_[slot];
+  if (s.wide) std::erase(wide_, slot);
+  for (int x = s.x0; x <= s.x1; ++x) {
+    for (int z = s.z0; z <= s.z1; ++z) {
+      if (auto it = cells_.find(key(x, z)); it != cells_.end()) std::erase(it->second, slot);
+    }
+  }
+}
+
+}  // namespace physics
