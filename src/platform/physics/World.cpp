@@ -173,6 +173,7 @@ void World::remove(Rigidbody& rb) {
     world_->removeRigidBody(it->second->body.get());
   }
   unfollow(rb.transform(), {nullptr, it->second.get()});
+  if (lastAsked_.first == &rb) lastAsked_ = {};
   bodies_.erase(it);
   assignmentDirty_ = true;
 }
@@ -438,12 +439,16 @@ void World::updateMass(Body& b) {
 }
 
 World::Body* World::bodyOf(const Rigidbody& rb) {
-  auto it = bodies_.find(&rb);
-  if (it == bodies_.end()) return nullptr;
-  if (!it->second->body) sync();
-  if (!it->second->body) return nullptr;
-  updateMass(*it->second);
-  return it->second.get();
+  if (&rb != lastAsked_.first) {
+    auto it = bodies_.find(&rb);
+    if (it == bodies_.end()) return nullptr;
+    lastAsked_ = {&rb, it->second.get()};
+  }
+  Body* b = lastAsked_.second;
+  if (!b->body) sync();
+  if (!b->body) return nullptr;
+  updateMass(*b);
+  return b;
 }
 
 btRigidBody* World::body(const Rigidbody& rb) {
@@ -460,6 +465,11 @@ Collider* World::colliderOf(const btCollisionObject* object, int childIndex) con
   if (b->colliders.empty()) return nullptr;
   if (childIndex < 0 || childIndex >= int(b->colliders.size())) return b->colliders.front();
   return b->colliders[childIndex];
+}
+
+Rigidbody* World::rigidbodyOf(const btCollisionObject* object) const {
+  return object->getUserIndex2() == kBodyTag ? static_cast<Body*>(object->getUserPointer())->rb
+                                             : nullptr;
 }
 
 void World::setGravity(Vector3 g) {
@@ -830,7 +840,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     RaycastHit hit;
     hit.collider = c;
-    hit.rigidbody = c->isTrigger() ? nullptr : c->attachedRigidbody();
+    hit.rigidbody = c->isTrigger() ? nullptr : world.rigidbodyOf(r.m_collisionObject);
     hit.point = Vector3::Lerp(from, to, r.m_hitFraction);
     hit.normal = fromBt(normal.normalized());
     hit.distance = Vector3::Distance(from, to) * r.m_hitFraction;

@@ -77,6 +77,8 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
 
   // Owner of a Bullet object: a standalone collider or a body (and a compound child index).
   Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
+  // The Rigidbody a solid collider of this Bullet object moves with: a body's own, else none.
+  Rigidbody* rigidbodyOf(const btCollisionObject* object) const;
 
  private:
   struct Standalone {
@@ -202,6 +204,9 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   bool assignmentDirty_ = false;
   std::unordered_map<const Collider*, std::unique_ptr<Standalone>> standalone_;
   std::unordered_map<const Rigidbody*, std::unique_ptr<Body>> bodies_;
+  // The body asked for last: a wheel asks for its body several times a step, and its car's
+  // other wheels come next.
+  std::pair<const Rigidbody*, Body*> lastAsked_{};
   std::vector<Standalone*> movers_;  // standalone colliders that move: triggers on a body
   std::unordered_map<const engine::Transform*, std::vector<Follower>> followers_;
   std::vector<Follower> pending_;
