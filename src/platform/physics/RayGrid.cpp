@@ -17,6 +17,38 @@ std::uint64_t RayGrid::key(int x, int z) {
   return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z);
 }
 
+const std::vector<int>* RayGrid::find(std::uint64_t key) const {
+  if (keys_.empty()) return nullptr;
+  std::size_t mask = keys_.size() - 1;
+  for (std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 32 & mask;; i = (i + 1) & mask) {
+    if (listOf_[i] < 0) return nullptr;
+    if (keys_[i] == key) return &lists_[listOf_[i]];
+  }
+}
+
+std::vector<int>& RayGrid::cell(std::uint64_t key) {
+  if (const std::vector<int>* list = find(key)) return const_cast<std::vector<int>&>(*list);
+  // At most half full, so a search meets a free place soon.
+  if (2 * (lists_.size() + 1) > keys_.size()) {
+    std::vector<std::uint64_t> keys = std::move(keys_);
+    std::vector<int> lists = std::move(listOf_);
+    keys_.assign(std::max<std::size_t>(64, keys.size() * 2), 0);
+    listOf_.assign(keys_.size(), -1);
+    std::size_t mask = keys_.size() - 1;
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+      if (lists[j] < 0) continue;
+      std::size_t i = (keys[j] * 0x9E3779B97F4A7C15ull) >> 32 & mask;
+      while (listOf_[i] >= 0) i = (i + 1) & mask;
+      keys_[i] = keys[j], listOf_[i] = lists[j];
+    }
+  }
+  std::size_t mask = keys_.size() - 1;
+  std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 32 & mask;
+  while (listOf_[i] >= 0) i = (i + 1) & mask;
+  keys_[i] = key, listOf_[i] = int(lists_.size());
+  return lists_.emplace_back();
+}
+
 void RayGrid::place(const btCollisionObject& object) {
   int slot = object.getUserIndex3() - 1;
   if (slot < 0) {
@@ -64,7 +96,7 @@ void RayGrid::link(int slot) {
   const Slot& s = slots_[slot];
   if (s.wide) wide_.push_back(slot);
   for (int x = s.x0; x <= s.x1; ++x) {
-    for (int z = s.z0; z <= s.z1; ++z) cells_[key(x, z)].push_back(slot);
+    for (int z = s.z0; z <= s.z1; ++z) cell(key(x, z)).push_back(slot);
   }
 }
 
@@ -73,7 +105,9 @@ void RayGrid::unlink(int slot) {
   if (s.wide) std::erase(wide_, slot);
   for (int x = s.x0; x <= s.x1; ++x) {
     for (int z = s.z0; z <= s.z1; ++z) {
-      if (auto it = cells_.find(key(x, z)); it != cells_.end()) std::erase(it->second, slot);
+      if (const std::vector<int>* list = find(key(x, z))) {
+        std::erase(const_cast<std::vector<int>&>(*list), slot);
+      }
     }
   }
 }

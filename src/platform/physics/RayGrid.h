@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace physics {
@@ -19,10 +18,12 @@ class RayGrid {
   void place(const btCollisionObject& object);
   void remove(const btCollisionObject& object);
 
-  // Calls visit(object) once for every object whose bounds meet the ray from..to. False, and
-  // nothing visited, when the ray is too long for a few cells: Bullet's walk suits it better.
+  // Calls visit(object) once for every object whose bounds meet the ray from..to (whose
+  // direction `ray` holds as Bullet's walk wants it). False, and nothing visited, when the ray is
+  // too long for a few cells: Bullet's walk suits it better.
   template <class Visit>
-  bool forEachOnRay(const btVector3& from, const btVector3& to, Visit visit);
+  bool forEachOnRay(const btBroadphaseRayCallback& ray, const btVector3& from, const btVector3& to,
+                    Visit visit);
 
  private:
   static constexpr float kCell = 16;    // metres
@@ -39,25 +40,29 @@ class RayGrid {
 
   static int cellOf(btScalar v);
   static std::uint64_t key(int x, int z);
+  // The list of a cell: null when the cell never had one / made when asked to.
+  const std::vector<int>* find(std::uint64_t key) const;
+  std::vector<int>& cell(std::uint64_t key);
   void link(int slot);
   void unlink(int slot);
   template <class Visit>
-  void offer(int slot, const btVector3& from, Visit& visit);
+  void offer(int slot, const btBroadphaseRayCallback& ray, const btVector3& from, Visit& visit);
 
   std::vector<Slot> slots_;
   std::vector<int> free_;
   std::vector<int> wide_;
-  // A cell's list stays when it empties, so objects moving across cells reuse its room.
-  std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+  // The cells' lists, found by an open-addressed table of their keys (a ray asks for a cell or
+  // two; a general hash map's modulo was most of that). A cell's list stays when it empties, so
+  // objects moving across cells reuse its room.
+  std::vector<std::vector<int>> lists_;
+  std::vector<std::uint64_t> keys_;
+  std::vector<int> listOf_;  // of each table place: its list, or -1 when free
   std::uint32_t query_ = 0;
-  // Of the current query.
-  btVector3 inverse_;
-  unsigned int signs_[3] = {0, 0, 0};
-  btScalar length_ = 0;
 };
 
 template <class Visit>
-bool RayGrid::forEachOnRay(const btVector3& from, const btVector3& to, Visit visit) {
+bool RayGrid::forEachOnRay(const btBroadphaseRayCallback& ray, const btVector3& from,
+                           const btVector3& to, Visit visit) {
   btVector3 lo = from, hi = from;
   lo.setMin(to), hi.setMax(to);
   if (!std::isfinite(lo.x()) || !std::isfinite(lo.z()) || !std::isfinite(hi.x()) ||
@@ -66,32 +71,29 @@ bool RayGrid::forEachOnRay(const btVector3& from, const btVector3& to, Visit vis
   }
   int x0 = cellOf(lo.x()), x1 = cellOf(hi.x()), z0 = cellOf(lo.z()), z1 = cellOf(hi.z());
   if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMostCells) return false;
-  if (slots_.empty()) return true;
-  btVector3 dir = (to - from).normalized();
-  for (int i = 0; i < 3; ++i) {
-    inverse_[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
-    signs_[i] = inverse_[i] < 0;
-  }
-  length_ = dir.dot(to - from);
   ++query_;
-  for (int slot : wide_) offer(slot, from, visit);
+  for (int slot : wide_) offer(slot, ray, from, visit);
   for (int x = x0; x <= x1; ++x) {
     for (int z = z0; z <= z1; ++z) {
-      auto it = cells_.find(key(x, z));
-      if (it == cells_.end()) continue;
-      for (int slot : it->second) offer(slot, from, visit);
+      if (const std::vector<int>* list = find(key(x, z))) {
+        for (int slot : *list) offer(slot, ray, from, visit);
+      }
     }
   }
   return true;
 }
 
 template <class Visit>
-void RayGrid::offer(int slot, const btVector3& from, Visit& visit) {
+void RayGrid::offer(int slot, const btBroadphaseRayCallback& ray, const btVector3& from,
+                    Visit& visit) {
   Slot& s = slots_[slot];
   if (s.visited == query_) return;
   s.visited = query_;
   btScalar lambda = 0;
-  if (btRayAabb2(from, inverse_, signs_, s.bounds, lambda, 0, length_)) visit(*s.object);
+  if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, s.bounds, lambda, 0,
+                 ray.m_lambda_max)) {
+    visit(*s.object);
+  }
 }
 
 }  // namespace physics

@@ -979,7 +979,7 @@ bool World::raycast(Vector3 origin, Vector3 direction, float maxDistance, const 
   ExactRay ray(toBt(origin), toBt(to), cb);
   bool gridded =
       rayGrid && !q.hitTriggers &&
-      solids_.forEachOnRay(ray.from, ray.to, [&](const btCollisionObject& o) { ray.test(o); });
+      solids_.forEachOnRay(ray, ray.from, ray.to, [&](const btCollisionObject& o) { ray.test(o); });
   if (!gridded) {
     world_->getBroadphase()->rayTest(ray.from, ray.to, ray);
     if (q.hitTriggers) exactRayTest(*triggers_, origin, to, cb);
