@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,11 +14,9 @@
 
 // Our car beside Bullet's own raycast vehicle, on the same ground tiles, with the same chassis,
 // wheel layout, suspension and inputs. Bullet's rows run first so each of our rows can report
-// how many times faster it is.
+// how many times faster it is. Figures are the thread's processor time.
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Short runs keep every car on the ground (see physics_bench.cpp).
 constexpr int kStepsPerRun = 300;
@@ -47,9 +45,22 @@ std::map<std::pair<bool, long>, double>& bulletFigures() {
   return figures;
 }
 
-double microseconds(Clock::duration d) {
-  return std::chrono::duration<double, std::micro>(d).count();
-}
+// The thread's own processor time over the timed stretches, read only where a run starts and
+// ends: on a shared machine the wall clock also counts the time other programs took the core.
+class CpuWatch {
+ public:
+  void start() { begin_ = now(); }
+  void stop() { spent_ += now() - begin_; }
+  double microseconds() const { return spent_ * 1e6; }
+
+ private:
+  static double now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+  }
+  double begin_ = 0, spent_ = 0;
+};
 
 // A vehicle ray caster that meets boxes with an exact slab test, as our wheels' rays do, and
 // other shapes with Bullet's own test: the default caster's generic convex test is most of its
@@ -239,7 +250,7 @@ struct BulletRun {
 void RunBullet(benchmark::State& state, bool exact) {
   const int cars = static_cast<int>(state.range(0));
   std::unique_ptr<BulletRun> run;
-  Clock::duration spent{};
+  CpuWatch watch;
   int steps = 0;
   auto check = [&] {
     if (!run) return true;
@@ -251,18 +262,19 @@ void RunBullet(benchmark::State& state, bool exact) {
   };
   for (auto _ : state) {
     if (steps % kStepsPerRun == 0) {
+      if (run) watch.stop();
       state.PauseTiming();
       if (!check()) break;
       run = std::make_unique<BulletRun>(cars, exact);
       state.ResumeTiming();
+      watch.start();
     }
-    auto t0 = Clock::now();
     run->step();
-    spent += Clock::now() - t0;
     ++steps;
   }
+  if (run) watch.stop();
   if (!check()) return;
-  double us = microseconds(spent) / (double(steps) * cars);
+  double us = watch.microseconds() / (double(steps) * cars);
   bulletFigures()[{exact, cars}] = us;
   state.counters["us_per_car_step"] = us;
 }
@@ -289,20 +301,21 @@ static void BM_BulletExactRayVehicleStep(benchmark::State& state) { RunBullet(st
 static void BM_CarStep(benchmark::State& state) {
   engine::Debug::setLogEnabled(false);
   const int cars = static_cast<int>(state.range(0));
-  Clock::duration spent{};
+  CpuWatch watch;
   int steps = 0;
   for (auto _ : state) {
     if (steps % kStepsPerRun == 0) {
+      if (steps > 0) watch.stop();
       state.PauseTiming();
       StartOurRun(cars);
       state.ResumeTiming();
+      watch.start();
     }
-    auto t0 = Clock::now();
     engine::Engine::get().Step(kDt);
-    spent += Clock::now() - t0;
     ++steps;
   }
-  double us = microseconds(spent) / (double(steps) * cars);
+  watch.stop();
+  double us = watch.microseconds() / (double(steps) * cars);
   state.counters["us_per_car_step"] = us;
   for (auto [exact, name] :
        {std::pair{false, "bullet_over_ours"}, std::pair{true, "exact_bullet_over_ours"}}) {
