@@ -17,36 +17,73 @@ std::uint64_t RayGrid::key(int x, int z) {
   return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(z);
 }
 
-const std::vector<int>* RayGrid::find(std::uint64_t key) const {
-  if (keys_.empty()) return nullptr;
+std::size_t RayGrid::home(std::uint64_t key) const {
+  return (key * 0x9E3779B97F4A7C15ull) >> 32 & (keys_.size() - 1);
+}
+
+int RayGrid::placeOf(std::uint64_t key) const {
+  if (keys_.empty()) return -1;
   std::size_t mask = keys_.size() - 1;
-  for (std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 32 & mask;; i = (i + 1) & mask) {
-    if (listOf_[i] < 0) return nullptr;
-    if (keys_[i] == key) return &lists_[listOf_[i]];
+  for (std::size_t i = home(key);; i = (i + 1) & mask) {
+    if (listOf_[i] < 0) return -1;
+    if (keys_[i] == key) return int(i);
   }
 }
 
+const std::vector<int>* RayGrid::find(std::uint64_t key) const {
+  int at = placeOf(key);
+  return at < 0 ? nullptr : &lists_[listOf_[at]];
+}
+
+void RayGrid::settle(std::uint64_t key, int list) {
+  std::size_t mask = keys_.size() - 1;
+  std::size_t i = home(key);
+  while (listOf_[i] >= 0) i = (i + 1) & mask;
+  keys_[i] = key, listOf_[i] = list;
+}
+
 std::vector<int>& RayGrid::cell(std::uint64_t key) {
-  if (const std::vector<int>* list = find(key)) return const_cast<std::vector<int>&>(*list);
+  if (int at = placeOf(key); at >= 0) return lists_[listOf_[at]];
   // At most half full, so a search meets a free place soon.
-  if (2 * (lists_.size() + 1) > keys_.size()) {
+  if (2 * (cells_ + 1) > keys_.size()) {
     std::vector<std::uint64_t> keys = std::move(keys_);
     std::vector<int> lists = std::move(listOf_);
     keys_.assign(std::max<std::size_t>(64, keys.size() * 2), 0);
     listOf_.assign(keys_.size(), -1);
-    std::size_t mask = keys_.size() - 1;
     for (std::size_t j = 0; j < keys.size(); ++j) {
-      if (lists[j] < 0) continue;
-      std::size_t i = (keys[j] * 0x9E3779B97F4A7C15ull) >> 32 & mask;
-      while (listOf_[i] >= 0) i = (i + 1) & mask;
-      keys_[i] = keys[j], listOf_[i] = lists[j];
+      if (lists[j] >= 0) settle(keys[j], lists[j]);
     }
   }
+  int list = int(lists_.size());
+  if (spareLists_.empty()) {
+    lists_.emplace_back();
+  } else {
+    list = spareLists_.back();
+    spareLists_.pop_back();
+  }
+  settle(key, list);
+  ++cells_;
+  return lists_[list];
+}
+
+// Linear probing's deletion: later keys of the same run move back into the gap, so every key
+// stays reachable from its home place. The list is kept, with its room, for the next new cell.
+void RayGrid::drop(std::uint64_t key) {
+  int at = placeOf(key);
+  if (at < 0) return;
+  spareLists_.push_back(listOf_[at]);
+  --cells_;
   std::size_t mask = keys_.size() - 1;
-  std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 32 & mask;
-  while (listOf_[i] >= 0) i = (i + 1) & mask;
-  keys_[i] = key, listOf_[i] = int(lists_.size());
-  return lists_.emplace_back();
+  std::size_t gap = std::size_t(at);
+  for (std::size_t j = (gap + 1) & mask; listOf_[j] >= 0; j = (j + 1) & mask) {
+    std::size_t h = home(keys_[j]);
+    // The key at j may fill the gap unless its home lies cyclically in (gap, j].
+    bool stays = gap <= j ? (gap < h && h <= j) : (gap < h || h <= j);
+    if (stays) continue;
+    keys_[gap] = keys_[j], listOf_[gap] = listOf_[j];
+    gap = j;
+  }
+  listOf_[gap] = -1;
 }
 
 void RayGrid::place(const btCollisionObject& object) {
@@ -105,9 +142,11 @@ void RayGrid::unlink(int slot) {
   if (s.wide) std::erase(wide_, slot);
   for (int x = s.x0; x <= s.x1; ++x) {
     for (int z = s.z0; z <= s.z1; ++z) {
-      if (const std::vector<int>* list = find(key(x, z))) {
-        std::erase(const_cast<std::vector<int>&>(*list), slot);
-      }
+      int at = placeOf(key(x, z));
+      if (at < 0) continue;
+      std::vector<int>& list = lists_[listOf_[at]];
+      std::erase(list, slot);
+      if (list.empty()) drop(key(x, z));
     }
   }
 }

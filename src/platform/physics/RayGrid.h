@@ -40,9 +40,13 @@ class RayGrid {
 
   static int cellOf(btScalar v);
   static std::uint64_t key(int x, int z);
-  // The list of a cell: null when the cell never had one / made when asked to.
+  // A cell's list: null when the cell is empty / made when asked to; an emptied cell is dropped.
   const std::vector<int>* find(std::uint64_t key) const;
   std::vector<int>& cell(std::uint64_t key);
+  void drop(std::uint64_t key);
+  std::size_t home(std::uint64_t key) const;
+  int placeOf(std::uint64_t key) const;  // in the table, or -1
+  void settle(std::uint64_t key, int list);
   void link(int slot);
   void unlink(int slot);
   template <class Visit>
@@ -51,12 +55,14 @@ class RayGrid {
   std::vector<Slot> slots_;
   std::vector<int> free_;
   std::vector<int> wide_;
-  // The cells' lists, found by an open-addressed table of their keys (a ray asks for a cell or
-  // two; a general hash map's modulo was most of that). A cell's list stays when it empties, so
-  // objects moving across cells reuse its room.
+  // The occupied cells' lists, found by an open-addressed table of their keys (a ray asks for a
+  // cell or two; a general hash map's modulo was most of that). An emptied cell's list waits,
+  // with its room, for the next new cell, so cars driving on to new ground allocate nothing.
   std::vector<std::vector<int>> lists_;
+  std::vector<int> spareLists_;
   std::vector<std::uint64_t> keys_;
   std::vector<int> listOf_;  // of each table place: its list, or -1 when free
+  std::size_t cells_ = 0;    // occupied
   std::uint32_t query_ = 0;
 };
 

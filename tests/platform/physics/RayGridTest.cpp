@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
@@ -105,7 +106,7 @@ class RayGridTest : public testing_support::EngineFixture {
     std::uniform_real_distribution<float> unit(-1, 1);
     World::RayQuery q;
     q.hitTriggers = false;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 20; ++i) {
       Vector3 aim =
           target.transform().position() + Vector3{unit(random), unit(random), unit(random)};
       Vector3 from = aim + Vector3{unit(random), unit(random), unit(random)} * 3;
@@ -142,13 +143,24 @@ class RayGridTest : public testing_support::EngineFixture {
 
 TEST_F(RayGridTest, TheGridAndBulletsWalkGiveTheSameHits) {
   castRandomRays(4000, 1);
-  // Bodies fall and settle, the lift moves.
+  // Bodies fall and settle, the lift moves, and crates jump from cell to cell, emptying cells
+  // and filling new ones.
+  std::vector<GameObject*> crates;
+  for (int i = 0; i < 20; ++i) {
+    crates.push_back(solid("crate", {0, 0.5f, 0}, {1, 1, 1}));
+    crates.back()->AddComponent<Rigidbody>()->isKinematic = true;
+  }
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> across(-100, 100);
   for (int frame = 0; frame < 30; ++frame) {
     kinematic->transform().setPosition({8, 2 + 0.1f * frame, -4});
+    for (GameObject* crate : crates)
+      crate->transform().setPosition({across(random), 0.5f, across(random)});
     step();
     castRandomRays(100, 100 + frame);
     castAt(*falling, frame);
     castAt(*kinematic, frame);
+    for (GameObject* crate : crates) castAt(*crate, frame);
   }
   EXPECT_GT(hits, rays / 10) << "most rays should meet something";
 }
