@@ -31,7 +31,11 @@ float LevelValue(float stock, float maximum, int level) {
 // ---- VL_VehicleUpgrade ----
 
 void VL_VehicleUpgrade::setLevel(int level) {
-  if (level <= kMaxLevel) level_ = level;
+  if (level > kMaxLevel || level == level_) return;
+  level_ = level;
+  if (auto* manager = GetComponentInParent<VL_VehicleUpgrade_UpgradeManager>(true)) {
+    manager->Refresh();
+  }
 }
 
 std::string VL_VehicleUpgrade::Key() const { return garage::CarKey(*this) + key_; }
@@ -88,15 +92,20 @@ void VL_VehicleUpgrade_Handling::write(vehicle::CarController& car, float value)
 // ---- VL_VehicleUpgrade_UpgradeManager ----
 
 VL_VehicleUpgrade* VL_VehicleUpgrade_UpgradeManager::Member(Class which) {
+  engine::Ref<VL_VehicleUpgrade>& member = members_[int(which)];
+  if (member) return member.get();
   switch (which) {
     case Class::Engine:
-      return gameObject().GetComponentInChildren<VL_VehicleUpgrade_Engine>(true);
+      member = gameObject().GetComponentInChildren<VL_VehicleUpgrade_Engine>(true);
+      break;
     case Class::Brake:
-      return gameObject().GetComponentInChildren<VL_VehicleUpgrade_Brake>(true);
+      member = gameObject().GetComponentInChildren<VL_VehicleUpgrade_Brake>(true);
+      break;
     case Class::Handling:
-      return gameObject().GetComponentInChildren<VL_VehicleUpgrade_Handling>(true);
+      member = gameObject().GetComponentInChildren<VL_VehicleUpgrade_Handling>(true);
+      break;
   }
-  return nullptr;
+  return member.get();
 }
 
 int VL_VehicleUpgrade_UpgradeManager::Level(Class which) {
@@ -104,7 +113,7 @@ int VL_VehicleUpgrade_UpgradeManager::Level(Class which) {
   return member ? member->level() : 0;
 }
 
-void VL_VehicleUpgrade_UpgradeManager::Update() {
+void VL_VehicleUpgrade_UpgradeManager::Refresh() {
   engineLevel = Level(Class::Engine);
   brakeLevel = Level(Class::Brake);
   handlingLevel = Level(Class::Handling);
@@ -114,7 +123,7 @@ void VL_VehicleUpgrade_UpgradeManager::Initialize() {
   for (Class which : {Class::Engine, Class::Brake, Class::Handling}) {
     if (VL_VehicleUpgrade* member = Member(which)) member->Initialize();
   }
-  Update();
+  Refresh();
 }
 
 void VL_VehicleUpgrade_UpgradeManager::Upgrade(Class which) {
@@ -122,7 +131,6 @@ void VL_VehicleUpgrade_UpgradeManager::Upgrade(Class which) {
   if (!member) return;
   member->setLevel(std::min(member->level() + 1, VL_VehicleUpgrade::kMaxLevel));
   member->UpdateStats();
-  Update();
 }
 
 // ---- MOTX_VehicleUpgrade_Speed ----

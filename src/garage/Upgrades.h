@@ -26,7 +26,7 @@ class VL_VehicleUpgrade : public engine::Component {
   float stock = -1;  // taken from the car on first use
 
   int level() const { return level_; }
-  // Values above kMaxLevel are ignored.
+  // Values above kMaxLevel are ignored. A change is mirrored on the car's upgrade manager.
   void setLevel(int level);
 
   // Reads the stored level (when it is a valid one) and applies it without storing.
@@ -85,7 +85,7 @@ class VL_VehicleUpgrade_UpgradeManager : public engine::Component {
  public:
   enum class Class { Engine, Brake, Handling };
 
-  // Mirrors of the members' levels, refreshed every frame.
+  // Mirrors of the members' levels, refreshed when a member's level changes.
   int engineLevel = 0;
   int brakeLevel = 0;
   int handlingLevel = 0;
@@ -94,10 +94,15 @@ class VL_VehicleUpgrade_UpgradeManager : public engine::Component {
   int Level(Class which);
   // The car's stored levels, applied whenever a copy of it comes to life.
   void Start() override { Initialize(); }
-  void Update() override;
   void Initialize();
   // One level more (never beyond the top), applied and stored.
   void Upgrade(Class which);
+  // Reads the members' levels into the mirrors.
+  void Refresh();
+
+ private:
+  // Found on first use, so reading a level never walks the car's hierarchy again.
+  engine::Ref<VL_VehicleUpgrade> members_[3];
 };
 
 // The final drive ratio: each level lowers it towards `efficiency`'s target for a higher top speed.

@@ -41,6 +41,35 @@ TEST(GarageUpgradeTest, TheFinalDriveFallsTowardsItsTarget) {
   EXPECT_NEAR(MOTX_VehicleUpgrade_Speed::Ratio(4.0f, 1.0f, 5), 4.0f, 1e-5);
 }
 
+// The manager's mirrors follow a member's level as it is set, with no frame in between, and
+// keep it over frames: the manager no longer reads its members every frame.
+TEST(GarageUpgradeTest, TheManagersMirrorsFollowEachMembersLevel) {
+  engine::Engine::get().Reset();
+  using Class = VL_VehicleUpgrade_UpgradeManager::Class;
+  GameObject* upgrades = GameObject::Create("Upgrades");
+  auto* manager = upgrades->AddComponent<VL_VehicleUpgrade_UpgradeManager>();
+  GameObject::Create("Engine", upgrades)->AddComponent<VL_VehicleUpgrade_Engine>();
+  GameObject::Create("Brake", upgrades)->AddComponent<VL_VehicleUpgrade_Brake>();
+  GameObject::Create("Handling", upgrades)->AddComponent<VL_VehicleUpgrade_Handling>();
+  engine::Engine::get().StepFrames(1);
+  struct Case {
+    Class which;
+    int level;
+    int VL_VehicleUpgrade_UpgradeManager::*mirror;
+  };
+  for (Case c : {Case{Class::Engine, 3, &VL_VehicleUpgrade_UpgradeManager::engineLevel},
+                 Case{Class::Brake, 5, &VL_VehicleUpgrade_UpgradeManager::brakeLevel},
+                 Case{Class::Handling, 1, &VL_VehicleUpgrade_UpgradeManager::handlingLevel}}) {
+    manager->Member(c.which)->setLevel(c.level);
+    EXPECT_EQ(manager->*c.mirror, c.level) << int(c.which);
+    manager->Member(c.which)->setLevel(VL_VehicleUpgrade::kMaxLevel + 1);  // ignored
+    engine::Engine::get().StepFrames(2);
+    EXPECT_EQ(manager->*c.mirror, c.level) << int(c.which);
+    EXPECT_EQ(manager->Level(c.which), c.level) << int(c.which);
+  }
+  engine::Engine::get().Reset();
+}
+
 // The showroom on the real content, with coins set by each case.
 class ShowroomTest : public testing_support::ShellFixture {
  protected:

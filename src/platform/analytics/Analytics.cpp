@@ -24,28 +24,39 @@ class LogFile {
   void open(std::filesystem::path file) {
     close();
     path_ = std::move(file);
-    fd_ = openRegular(path_);
+    fd_ = openRegular(path_, false);
+    failing_ = fd_ < 0;
+    if (fd_ == kRefused) close();
   }
 
   void close() {
-    flush();
+    if (fd_ >= 0) flush();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     path_.clear();
+    pending_.clear();
+    failing_ = false;
   }
 
   // True when this line is the first since the last flush.
   bool add(const std::string& line) {
-    if (fd_ < 0) return false;
+    if (path_.empty()) return false;
     const bool first = pending_.empty();
     pending_ += line;
     pending_ += '\n';
     return first;
   }
 
+  // A file that could not be opened or written is opened again at the next flush, so the log
+  // picks up again once the device has room or the folder is back.
   void flush() {
-    if (fd_ < 0 || pending_.empty()) return;
-    rotateIfFull();
+    if (path_.empty() || pending_.empty()) return;
+    if (fd_ < 0) fd_ = openRegular(path_, failing_);
+    if (fd_ >= 0) rotateIfFull();
+    if (fd_ == kRefused) {
+      close();
+      return;
+    }
     std::string_view rest = pending_;
     while (fd_ >= 0 && !rest.empty()) {
       const ssize_t n = ::write(fd_, rest.data(), rest.size());
@@ -58,6 +69,8 @@ class LogFile {
                                     std::strerror(error) + "; events are kept in memory only");
         }
         failing_ = true;
+        ::close(fd_);
+        fd_ = -1;
         break;
       }
       rest.remove_prefix(static_cast<std::size_t>(n));
@@ -70,27 +83,33 @@ class LogFile {
   // Every run appends, so the file is capped: at this size it becomes file.1 (one old file kept).
   static constexpr off_t kRotateBytes = 1 << 20;
 
+  // What openRegular returns for a file that is there but not a regular one: never retried.
+  static constexpr int kRefused = -2;
+
   // Refuses anything but a regular file: a FIFO or a device would block or swallow the game's
-  // writes. O_NONBLOCK keeps the open itself from waiting on a FIFO.
-  static int openRegular(const std::filesystem::path& file) {
+  // writes. O_NONBLOCK keeps the open itself from waiting on a FIFO. A failure to open is
+  // reported unless `quiet` (a run of failures already was).
+  static int openRegular(const std::filesystem::path& file, bool quiet) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(file, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
       refuseNotRegular(file);
-      return -1;
+      return kRefused;
     }
     const int fd =
         ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
-      engine::Debug::LogWarning("analytics: cannot open " + file.string() + ": " +
-                                std::strerror(errno) + "; events are kept in memory only");
+      if (!quiet) {
+        engine::Debug::LogWarning("analytics: cannot open " + file.string() + ": " +
+                                  std::strerror(errno) + "; events are kept in memory only");
+      }
       return -1;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
       ::close(fd);
       refuseNotRegular(file);
-      return -1;
+      return kRefused;
     }
     ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
     return fd;
@@ -111,7 +130,7 @@ class LogFile {
       return;
     }
     ::close(fd_);
-    fd_ = openRegular(path_);
+    fd_ = openRegular(path_, false);
   }
 
   std::filesystem::path path_;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Application.h"
@@ -54,11 +54,16 @@ class Engine {
   // scenes, newest first, so a physics world outlives every collider in them.
   template <class T>
   T& service() {
+    // The same type's own record first: comparing records by name is a string compare, and the
+    // physics world is asked for several times a wheel a step.
     for (auto& s : services_) {
-      if (s.type == typeid(T)) return *static_cast<T*>(s.object.get());
+      if (s.type == &typeid(T)) return *static_cast<T*>(s.object.get());
+    }
+    for (auto& s : services_) {
+      if (*s.type == typeid(T)) return *static_cast<T*>(s.object.get());
     }
     // A service may keep its constructor and destructor for the engine alone.
-    Service made{typeid(T), {new T(), [](void* p) { delete static_cast<T*>(p); }}};
+    Service made{&typeid(T), {new T(), [](void* p) { delete static_cast<T*>(p); }}};
     T& object = *static_cast<T*>(made.object.get());
     services_.push_back(std::move(made));
     return object;
@@ -107,7 +112,7 @@ class Engine {
   void destroyServices();
 
   struct Service {
-    std::type_index type;
+    const std::type_info* type;
     std::unique_ptr<void, void (*)(void*)> object;
   };
 

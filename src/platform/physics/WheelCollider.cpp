@@ -39,32 +39,55 @@ float smoothstep(float t) {
 // step. The gap tyreForce(f) - f falls as f rises, from >= 0 at -limit to <= 0 at +limit, and
 // its sign at 0 tells which half holds the root; a bracketed secant search (regula falsi,
 // Illinois variant) finds it there in a few tries. The far end's gap is taken as -limit
-// (+limit): only the first try's guess depends on it.
-template <class TyreForce>
-float solveForce(float limit, TyreForce tyreForce) {
-  if (limit <= 0) return 0;
-  float tolerance = limit * kSolveTolerance;
-  float gap0 = tyreForce(0.0f);
-  if (std::fabs(gap0) <= tolerance) return 0;
-  float lo = gap0 > 0 ? 0 : -limit, hi = gap0 > 0 ? limit : 0;
-  float gapLo = gap0 > 0 ? gap0 : limit, gapHi = gap0 > 0 ? -limit : gap0;
-  int kept = 0;  // which end the last try kept: -1 low, 1 high
-  for (int i = 0; i < kSolveSteps && hi - lo > tolerance; ++i) {
-    float f = lo + (hi - lo) * gapLo / (gapLo - gapHi);
-    float gap = tyreForce(f) - f;
-    if (std::fabs(gap) <= tolerance) return f;
-    if (gap > 0) {
-      lo = f, gapLo = gap;
-      if (kept == 1) gapHi *= 0.5f;  // the same end kept twice: pull the next try towards it
-      kept = 1;
+// (+limit): only the first try's guess depends on it. The caller tries force() and reports its
+// gap until done(), so a wheel's two searches run side by side: each try is a chain of
+// divisions, and two independent chains overlap in the processor.
+class ForceSearch {
+ public:
+  explicit ForceSearch(float limit)
+      : limit_(limit), tolerance_(limit * kSolveTolerance), done_(limit <= 0) {}
+
+  bool done() const { return done_; }
+  // The force to try next (zero first); the answer once done.
+  float force() const { return f_; }
+
+  void tried(float gap) {
+    if (std::fabs(gap) <= tolerance_) {
+      done_ = true;
+      return;
+    }
+    if (first_) {
+      first_ = false;
+      lo_ = gap > 0 ? 0 : -limit_, hi_ = gap > 0 ? limit_ : 0;
+      gapLo_ = gap > 0 ? gap : limit_, gapHi_ = gap > 0 ? -limit_ : gap;
+    } else if (gap > 0) {
+      lo_ = f_, gapLo_ = gap;
+      if (kept_ == 1) gapHi_ *= 0.5f;  // the same end kept twice: pull the next try towards it
+      kept_ = 1;
+      ++tries_;
     } else {
-      hi = f, gapHi = gap;
-      if (kept == -1) gapLo *= 0.5f;
-      kept = -1;
+      hi_ = f_, gapHi_ = gap;
+      if (kept_ == -1) gapLo_ *= 0.5f;
+      kept_ = -1;
+      ++tries_;
+    }
+    if (tries_ < kSolveSteps && hi_ - lo_ > tolerance_) {
+      f_ = lo_ + (hi_ - lo_) * gapLo_ / (gapLo_ - gapHi_);
+    } else {
+      f_ = 0.5f * (lo_ + hi_);
+      done_ = true;
     }
   }
-  return 0.5f * (lo + hi);
-}
+
+ private:
+  float limit_, tolerance_;
+  bool done_;
+  bool first_ = true;
+  float f_ = 0;
+  float lo_ = 0, hi_ = 0, gapLo_ = 0, gapHi_ = 0;
+  int kept_ = 0;  // which end the last try kept: -1 low, 1 high
+  int tries_ = 0;
+};
 
 }  // namespace
 
@@ -230,14 +253,20 @@ void WheelCollider::applyTyreForces(Rigidbody& body, const Contact& contact, flo
   };
   // The tangent of the slip angle: the same for the angles a tyre grips at, and cheaper.
   auto latSlip = [&](float fy) { return (a.vLat + dt * (fy / a.massShare + a.aLat)) / a.slipBase; };
-  float fx = solveForce(a.peakX, [&](float f) {
+  auto tyreX = [&](float f) {
     float slip = longSlip(f);
     return sign(slip) * load * forwardFriction.Evaluate(slip);
-  });
-  float fy = solveForce(a.peakY, [&](float f) {
+  };
+  auto tyreY = [&](float f) {
     float slip = latSlip(f);
     return -sign(slip) * load * sidewaysFriction.Evaluate(slip);
-  });
+  };
+  ForceSearch x(a.peakX), y(a.peakY);
+  while (!x.done() || !y.done()) {
+    if (!x.done()) x.tried(tyreX(x.force()) - x.force());
+    if (!y.done()) y.tried(tyreY(y.force()) - y.force());
+  }
+  float fx = x.force(), fy = y.force();
   holding_ = brakeTorque > 0 && spinAfter(fx, inertia, dt) == 0 && hold(a, dt, fx, fy);
   shareGrip(a, longSlip(fx), latSlip(fy), fx, fy);
   // The wheel turns with the force the body gets.

@@ -143,7 +143,7 @@ void World::dropStandalone(const Collider& c) {
   auto it = standalone_.find(&c);
   if (it == standalone_.end()) return;
   Standalone* s = it->second.get();
-  if (s->home) s->home->removeCollisionObject(s->object.get());
+  leave(*s);
   std::erase(movers_, s);
   unfollow(c.transform(), {s, nullptr});
   standalone_.erase(it);
@@ -184,8 +184,12 @@ void World::add(Rigidbody& rb) {
 void World::remove(Rigidbody& rb) {
   auto it = bodies_.find(&rb);
   if (it == bodies_.end()) return;
-  if (it->second->body) world_->removeRigidBody(it->second->body.get());
+  if (it->second->body) {
+    solids_.remove(*it->second->body);
+    world_->removeRigidBody(it->second->body.get());
+  }
   unfollow(rb.transform(), {nullptr, it->second.get()});
+  if (lastAsked_.first == &rb) lastAsked_ = {};
   bodies_.erase(it);
   assignmentDirty_ = true;
 }
@@ -285,7 +289,7 @@ void World::syncStandalone(Standalone& s) {
   // Static triggers wait in their own world, where nothing steps them.
   btCollisionWorld* home = trigger && !moving ? triggers_.get() : world_.get();
   if (!s.object || !(outline == s.outline) || !(scale == s.scale) || home != s.home) {
-    if (s.home) s.home->removeCollisionObject(s.object.get());
+    leave(s);
     std::erase(movers_, &s);
     s.outline = outline;
     s.scale = scale;
@@ -311,6 +315,7 @@ void World::syncStandalone(Standalone& s) {
     home->addCollisionObject(s.object.get());
     home->updateSingleAabb(s.object.get());
     if (moving) movers_.push_back(&s);
+    if (home == world_.get() && !trigger) solids_.place(*s.object);
     return;
   }
   if (s.layer != layer) {
@@ -322,7 +327,15 @@ void World::syncStandalone(Standalone& s) {
       !(pose.getRotation() == s.object->getWorldTransform().getRotation())) {
     s.object->setWorldTransform(pose);
     s.home->updateSingleAabb(s.object.get());
+    if (s.object->getUserIndex3() > 0) solids_.place(*s.object);
   }
+}
+
+void World::leave(Standalone& s) {
+  if (!s.home) return;
+  solids_.remove(*s.object);
+  s.home->removeCollisionObject(s.object.get());
+  s.home = nullptr;
 }
 
 void World::rebuildBody(Body& b) {
@@ -331,6 +344,7 @@ void World::rebuildBody(Body& b) {
   if (b.body) {
     v = b.body->getLinearVelocity();
     w = b.body->getAngularVelocity();
+    solids_.remove(*b.body);
     world_->removeRigidBody(b.body.get());
   }
   const engine::Transform& rt = rb.transform();
@@ -370,6 +384,7 @@ void World::rebuildBody(Body& b) {
   b.halfSize = (hi - lo) * 0.5f;
   b.body->setWorldTransform(poseOf(rt, rb.centerOfMass));
   world_->addRigidBody(b.body.get());
+  if (b.compound->getNumChildShapes() > 0) solids_.place(*b.body);
   b.body->setGravity(rb.useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
   b.body->setLinearVelocity(v);
   b.body->setAngularVelocity(w);
@@ -459,12 +474,16 @@ void World::updateMass(Body& b) {
 }
 
 World::Body* World::bodyOf(const Rigidbody& rb) {
-  auto it = bodies_.find(&rb);
-  if (it == bodies_.end()) return nullptr;
-  if (!it->second->body) sync();
-  if (!it->second->body) return nullptr;
-  updateMass(*it->second);
-  return it->second.get();
+  if (&rb != lastAsked_.first) {
+    auto it = bodies_.find(&rb);
+    if (it == bodies_.end()) return nullptr;
+    lastAsked_ = {&rb, it->second.get()};
+  }
+  Body* b = lastAsked_.second;
+  if (!b->body) sync();
+  if (!b->body) return nullptr;
+  updateMass(*b);
+  return b;
 }
 
 btRigidBody* World::body(const Rigidbody& rb) {
@@ -481,6 +500,11 @@ Collider* World::colliderOf(const btCollisionObject* object, int childIndex) con
   if (b->colliders.empty()) return nullptr;
   if (childIndex < 0 || childIndex >= int(b->colliders.size())) return b->colliders.front();
   return b->colliders[childIndex];
+}
+
+Rigidbody* World::rigidbodyOf(const btCollisionObject* object) const {
+  return object->getUserIndex2() == kBodyTag ? static_cast<Body*>(object->getUserPointer())->rb
+                                             : nullptr;
 }
 
 void World::setGravity(Vector3 g) {
@@ -790,6 +814,10 @@ void World::Step(float dt) {
   // Like Bullet's own contacts, triggers are met at the poses the step starts from.
   findTriggers();
   world_->stepSimulation(dt, 0, dt);
+  // The step moved the bodies' broadphase bounds; the grid follows them.
+  for (auto& [rb, b] : bodies_) {
+    if (b->body && b->body->getUserIndex3() > 0) solids_.place(*b->body);
+  }
   stopTunnelling();
   writeBack();
   findContacts();
@@ -877,6 +905,8 @@ bool accepts(const Collider* c, const World::RayQuery& q) {
          (q.hitTriggers || !c->isTrigger());
 }
 
+int uid(const btCollisionObject* object) { return object->getBroadphaseHandle()->m_uniqueId; }
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
   const World& world;
   World::RayQuery query;
@@ -902,12 +932,17 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = world.colliderOf(r.m_collisionObject, child);
     if (!accepts(c, query)) return m_closestHitFraction;
+    // Of two equal hits the older object wins, whichever way the objects were walked.
+    if (!all && m_collisionObject && r.m_hitFraction == m_closestHitFraction &&
+        uid(r.m_collisionObject) > uid(m_collisionObject)) {
+      return m_closestHitFraction;
+    }
     btVector3 normal =
         normalInWorld ? r.m_hitNormalLocal
                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     RaycastHit hit;
     hit.collider = c;
-    hit.rigidbody = c->isTrigger() ? nullptr : c->attachedRigidbody();
+    hit.rigidbody = c->isTrigger() ? nullptr : world.rigidbodyOf(r.m_collisionObject);
     hit.point = Vector3::Lerp(from, to, r.m_hitFraction);
     hit.normal = fromBt(normal.normalized());
     hit.distance = Vector3::Distance(from, to) * r.m_hitFraction;
@@ -964,9 +999,13 @@ struct ExactRay : btBroadphaseRayCallback {
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
-    if (result.m_closestHitFraction == 0) return false;
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+    test(*static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+
+  void test(const btCollisionObject& o) {
+    auto* object = const_cast<btCollisionObject*>(&o);
+    if (!result.needsCollision(object->getBroadphaseHandle())) return;
     const btCollisionShape* shape = object->getCollisionShape();
     const btTransform& pose = object->getWorldTransform();
     btVector3 normal;
@@ -984,7 +1023,6 @@ struct ExactRay : btBroadphaseRayCallback {
       btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
       btCollisionWorld::rayTestSingle(a, b, object, shape, pose, result);
     }
-    return true;
   }
 
   // Slabs in the box's own axes; a ray that starts inside the box does not hit it.
@@ -1040,8 +1078,14 @@ bool World::raycast(Vector3 origin, Vector3 direction, float maxDistance, const 
   syncIfChanged();
   Vector3 to = origin + direction.normalized() * std::min(maxDistance, kLongRay);
   RayCallback cb(*this, q, nullptr, origin, to);
-  exactRayTest(*world_, origin, to, cb);
-  if (q.hitTriggers) exactRayTest(*triggers_, origin, to, cb);
+  ExactRay ray(toBt(origin), toBt(to), cb);
+  bool gridded =
+      rayGrid && !q.hitTriggers &&
+      solids_.forEachOnRay(ray, ray.from, ray.to, [&](const btCollisionObject& o) { ray.test(o); });
+  if (!gridded) {
+    world_->getBroadphase()->rayTest(ray.from, ray.to, ray);
+    if (q.hitTriggers) exactRayTest(*triggers_, origin, to, cb);
+  }
   if (!cb.hasHit()) return false;
   hit = cb.closest;
   return true;

@@ -13,6 +13,7 @@
 #include "platform/engine/Object.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/RayGrid.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
@@ -56,8 +57,12 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     bool hitTriggers = true;
     const btCollisionObject* ignore = nullptr;
   };
+  // The closest hit; of equal ones, the object added to the world first.
   bool raycast(Vector3 origin, Vector3 direction, float maxDistance, const RayQuery& q,
                RaycastHit& hit);
+  // Short rays that pass through triggers are answered from a grid of the solid objects; off,
+  // every ray walks Bullet's broadphase (the two give the same hits).
+  bool rayGrid = true;
   std::vector<RaycastHit> raycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                      const RayQuery& q);
   std::vector<Collider*> overlapSphere(Vector3 center, float radius, const RayQuery& q);
@@ -72,6 +77,8 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
 
   // Owner of a Bullet object: a standalone collider or a body (and a compound child index).
   Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
+  // The Rigidbody a solid collider of this Bullet object moves with: a body's own, else none.
+  Rigidbody* rigidbodyOf(const btCollisionObject* object) const;
 
  private:
   struct Standalone {
@@ -185,6 +192,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   void forgetPairsOf(const Collider& c);
   void restorePairsOf(const Collider& c);
   void applyFilter(btCollisionObject& object, int layer);
+  void leave(Standalone& s);
   static int filterLayer(const engine::GameObject& object);
   Body* bodyOf(const Rigidbody& rb);
 
@@ -201,6 +209,9 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   bool assignmentDirty_ = false;
   std::unordered_map<const Collider*, std::unique_ptr<Standalone>> standalone_;
   std::unordered_map<const Rigidbody*, std::unique_ptr<Body>> bodies_;
+  // The body asked for last: a wheel asks for its body several times a step, and its car's
+  // other wheels come next.
+  std::pair<const Rigidbody*, Body*> lastAsked_{};
   std::vector<Standalone*> movers_;  // standalone colliders that move: triggers on a body
   std::unordered_map<const engine::Transform*, std::vector<Follower>> followers_;
   std::vector<Follower> pending_;
@@ -215,6 +226,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   std::vector<engine::Ref<engine::Component>> targets_;
   Collision forA_, forB_;
   btAlignedObjectArray<const btDbvtNode*> triggerStack_;
+  RayGrid solids_;  // every solid object of world_: static colliders and bodies with shapes
   Vector3 gravity_{0, -9.81f, 0};
   std::uint32_t matrix_[engine::kLayerCount];
 };

@@ -73,8 +73,9 @@ TEST_F(AnalyticsTest, AFileThatIsNotRegularIsRefused) {
   EXPECT_EQ(linesSaying("is not a regular file"), 1);
 }
 
-// A write the device refuses (here: past the file-size limit) is reported once, not every frame.
-TEST_F(AnalyticsTest, ARefusedWriteIsReportedOnce) {
+// A write the device refuses (here: past the file-size limit) is reported once, not every frame,
+// and the file is opened again once it can be written.
+TEST_F(AnalyticsTest, ARefusedWriteIsReportedOnceAndTheLogPicksUpAgain) {
   const fs::path file = folder_ / "analytics.jsonl";
   Analytics::setLogFile(file);
   rlimit before{};
@@ -94,6 +95,26 @@ TEST_F(AnalyticsTest, ARefusedWriteIsReportedOnce) {
   ::signal(SIGXFSZ, handler);
   engine::Debug::setSink(nullptr);
   EXPECT_EQ(linesSaying("could not append to " + file.string()), 1);
+  EXPECT_EQ(Analytics::count("A"), 3);
+  Analytics::LogEvent("B");
+  step();
+  EXPECT_EQ(read(file).rfind("{\"event\":\"B\",", 0), 0u) << read(file);
+}
+
+// A file that cannot be opened (its folder is missing) is reported once; the events after the
+// folder is back reach it.
+TEST_F(AnalyticsTest, AFileThatCannotBeOpenedIsTriedAgain) {
+  const fs::path file = folder_ / "later" / "analytics.jsonl";
+  Analytics::setLogFile(file);
+  for (int frame = 0; frame < 3; ++frame) {
+    Analytics::LogEvent("A");
+    step();
+  }
+  EXPECT_EQ(linesSaying("cannot open " + file.string()), 1);
+  fs::create_directories(file.parent_path());
+  Analytics::LogEvent("B");
+  step();
+  EXPECT_EQ(read(file).rfind("{\"event\":\"B\",", 0), 0u) << read(file);
   EXPECT_EQ(Analytics::count("A"), 3);
 }
 
