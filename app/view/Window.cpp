@@ -76,6 +76,10 @@ Window::Window(int width, int height, bool live) : live_(live) {
   SDL_GL_SetSwapInterval(0);
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;
+  // The labels' font: Debian's DejaVu when installed, else ImGui's own small one.
+  ImGui::GetIO().Fonts->AddFontDefault();
+  const char* face = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  if (std::filesystem::exists(face)) ImGui::GetIO().Fonts->AddFontFromFileTTF(face, 48);
   ImGui_ImplSDL2_InitForOpenGL(window_, context_);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   world_ = std::make_unique<WorldRenderer>();
@@ -138,17 +142,22 @@ void Window::handleEvents() {
       case SDL_KEYUP:
         if (!e.key.repeat) handleKey(e.key.keysym.sym, e.type == SDL_KEYDOWN);
         break;
+      // SDL also turns the first finger into the mouse; that copy is skipped.
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_FINGERDOWN: {
-        const bool finger = e.type == SDL_FINGERDOWN;
-        const float x = finger ? e.tfinger.x : static_cast<float>(e.button.x) / w;
-        const float y = finger ? e.tfinger.y : static_cast<float>(e.button.y) / h;
-        Press(LayOut(), x * kScreenWidth, y * kScreenHeight);
+        if (e.button.which != SDL_TOUCH_MOUSEID) {
+          Press(LayOut(static_cast<float>(w), static_cast<float>(h)),
+                static_cast<float>(e.button.x), static_cast<float>(e.button.y), 0);
+        }
         break;
-      }
       case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID) Release(0);
+        break;
+      case SDL_FINGERDOWN:
+        Press(LayOut(static_cast<float>(w), static_cast<float>(h)), e.tfinger.x * w,
+              e.tfinger.y * h, e.tfinger.fingerId + 1);
+        break;
       case SDL_FINGERUP:
-        Release();
+        Release(e.tfinger.fingerId + 1);
         break;
       default:
         break;
@@ -190,7 +199,7 @@ void Window::draw() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  DrawUi(LayOut(), static_cast<float>(w), static_cast<float>(h));
+  DrawUi(LayOut(static_cast<float>(w), static_cast<float>(h)));
   if (live_) {
     const std::string fps = std::to_string(static_cast<int>(fps_ + 0.5f)) + " fps";
     ImGui::GetForegroundDrawList()->AddText(ImVec2(static_cast<float>(w) - 70, 8), 0xFF00FFFF,
@@ -229,11 +238,17 @@ bool Window::shoot(std::string& error) {
   }
   std::cout << "screenshot " << shotFile_.string() << " at " << engine::Time::realtimeSinceStartup()
             << " s, " << w << "x" << h << '\n';
-  for (const Placed& p : LayOut()) {
-    if (!p.object->GetComponent<ui::Button>()) continue;
-    std::cout << "screenshot button " << p.object->name << " at " << p.x * w / kScreenWidth << ' '
-              << p.y * h / kScreenHeight << ' ' << p.width * w / kScreenWidth << ' '
-              << p.height * h / kScreenHeight << '\n';
+  for (const Placed& p : LayOut(static_cast<float>(w), static_cast<float>(h))) {
+    const char* kind = p.object->GetComponent<ui::Button>() ? "button"
+                       : p.object->GetComponent<ui::Text>() ? "label"
+                                                            : "image";
+    const std::string text = p.object->GetComponent<ui::Button>() ? CaptionOf(*p.object)
+                             : p.object->GetComponent<ui::Text>()
+                                 ? p.object->GetComponent<ui::Text>()->text
+                                 : "";
+    std::cout << "screenshot " << kind << ' ' << p.object->name << " at " << p.area.x << ' '
+              << p.area.y << ' ' << p.area.width << ' ' << p.area.height << " says \"" << text
+              << "\"\n";
   }
   return true;
 }

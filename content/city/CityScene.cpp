@@ -52,6 +52,7 @@ void BuildCity() {
   SideActivities(city);
   Pedestrians(city);  // the navigation mesh is built from every static collider before it
   Spawners(city);     // adds none, and follows the camera anchor the people are culled from
+  HudLayout(city);
 }
 
 }  // namespace content

@@ -279,6 +279,20 @@ void BuildShowroom() {
   drag->AddComponent<VL_UIMobileDrag>();
   AddButton(canvas, "Next", Call(showroom, &VL_MainMenuManager::NextScen));
   AddButton(canvas, "Back", Call(showroom, &VL_MainMenuManager::back));
+  // The car in the middle, arrows at its sides, its price and buy or select at the bottom.
+  static constexpr Spot kSpots[] = {
+      {"Title", "", Anchor::Top, {0, -30}, {600, 90}},
+      {"ShowroomCoins", "", Anchor::TopRight, {-300, -30}, {360, 90}},
+      {"Back", "Back", Anchor::TopLeft, {40, -30}, {220, 90}},
+      {"Next", "Drive", Anchor::BottomRight, {-40, 40}, {320, 130}},
+      {"CarSelectMenu/PreviousCar", "<", Anchor::Left, {60, 0}, {150, 220}},
+      {"CarSelectMenu/NextCar", ">", Anchor::Right, {-60, 0}, {150, 220}},
+      {"CarSelectMenu/CarName", "", Anchor::Top, {0, -140}, {700, 90}},
+      {"CarSelectMenu/CarPrice", "", Anchor::Bottom, {0, 190}, {500, 80}},
+      {"CarSelectMenu/BuyCar", "Buy", Anchor::Bottom, {0, 50}, {420, 130}},
+      {"CarSelectMenu/SelectCar", "Select", Anchor::Bottom, {0, 50}, {420, 130}},
+  };
+  LayOut(*canvas, kSpots);
 }
 
 void BuildCharacterSelection() {
@@ -307,6 +321,14 @@ void BuildCharacterSelection() {
       AddButton(canvas, "UnlockCharacter", Call(picker, &HX_PlayerSelection::buyPlayer));
   ui.PlayBtn = AddButton(canvas, "Next", Call(picker, &HX_PlayerSelection::NextScen));
   AddButton(canvas, "Back", Call(picker, &HX_PlayerSelection::back));
+  static constexpr Spot kSpots[] = {
+      {"Back", "Back", Anchor::TopLeft, {40, -30}, {220, 90}},
+      {"Next", "Next", Anchor::BottomRight, {-40, 40}, {320, 130}},
+      {"PreviousCharacter", "<", Anchor::Left, {60, 0}, {150, 220}},
+      {"NextCharacter", ">", Anchor::Right, {-60, 0}, {150, 220}},
+      {"UnlockCharacter", "Unlock", Anchor::Bottom, {0, 50}, {420, 130}},
+  };
+  LayOut(*canvas, kSpots);
   CustomizationPanel(canvas);
 }
 
