@@ -86,12 +86,16 @@ ui::Rect* Fill(engine::GameObject* element) {
   return rect;
 }
 
-engine::GameObject* Panel(engine::GameObject* canvas, const std::string& name,
-                          const std::string& title) {
-  engine::GameObject* panel = Node(name, canvas);
+void ModalPanel(engine::GameObject* panel) {
   ui::Rect* rect = Place(panel, Anchor::Centre, {0, 0}, {1100, 680});
   rect->modal = true;
   rect->background = kPanelColour;
+}
+
+engine::GameObject* Panel(engine::GameObject* canvas, const std::string& name,
+                          const std::string& title) {
+  engine::GameObject* panel = Node(name, canvas);
+  ModalPanel(panel);
   Place(AddLabel(panel, name + "Title", title), Anchor::Top, {0, -30}, {1000, 90});
   panel->SetActive(false);
   return panel;

@@ -49,6 +49,8 @@ struct Spot {
 void LayOut(engine::GameObject& screen, std::span<const Spot> spots);
 // Lays `element` over the whole of its parent.
 ui::Rect* Fill(engine::GameObject* element);
+// Lays `panel` out as a pop-up: centred over the dimmed screen, which takes no presses.
+void ModalPanel(engine::GameObject* panel);
 // A hidden pop-up panel with its title, centred over the dimmed screen.
 engine::GameObject* Panel(engine::GameObject* canvas, const std::string& name,
                           const std::string& title);

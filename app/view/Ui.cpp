@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 #include <map>
 
@@ -33,12 +32,22 @@ bool drawable(const GameObject& o) {
   return o.GetComponent<ui::Button>() || o.GetComponent<ui::Text>() || o.GetComponent<ui::Image>();
 }
 
-// The label that is a button's caption: drawn on the button, not on its own.
-bool isCaption(const GameObject& o) {
+// An unplaced label under a button is drawn on the button: as its caption, or under the caption
+// (a price, a count of charges).
+bool onButton(const GameObject& o) {
   const engine::Transform* parent = o.transform().parent();
-  return o.GetComponent<ui::Text>() && !o.GetComponent<ui::Rect>() && parent &&
-         parent->gameObject().GetComponent<ui::Button>() &&
-         parent->gameObject().GetComponent<ui::Button>()->caption.empty();
+  const auto* rect = o.GetComponent<ui::Rect>();
+  return o.GetComponent<ui::Text>() && !(rect && rect->placed) && parent &&
+         parent->gameObject().GetComponent<ui::Button>();
+}
+
+// The text of the first shown label under a button.
+const std::string* labelUnder(const GameObject& button) {
+  for (int i = 0; i < button.transform().childCount(); ++i) {
+    const GameObject& child = button.transform().GetChild(i)->gameObject();
+    if (auto* text = child.GetComponent<ui::Text>(); text && child.activeSelf()) return &text->text;
+  }
+  return nullptr;
 }
 
 // Unplaced elements one under another inside `region`, in columns when they run out of room.
@@ -48,7 +57,9 @@ struct Flow {
   float x, y, width;
 
   Flow(ui::Area r, float s, bool panel) : region(r), scale(s) {
-    width = std::min(kColumnWidth * s, r.width - 2 * kMargin * s);
+    // A panel stacks one column in its middle; a smaller area fits two columns.
+    width = panel ? std::min(kColumnWidth * s * 1.5f, r.width - 2 * kMargin * s)
+                  : std::min(kColumnWidth * s, (r.width - 3 * kMargin * s) / 2);
     x = panel ? r.x + (r.width - width) / 2 : r.x + kMargin * s;
     y = r.y + (panel ? kPanelHeader : kMargin) * s;
   }
@@ -83,7 +94,7 @@ struct Walk {
       area = {canvas.x * scale, canvas.y * scale, canvas.width * scale, canvas.height * scale};
       own = true;
       out.push_back({&o, area, alpha, rect->modal});
-    } else if (drawable(o) && !isCaption(o)) {
+    } else if (drawable(o) && !onButton(o)) {
       area = flow.next(o);
       out.push_back({&o, area, alpha, false});
     }
@@ -160,19 +171,8 @@ std::vector<Placed> LayOut(float windowWidth, float windowHeight) {
 
 std::string CaptionOf(const GameObject& button) {
   if (auto* b = button.GetComponent<ui::Button>(); b && !b->caption.empty()) return b->caption;
-  for (int i = 0; i < button.transform().childCount(); ++i) {
-    const GameObject& child = button.transform().GetChild(i)->gameObject();
-    if (auto* text = child.GetComponent<ui::Text>(); text && child.activeSelf()) return text->text;
-  }
-  // "SpinAndWin" reads "Spin And Win".
-  std::string words;
-  for (char c : button.name) {
-    if (std::isupper(static_cast<unsigned char>(c)) && !words.empty() && words.back() != ' ') {
-      words += ' ';
-    }
-    words += c;
-  }
-  return words;
+  if (const std::string* label = labelUnder(button)) return *label;
+  return ui::Words(button.name);
 }
 
 void DrawUi(const std::vector<Placed>& placed) {
@@ -191,11 +191,21 @@ void DrawUi(const std::vector<Placed>& placed) {
       const bool down = std::any_of(held().begin(), held().end(),
                                     [&](const auto& f) { return f.second.get() == &o; });
       const auto* image = o.GetComponent<ui::Image>();
-      const unsigned fill = image ? abgr(image->color, 1) : kButtonColour;
+      // White is an image's unset colour: the button keeps its own.
+      const bool tinted = image && image->color != math::Color::white();
+      const unsigned fill = tinted ? abgr(image->color, 1) : kButtonColour;
       draw->AddRectFilled(low, high,
-                          withAlpha(button->interactable && !down ? fill : 0xFF5A3A24, p.alpha),
+                          withAlpha(button->interactable && !down ? fill : kHeldColour, p.alpha),
                           rounding);
-      centredText(draw, a, CaptionOf(o), withAlpha(kCaptionColour, p.alpha), textSize(a));
+      const std::string* under = button->caption.empty() ? nullptr : labelUnder(o);
+      if (under && !under->empty()) {
+        const ui::Area top{a.x, a.y, a.width, a.height * 0.62f};
+        const ui::Area bottom{a.x, a.y + a.height * 0.55f, a.width, a.height * 0.4f};
+        centredText(draw, top, button->caption, withAlpha(kCaptionColour, p.alpha), textSize(top));
+        centredText(draw, bottom, *under, withAlpha(0xFF80E0FF, p.alpha), textSize(bottom));
+      } else {
+        centredText(draw, a, CaptionOf(o), withAlpha(kCaptionColour, p.alpha), textSize(a));
+      }
     } else if (auto* text = o.GetComponent<ui::Text>()) {
       // Black is a label's unset colour; on a game screen it reads as white.
       const math::Color c =

@@ -11,6 +11,7 @@
 namespace view {
 
 inline constexpr unsigned kButtonColour = 0xFF8C4A1E;  // ImGui's ABGR: a deep blue
+inline constexpr unsigned kHeldColour = 0xFF5A3A24;    // a button held down, or not interactable
 inline constexpr unsigned kCaptionColour = 0xFFFFFFFF;
 
 struct Placed {

@@ -7,6 +7,7 @@
 #include <stb_image_write.h>
 
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <stdexcept>
 #include <vector>
@@ -102,7 +103,30 @@ void Window::ShootAt(std::filesystem::path file, std::optional<double> seconds) 
   shotAt_ = seconds;
 }
 
+void Window::Film(std::filesystem::path dir, int frames, int every, double from) {
+  filmDir_ = std::move(dir);
+  filmFrom_ = from;
+  filmFrames_ = frames;
+  filmEvery_ = every;
+}
+
 void Window::frame() {
+  world_->Track();
+  if (filmEvery_ > 0) {
+    if (engine::Time::realtimeSinceStartup() + 1e-4 < filmFrom_) return;
+    ++filmed_;
+    if (filmed_ % filmEvery_ == 0) {
+      draw();
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%04d.png", filmed_ / filmEvery_);
+      if (!writePng(filmDir_ / name, shotError_)) {
+        std::cerr << "drivetown-view: " << shotError_ << '\n';
+        engine::Application::Quit();
+      }
+    }
+    if (filmed_ >= filmFrames_) engine::Application::Quit();
+    return;
+  }
   if (live_) {
     handleEvents();
     draw();
@@ -219,23 +243,12 @@ void Window::draw() {
   }
 }
 
-// The frame just drawn, top row first, and the rect of every button on it.
+// The frame just drawn, top row first, and the rect of every element on it.
 bool Window::shoot(std::string& error) {
   shot_ = true;
+  if (!writePng(shotFile_, error)) return false;
   int w = 1, h = 1;
   SDL_GL_GetDrawableSize(window_, &w, &h);
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  std::vector<unsigned char> flipped(rgb.size());
-  const std::size_t row = static_cast<std::size_t>(w) * 3;
-  for (int y = 0; y < h; ++y) {
-    std::copy_n(&rgb[(h - 1 - y) * row], row, &flipped[y * row]);
-  }
-  if (!stbi_write_png(shotFile_.c_str(), w, h, 3, flipped.data(), static_cast<int>(row))) {
-    error = "cannot write the screenshot " + shotFile_.string();
-    return false;
-  }
   std::cout << "screenshot " << shotFile_.string() << " at " << engine::Time::realtimeSinceStartup()
             << " s, " << w << "x" << h << '\n';
   for (const Placed& p : LayOut(static_cast<float>(w), static_cast<float>(h))) {
@@ -249,6 +262,24 @@ bool Window::shoot(std::string& error) {
     std::cout << "screenshot " << kind << ' ' << p.object->name << " at " << p.area.x << ' '
               << p.area.y << ' ' << p.area.width << ' ' << p.area.height << " says \"" << text
               << "\"\n";
+  }
+  return true;
+}
+
+bool Window::writePng(const std::filesystem::path& file, std::string& error) {
+  int w = 1, h = 1;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  std::vector<unsigned char> flipped(rgb.size());
+  const std::size_t row = static_cast<std::size_t>(w) * 3;
+  for (int y = 0; y < h; ++y) {
+    std::copy_n(&rgb[(h - 1 - y) * row], row, &flipped[y * row]);
+  }
+  if (!stbi_write_png(file.c_str(), w, h, 3, flipped.data(), static_cast<int>(row))) {
+    error = "cannot write the screenshot " + file.string();
+    return false;
   }
   return true;
 }

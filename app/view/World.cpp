@@ -229,6 +229,31 @@ WorldRenderer::~WorldRenderer() {
   glDeleteProgram(program_);
 }
 
+void WorldRenderer::Track() {
+  fraction_ = engine::Time::fixedStepFraction();
+  const long step = engine::Time::fixedStepCount();
+  if (step == trackedStep_) return;
+  trackedStep_ = step;
+  std::unordered_map<const physics::Rigidbody*, Poses> now;
+  for (physics::Rigidbody* body : engine::All<physics::Rigidbody>()) {
+    const Pose pose{body->transform().position(), body->transform().rotation()};
+    auto last = poses_.find(body);
+    now[body] = {last == poses_.end() ? pose : last->second.after, pose};
+  }
+  poses_ = std::move(now);
+}
+
+WorldRenderer::Pose WorldRenderer::drawn(const physics::Rigidbody* body, Vector3 at,
+                                         Quaternion rotation) const {
+  auto found = body ? poses_.find(body) : poses_.end();
+  if (found == poses_.end()) return {at, rotation};
+  const Poses& p = found->second;
+  const Vector3 centre = Vector3::Lerp(p.before.position, p.after.position, fraction_);
+  const Quaternion turn = Quaternion::Slerp(p.before.rotation, p.after.rotation, fraction_) *
+                          Quaternion::Inverse(body->transform().rotation());
+  return {centre + turn * (at - body->transform().position()), turn * rotation};
+}
+
 void WorldRenderer::Draw(int width, int height) {
   glViewport(0, 0, width, height);
   glClearColor(0.55f, 0.72f, 0.9f, 1);
@@ -236,7 +261,14 @@ void WorldRenderer::Draw(int width, int height) {
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glUseProgram(program_);
-  const Eye eye = activeEye();
+  Eye eye = activeEye();
+  // The chase camera follows the car's last pose; it moves with the car as drawn.
+  if (auto* chase = engine::Find<vehicle::VehicleCamera>(); chase && chase->cameraTarget) {
+    if (auto* body = chase->cameraTarget->GetComponent<physics::Rigidbody>()) {
+      const Vector3 at = body->transform().position();
+      eye.at = eye.at + (drawn(body, at, Quaternion::identity()).position - at);
+    }
+  }
   const Mat4 camera = viewProjection(eye.at, eye.rotation, eye.fov,
                                      static_cast<float>(width) / std::max(height, 1));
   auto draw = [&](const Mesh& mesh, const Mat4& model, Color c) {
@@ -252,7 +284,8 @@ void WorldRenderer::Draw(int width, int height) {
     const engine::Transform& t = c->transform();
     const physics::ShapeSpec& shape = c->shape();
     const Vector3 scale = t.lossyScale();
-    const Vector3 at = t.TransformPoint(c->center());
+    const Pose pose = drawn(c->attachedRigidbody(), t.TransformPoint(c->center()), t.rotation());
+    const Vector3 at = pose.position;
     // Entry and pick-up volumes show as a mark on the ground, not as a box in the way.
     const bool spot = c->isTrigger() && !c->CompareTag("Water");
     Vector3 size;
@@ -260,21 +293,21 @@ void WorldRenderer::Draw(int width, int height) {
       case physics::ShapeSpec::Kind::Box:
         size = {shape.size.x * scale.x, shape.size.y * scale.y, shape.size.z * scale.z};
         if (spot) {
-          draw(cube_, place({at.x, 0.03f, at.z}, t.rotation(), {size.x, 0.05f, size.z}),
+          draw(cube_, place({at.x, 0.03f, at.z}, pose.rotation, {size.x, 0.05f, size.z}),
                colourOf(*c));
         } else {
-          draw(cube_, place(at, t.rotation(), size), colourOf(*c));
+          draw(cube_, place(at, pose.rotation, size), colourOf(*c));
         }
         break;
       case physics::ShapeSpec::Kind::Sphere:
         size = Vector3::one() * (2 * shape.size.x * scale.x);
-        draw(ball_, place(at, t.rotation(), size), colourOf(*c));
+        draw(ball_, place(at, pose.rotation, size), colourOf(*c));
         break;
       case physics::ShapeSpec::Kind::Capsule: {
         const float d = 2 * shape.size.x * scale.x;
         size = {d, d, d};
         (shape.axis == 0 ? size.x : shape.axis == 1 ? size.y : size.z) = shape.size.y * scale.y;
-        draw(ball_, place(at, t.rotation(), size), colourOf(*c));
+        draw(ball_, place(at, pose.rotation, size), colourOf(*c));
         break;
       }
     }
@@ -282,9 +315,10 @@ void WorldRenderer::Draw(int width, int height) {
   // Wheels: dark tyres at each wheel's centre, turned by its steering angle.
   for (physics::WheelCollider* w : engine::All<physics::WheelCollider>()) {
     const engine::Transform& t = w->transform();
-    const Quaternion turned = t.rotation() * Quaternion::Euler(0, w->steerAngle, 0);
+    const Pose pose = drawn(w->attachedRigidbody(), t.TransformPoint(w->center),
+                            t.rotation() * Quaternion::Euler(0, w->steerAngle, 0));
     const float d = 2 * w->radius;
-    draw(cube_, place(t.TransformPoint(w->center), turned, {0.3f, d, d}), {0.1f, 0.1f, 0.1f, 1});
+    draw(cube_, place(pose.position, pose.rotation, {0.3f, d, d}), {0.1f, 0.1f, 0.1f, 1});
   }
   glBindVertexArray(0);
   glUseProgram(0);

@@ -1,8 +1,17 @@
 #pragma once
 
+#include <unordered_map>
+
+#include "platform/math/Quaternion.h"
+
+namespace physics {
+class Rigidbody;
+}
+
 // Draws the loaded scenes in 3D from the game's active camera: every enabled collider as a lit
 // box, ball or capsule in its material's colour (or a colour for what it is), the cars' wheels
-// turned by their steering.
+// turned by their steering. A moving body is drawn between its last two physics poses by how far
+// the frame has run into the next step, so a 60 Hz window never shows a pose twice.
 namespace view {
 
 class WorldRenderer {
@@ -12,9 +21,24 @@ class WorldRenderer {
   WorldRenderer(const WorldRenderer&) = delete;
   WorldRenderer& operator=(const WorldRenderer&) = delete;
 
+  // Takes the bodies' poses after a physics step; call after every frame, drawn or not.
+  void Track();
   void Draw(int width, int height);
 
  private:
+  struct Pose {
+    math::Vector3 position;
+    math::Quaternion rotation;
+  };
+  struct Poses {
+    Pose before, after;
+  };
+  // Where a point and rotation of the body's current pose are drawn this frame.
+  Pose drawn(const physics::Rigidbody* body, math::Vector3 at, math::Quaternion rotation) const;
+
+  std::unordered_map<const physics::Rigidbody*, Poses> poses_;
+  long trackedStep_ = -1;
+  float fraction_ = 1;
   struct Mesh {
     unsigned vao = 0, vbo = 0;
     int vertices = 0;

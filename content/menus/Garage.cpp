@@ -91,7 +91,9 @@ template <class T, class Base = T>
 T* ButtonWith(GameObject* parent, const std::string& name, void (Base::*click)()) {
   GameObject* o = Node(name, parent);
   auto* target = o->AddComponent<T>();
-  o->AddComponent<ui::Button>()->AddListener(Call(static_cast<Base*>(target), click));
+  auto* button = o->AddComponent<ui::Button>();
+  button->AddListener(Call(static_cast<Base*>(target), click));
+  button->caption = ui::Words(name);
   return target;
 }
 
@@ -160,6 +162,39 @@ void ModHandler(GameObject* menu, std::vector<GameObject*> panels) {
     AddButton(menu, std::string("Select") + name,
               [handler, slot] { handler->SetDecalIndex(slot); });
     ++slot;
+  }
+}
+
+// The garage down the left: its tabs in two rows, the levels and decal slots, then the chosen
+// kind's buttons below.
+void GarageLayout(GameObject& select) {
+  engine::Transform* found = select.transform().Find("GarageMenu");
+  if (!found) return;
+  GameObject& menu = found->gameObject();
+  Place(&menu, Anchor::Left, {20, 0}, {620, 900})->background = kCardColour;
+  static constexpr Spot kSpots[] = {
+      {"PaintsTab", "Paint", Anchor::TopLeft, {10, -10}, {140, 70}},
+      {"WheelsTab", "Wheels", Anchor::TopLeft, {160, -10}, {140, 70}},
+      {"CustomizerTab", "Kit", Anchor::TopLeft, {310, -10}, {140, 70}},
+      {"UpgradesTab", "Tuning", Anchor::TopLeft, {460, -10}, {150, 70}},
+      {"DecalsTab", "Decals", Anchor::TopLeft, {10, -90}, {140, 70}},
+      {"NeonsTab", "Neons", Anchor::TopLeft, {160, -90}, {140, 70}},
+      {"SpoilersTab", "Spoilers", Anchor::TopLeft, {310, -90}, {140, 70}},
+      {"SirensTab", "Sirens", Anchor::TopLeft, {460, -90}, {150, 70}},
+      {"EngineLevel", "", Anchor::TopLeft, {10, -170}, {190, 50}},
+      {"HandlingLevel", "", Anchor::TopLeft, {215, -170}, {190, 50}},
+      {"BrakeLevel", "", Anchor::TopLeft, {420, -170}, {190, 50}},
+      {"SelectDecalFront", "Front", Anchor::TopLeft, {10, -230}, {140, 60}},
+      {"SelectDecalBack", "Back", Anchor::TopLeft, {160, -230}, {140, 60}},
+      {"SelectDecalLeft", "Left", Anchor::TopLeft, {310, -230}, {140, 60}},
+      {"SelectDecalRight", "Right", Anchor::TopLeft, {460, -230}, {150, 60}},
+  };
+  LayOut(menu, kSpots);
+  for (const char* kind :
+       {"Paints", "Wheels", "Customizer", "Upgrades", "Decals", "Neons", "Spoilers", "Sirens"}) {
+    if (engine::Transform* panel = menu.transform().Find(kind)) {
+      Place(&panel->gameObject(), Anchor::Bottom, {0, 10}, {600, 590});
+    }
   }
 }
 
@@ -273,6 +308,7 @@ void BuildShowroom() {
       &AddButton(select, "SelectCar", Call(showroom, &VL_MainMenuManager::SelectCar))->gameObject();
   showroom->carNameText = AddLabel(select, "CarName", "");
   GarageMenu(select);
+  GarageLayout(*select);
   Node("RewardedAd", canvas)->AddComponent<VL_UI_RewardedAd>();
   PaintBooth(canvas);
   GameObject* drag = Node("DragArea", canvas);
@@ -285,7 +321,7 @@ void BuildShowroom() {
       {"ShowroomCoins", "", Anchor::TopRight, {-300, -30}, {360, 90}},
       {"Back", "Back", Anchor::TopLeft, {40, -30}, {220, 90}},
       {"Next", "Drive", Anchor::BottomRight, {-40, 40}, {320, 130}},
-      {"CarSelectMenu/PreviousCar", "<", Anchor::Left, {60, 0}, {150, 220}},
+      {"CarSelectMenu/PreviousCar", "<", Anchor::Left, {680, 0}, {150, 220}},
       {"CarSelectMenu/NextCar", ">", Anchor::Right, {-60, 0}, {150, 220}},
       {"CarSelectMenu/CarName", "", Anchor::Top, {0, -140}, {700, 90}},
       {"CarSelectMenu/CarPrice", "", Anchor::Bottom, {0, 190}, {500, 80}},
@@ -327,9 +363,10 @@ void BuildCharacterSelection() {
       {"PreviousCharacter", "<", Anchor::Left, {60, 0}, {150, 220}},
       {"NextCharacter", ">", Anchor::Right, {-60, 0}, {150, 220}},
       {"UnlockCharacter", "Unlock", Anchor::Bottom, {0, 50}, {420, 130}},
+      {"Customize", "Customize", Anchor::BottomLeft, {40, 40}, {320, 130}},
   };
-  LayOut(*canvas, kSpots);
   CustomizationPanel(canvas);
+  LayOut(*canvas, kSpots);
 }
 
 }  // namespace content

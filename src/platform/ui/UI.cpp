@@ -1,5 +1,6 @@
 #include "platform/ui/UI.h"
 
+#include <cctype>
 #include <cmath>
 #include "platform/engine/Time.h"
 
@@ -82,6 +83,16 @@ void Animation::Play() {
 
 bool Animation::isPlaying() const {
   return playCount_ > 0 && engine::Time::time() < startedAt_ + length;
+}
+
+std::string Words(std::string_view name) {
+  std::string words;
+  for (char c : name) {
+    const bool upper = std::isupper(static_cast<unsigned char>(c));
+    if (c == '_' || (upper && !words.empty() && words.back() != ' ')) words += ' ';
+    if (c != '_') words += c;
+  }
+  return words;
 }
 
 Button* FindButton(std::string_view objectName) {
