@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/character/Character.h"
+#include "platform/character/Navigation.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -116,8 +117,23 @@ Color colourOf(const physics::Collider& c) {
   if (c.GetComponentInParent<character::WalkingCharacter>()) return {0.95f, 0.55f, 0.2f, 1};
   if (c.GetComponentInParent<vehicle::CarController>()) return {0.8f, 0.1f, 0.1f, 1};
   const Vector3 at = c.transform().TransformPoint(c.center());
-  if (at.y < 0) return {0.35f, 0.35f, 0.38f, 1};  // the street surface
-  return {0.75f, 0.68f, 0.58f, 1};
+  if (at.y < 0) return {0.24f, 0.25f, 0.27f, 1};  // asphalt
+  // Static blocks in a few facade colours, chosen by where they stand.
+  constexpr std::array<Color, 5> kFacades = {Color{0.78f, 0.7f, 0.58f, 1},
+                                             {0.62f, 0.45f, 0.38f, 1},
+                                             {0.7f, 0.72f, 0.74f, 1},
+                                             {0.55f, 0.6f, 0.5f, 1},
+                                             {0.85f, 0.8f, 0.7f, 1}};
+  const auto cell = static_cast<unsigned>(std::abs(std::floor(at.x / 7)) * 31 +
+                                          std::abs(std::floor(at.z / 7)) * 17);
+  return kFacades[cell % kFacades.size()];
+}
+
+// What a collider's surface shows: windows on a tall solid block, lanes on the street surface.
+int patternOf(const physics::Collider& c, Vector3 at, Vector3 size) {
+  if (c.isTrigger() || c.attachedRigidbody()) return 0;
+  if (at.y < 0) return 3;
+  return size.y > 3.5f ? 1 : 0;
 }
 
 std::vector<float> cubeVertices() {
@@ -175,19 +191,44 @@ layout(location = 1) in vec3 normal;
 uniform mat4 mvp;
 uniform mat4 model;
 out vec3 worldNormal;
+out vec3 worldPosition;
 void main() {
   worldNormal = mat3(model) * normal;
+  worldPosition = (model * vec4(position, 1.0)).xyz;
   gl_Position = mvp * vec4(position, 1.0);
 })";
 
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec3 worldNormal;
+in vec3 worldPosition;
 uniform vec4 colour;
+uniform int pattern;  // 0 plain, 1 a building's windows, 2 a crossing's stripes, 3 asphalt lanes
+uniform vec3 eye;
 out vec4 pixel;
 void main() {
+  vec3 n = normalize(worldNormal);
   vec3 sun = normalize(vec3(0.4, 1.0, -0.3));
-  float light = 0.45 + 0.55 * max(dot(normalize(worldNormal), sun), 0.0);
-  pixel = vec4(colour.rgb * light, 1.0);
+  vec3 base = colour.rgb;
+  if (pattern == 1 && abs(n.y) < 0.5) {
+    // Windows in rows of floors 3 m high, every 2.5 m along the wall.
+    float along = abs(n.x) > 0.5 ? worldPosition.z : worldPosition.x;
+    vec2 cell = fract(vec2(along / 2.5, worldPosition.y / 3.0));
+    if (worldPosition.y > 1.0 && cell.x > 0.25 && cell.x < 0.75 && cell.y > 0.3 && cell.y < 0.8)
+      base = mix(vec3(0.12, 0.18, 0.28), vec3(0.55, 0.7, 0.85), max(n.z, 0.0) * 0.5);
+  } else if (pattern == 2 && n.y > 0.5) {
+    if (fract((worldPosition.x + worldPosition.z) / 1.2) < 0.5) base = vec3(0.92);
+  } else if (pattern == 3 && n.y > 0.5) {
+    // Dashed white lines down the middle of the two roads that cross at the centre.
+    float dashX = step(0.5, fract(worldPosition.z / 6.0));
+    float dashZ = step(0.5, fract(worldPosition.x / 6.0));
+    if ((abs(worldPosition.x) < 0.15 && dashX > 0.5) || (abs(worldPosition.z) < 0.15 && dashZ > 0.5))
+      base = vec3(0.95);
+  }
+  float light = 0.5 + 0.5 * max(dot(n, sun), 0.0);
+  vec3 lit = base * light;
+  // Distance haze towards the sky's colour.
+  float haze = clamp(length(worldPosition - eye) / 600.0, 0.0, 1.0);
+  pixel = vec4(mix(lit, vec3(0.62, 0.76, 0.9), haze * haze), colour.a);
 })";
 
 }  // namespace
@@ -204,6 +245,8 @@ WorldRenderer::WorldRenderer() {
   mvp_ = glGetUniformLocation(program_, "mvp");
   model_ = glGetUniformLocation(program_, "model");
   colour_ = glGetUniformLocation(program_, "colour");
+  pattern_ = glGetUniformLocation(program_, "pattern");
+  eye_ = glGetUniformLocation(program_, "eye");
   for (auto [mesh, vertices] : {std::pair{&cube_, cubeVertices()}, {&ball_, ballVertices()}}) {
     glGenVertexArrays(1, &mesh->vao);
     glGenBuffers(1, &mesh->vbo);
@@ -271,14 +314,25 @@ void WorldRenderer::Draw(int width, int height) {
   }
   const Mat4 camera = viewProjection(eye.at, eye.rotation, eye.fov,
                                      static_cast<float>(width) / std::max(height, 1));
-  auto draw = [&](const Mesh& mesh, const Mat4& model, Color c) {
+  glUniform3f(eye_, eye.at.x, eye.at.y, eye.at.z);
+  auto draw = [&](const Mesh& mesh, const Mat4& model, Color c, int pattern = 0) {
     const Mat4 mvp = camera * model;
     glUniformMatrix4fv(mvp_, 1, GL_FALSE, mvp.m.data());
     glUniformMatrix4fv(model_, 1, GL_FALSE, model.m.data());
-    glUniform4f(colour_, c.r, c.g, c.b, 1);
+    glUniform4f(colour_, c.r, c.g, c.b, c.a);
+    glUniform1i(pattern_, pattern);
     glBindVertexArray(mesh.vao);
     glDrawArrays(GL_TRIANGLES, 0, mesh.vertices);
   };
+  // Pavements a kerb's height above the road; where they cross a road, a zebra crossing.
+  for (character::NavMeshArea* area : engine::All<character::NavMeshArea>()) {
+    const Vector3 at = area->transform().position();
+    const bool crossing = area->gameObject().name == "Crossing";
+    draw(cube_,
+         place({at.x, crossing ? 0.01f : 0.08f, at.z}, Quaternion::identity(),
+               {area->size.x, crossing ? 0.02f : 0.16f, area->size.z}),
+         crossing ? Color{0.3f, 0.3f, 0.32f, 1} : Color{0.68f, 0.67f, 0.64f, 1}, crossing ? 2 : 0);
+  }
 
   for (physics::Collider* c : engine::All<physics::Collider>()) {
     const engine::Transform& t = c->transform();
@@ -286,17 +340,19 @@ void WorldRenderer::Draw(int width, int height) {
     const Vector3 scale = t.lossyScale();
     const Pose pose = drawn(c->attachedRigidbody(), t.TransformPoint(c->center()), t.rotation());
     const Vector3 at = pose.position;
-    // Entry and pick-up volumes show as a mark on the ground, not as a box in the way.
+    // Entry and pick-up volumes show as a mark on the ground, not as a box in the way; a zone
+    // larger than a car park is not drawn at all.
     const bool spot = c->isTrigger() && !c->CompareTag("Water");
     Vector3 size;
     switch (shape.kind) {
       case physics::ShapeSpec::Kind::Box:
         size = {shape.size.x * scale.x, shape.size.y * scale.y, shape.size.z * scale.z};
+        if (spot && size.x * size.z > 400) break;
         if (spot) {
           draw(cube_, place({at.x, 0.03f, at.z}, pose.rotation, {size.x, 0.05f, size.z}),
                colourOf(*c));
         } else {
-          draw(cube_, place(at, pose.rotation, size), colourOf(*c));
+          draw(cube_, place(at, pose.rotation, size), colourOf(*c), patternOf(*c, at, size));
         }
         break;
       case physics::ShapeSpec::Kind::Sphere:
@@ -312,6 +368,21 @@ void WorldRenderer::Draw(int width, int height) {
       }
     }
   }
+  // A soft dark patch on the ground under every moving body: a contact shadow.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (physics::Rigidbody* body : engine::All<physics::Rigidbody>()) {
+    const Pose pose = drawn(body, body->transform().position(), body->transform().rotation());
+    if (pose.position.y > 6) continue;
+    const Vector3 forward = pose.rotation * Vector3::forward();
+    const Quaternion heading =
+        Quaternion::Euler(0, std::atan2(forward.x, forward.z) * math::kRad2Deg, 0);
+    draw(ball_, place({pose.position.x, 0.2f, pose.position.z}, heading, {2.4f, 0.02f, 4.6f}),
+         {0, 0, 0, 0.35f});
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   // Wheels: dark tyres at each wheel's centre, turned by its steering angle.
   for (physics::WheelCollider* w : engine::All<physics::WheelCollider>()) {
     const engine::Transform& t = w->transform();

@@ -95,9 +95,9 @@ void Dashboard(City& city) {
       {"Dashboard/RevBar", "", Anchor::Bottom, {0, 40}, {440, 24}},
       {"Dashboard/BoostGauge", "", Anchor::BottomRight, {-50, 480}, {200, 20}},
       {"Dashboard/FuelGauge", "", Anchor::Bottom, {0, 12}, {440, 18}},
-      {"Dashboard/Reset", "Reset", Anchor::TopRight, {-300, -30}, {200, 90}},
-      {"Dashboard/Record", "Rec", Anchor::TopLeft, {40, -250}, {160, 80}},
-      {"Dashboard/Replay", "Replay", Anchor::TopLeft, {220, -250}, {160, 80}},
+      {"Dashboard/Reset", "Reset", Anchor::TopRight, {-680, -24}, {200, 110}},
+      {"Dashboard/Record", "Rec", Anchor::BottomLeft, {50, 290}, {180, 90}},
+      {"Dashboard/Replay", "Replay", Anchor::BottomLeft, {250, 290}, {180, 90}},
   };
   LayOut(*carControls, kSpots);
 

@@ -22,7 +22,7 @@ void HudLayout(City& city) {
       {"WantedLevel", "", Anchor::Top, {200, -24}, {420, 80}},
       {"Pause", "II", Anchor::TopRight, {-40, -24}, {120, 110}},
       {"EnterCar", "Get in", Anchor::BottomRight, {-60, 300}, {300, 140}},
-      {"ExitCar", "Get out", Anchor::TopRight, {-180, -24}, {220, 110}},
+      {"ExitCar", "Get out", Anchor::TopRight, {-180, -24}, {240, 110}},
       {"MissionTimer", "", Anchor::Top, {0, -120}, {320, 70}},
       {"LevelTimer", "", Anchor::Top, {0, -200}, {320, 70}},
       {"GoldFound", "", Anchor::TopLeft, {40, -120}, {360, 60}},
@@ -31,6 +31,15 @@ void HudLayout(City& city) {
       {"ZoneWave", "", Anchor::TopLeft, {40, -290}, {360, 60}},
   };
   Lay(city.hud, kHud);
+  // In the car: the stunt and weapon buttons in a column down the right, above the pedals.
+  static constexpr Spot kCar[] = {
+      {"SpringJumper/SpringJump", "Jump", Anchor::Right, {-50, 180}, {200, 100}},
+      {"ResetCar", "Reset car", Anchor::TopRight, {-440, -24}, {220, 110}},
+      {"Fire", "Fire", Anchor::Right, {-280, 180}, {200, 100}},
+      {"Missile", "Missile", Anchor::Right, {-280, 60}, {200, 100}},
+      {"SpringJumper/JumpCounter", "", Anchor::Right, {-50, 270}, {200, 60}},
+  };
+  Lay(city.carControls, kCar);
   static constexpr Spot kWanted[] = {
       {"OpenFine", "Fine", Anchor::Right, {0, 0}, {120, 70}},
   };
@@ -40,7 +49,7 @@ void HudLayout(City& city) {
   GameObject* drift = city.driftHud ? city.driftHud->canvas.get() : nullptr;
   if (drift) {
     static constexpr Spot kDrift[] = {
-        {"GamePlayPanel", "", Anchor::TopLeft, {30, -120}, {420, 520}},
+        {"GamePlayPanel", "", Anchor::TopLeft, {30, -330}, {420, 340}},
         {"GamePlayPanel/FinishRace", "Finish", Anchor::Bottom, {-105, 10}, {200, 80}},
         {"GamePlayPanel/RacePause", "Pause", Anchor::Bottom, {105, 10}, {200, 80}},
         {"GamePlayPanel/CurrentPointsPanel", "", Anchor::Right, {640, 120}, {560, 200}},
