@@ -178,6 +178,31 @@ std::vector<float> ballVertices() {
   return v;
 }
 
+// A drum of diameter 1 and length 1 along x: a tyre.
+std::vector<float> cylinderVertices() {
+  constexpr int kSegments = 16;
+  std::vector<float> v;
+  auto rim = [](int s) {
+    const float phi = 2 * kPi * s / kSegments;
+    return std::pair{std::cos(phi) * 0.5f, std::sin(phi) * 0.5f};
+  };
+  for (int s = 0; s < kSegments; ++s) {
+    const auto [y0, z0] = rim(s);
+    const auto [y1, z1] = rim(s + 1);
+    const std::array<std::array<float, 6>, 6> side = {{{-0.5f, y0, z0, 0, y0 * 2, z0 * 2},
+                                                       {0.5f, y0, z0, 0, y0 * 2, z0 * 2},
+                                                       {0.5f, y1, z1, 0, y1 * 2, z1 * 2},
+                                                       {-0.5f, y0, z0, 0, y0 * 2, z0 * 2},
+                                                       {0.5f, y1, z1, 0, y1 * 2, z1 * 2},
+                                                       {-0.5f, y1, z1, 0, y1 * 2, z1 * 2}}};
+    for (const auto& p : side) v.insert(v.end(), p.begin(), p.end());
+    for (float x : {-0.5f, 0.5f}) {
+      v.insert(v.end(), {x, 0, 0, x * 2, 0, 0, x, y0, z0, x * 2, 0, 0, x, y1, z1, x * 2, 0, 0});
+    }
+  }
+  return v;
+}
+
 unsigned compile(GLenum kind, const char* source) {
   const unsigned shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
@@ -247,7 +272,9 @@ WorldRenderer::WorldRenderer() {
   colour_ = glGetUniformLocation(program_, "colour");
   pattern_ = glGetUniformLocation(program_, "pattern");
   eye_ = glGetUniformLocation(program_, "eye");
-  for (auto [mesh, vertices] : {std::pair{&cube_, cubeVertices()}, {&ball_, ballVertices()}}) {
+  for (auto [mesh, vertices] : {std::pair{&cube_, cubeVertices()},
+                                {&ball_, ballVertices()},
+                                {&cylinder_, cylinderVertices()}}) {
     glGenVertexArrays(1, &mesh->vao);
     glGenBuffers(1, &mesh->vbo);
     glBindVertexArray(mesh->vao);
@@ -265,7 +292,7 @@ WorldRenderer::WorldRenderer() {
 }
 
 WorldRenderer::~WorldRenderer() {
-  for (Mesh* mesh : {&cube_, &ball_}) {
+  for (Mesh* mesh : {&cube_, &ball_, &cylinder_}) {
     glDeleteBuffers(1, &mesh->vbo);
     glDeleteVertexArrays(1, &mesh->vao);
   }
@@ -274,6 +301,13 @@ WorldRenderer::~WorldRenderer() {
 
 void WorldRenderer::Track() {
   fraction_ = engine::Time::fixedStepFraction();
+  std::unordered_map<const physics::WheelCollider*, float> rolled;
+  for (physics::WheelCollider* w : engine::All<physics::WheelCollider>()) {
+    const auto last = roll_.find(w);
+    const float was = last == roll_.end() ? 0 : last->second;
+    rolled[w] = std::fmod(was + w->rotationSpeed() * engine::Time::deltaTime(), 2 * kPi);
+  }
+  roll_ = std::move(rolled);
   const long step = engine::Time::fixedStepCount();
   if (step == trackedStep_) return;
   trackedStep_ = step;
@@ -324,6 +358,15 @@ void WorldRenderer::Draw(int width, int height) {
     glBindVertexArray(mesh.vao);
     glDrawArrays(GL_TRIANGLES, 0, mesh.vertices);
   };
+  // A car's box as a car: the body below, a glass cabin set back on top.
+  auto drawCar = [&](Vector3 at, Quaternion rotation, Vector3 size, Color paint) {
+    const Vector3 up = rotation * Vector3::up(), forward = rotation * Vector3::forward();
+    draw(cube_, place(at - up * (size.y * 0.2f), rotation, {size.x, size.y * 0.6f, size.z}), paint);
+    draw(cube_,
+         place(at + up * (size.y * 0.3f) - forward * (size.z * 0.08f), rotation,
+               {size.x * 0.84f, size.y * 0.42f, size.z * 0.5f}),
+         Color{0.16f, 0.2f, 0.27f, 1});
+  };
   // Pavements a kerb's height above the road; where they cross a road, a zebra crossing.
   for (character::NavMeshArea* area : engine::All<character::NavMeshArea>()) {
     const Vector3 at = area->transform().position();
@@ -348,7 +391,9 @@ void WorldRenderer::Draw(int width, int height) {
       case physics::ShapeSpec::Kind::Box:
         size = {shape.size.x * scale.x, shape.size.y * scale.y, shape.size.z * scale.z};
         if (spot && size.x * size.z > 400) break;
-        if (spot) {
+        if (!spot && c->GetComponentInParent<vehicle::CarController>()) {
+          drawCar(at, pose.rotation, size, colourOf(*c));
+        } else if (spot) {
           draw(cube_, place({at.x, 0.03f, at.z}, pose.rotation, {size.x, 0.05f, size.z}),
                colourOf(*c));
         } else {
@@ -383,13 +428,19 @@ void WorldRenderer::Draw(int width, int height) {
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  // Wheels: dark tyres at each wheel's centre, turned by its steering angle.
+  // Wheels: dark tyres at each wheel's centre, turned by its steering angle and rolling, with a
+  // light spoke to show the roll.
   for (physics::WheelCollider* w : engine::All<physics::WheelCollider>()) {
     const engine::Transform& t = w->transform();
+    const auto rolled = roll_.find(w);
+    const float roll = rolled == roll_.end() ? 0 : rolled->second;
     const Pose pose = drawn(w->attachedRigidbody(), t.TransformPoint(w->center),
-                            t.rotation() * Quaternion::Euler(0, w->steerAngle, 0));
+                            t.rotation() * Quaternion::Euler(0, w->steerAngle, 0) *
+                                Quaternion::Euler(roll * math::kRad2Deg, 0, 0));
     const float d = 2 * w->radius;
-    draw(cube_, place(pose.position, pose.rotation, {0.3f, d, d}), {0.1f, 0.1f, 0.1f, 1});
+    draw(cylinder_, place(pose.position, pose.rotation, {0.3f, d, d}), {0.08f, 0.08f, 0.08f, 1});
+    draw(cube_, place(pose.position, pose.rotation, {0.32f, d * 0.7f, d * 0.12f}),
+         {0.75f, 0.75f, 0.78f, 1});
   }
   glBindVertexArray(0);
   glUseProgram(0);

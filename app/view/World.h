@@ -6,7 +6,8 @@
 
 namespace physics {
 class Rigidbody;
-}
+class WheelCollider;
+}  // namespace physics
 
 // Draws the loaded scenes in 3D from the game's active camera: every enabled collider as a lit
 // box, ball or capsule in its material's colour (or a colour for what it is), the cars' wheels
@@ -37,13 +38,14 @@ class WorldRenderer {
   Pose drawn(const physics::Rigidbody* body, math::Vector3 at, math::Quaternion rotation) const;
 
   std::unordered_map<const physics::Rigidbody*, Poses> poses_;
+  std::unordered_map<const physics::WheelCollider*, float> roll_;  // radians turned
   long trackedStep_ = -1;
   float fraction_ = 1;
   struct Mesh {
     unsigned vao = 0, vbo = 0;
     int vertices = 0;
   };
-  Mesh cube_, ball_;
+  Mesh cube_, ball_, cylinder_;
   unsigned program_ = 0;
   int mvp_ = -1, model_ = -1, colour_ = -1, pattern_ = -1, eye_ = -1;
 };
