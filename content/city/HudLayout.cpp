@@ -55,6 +55,12 @@ void HudLayout(City& city) {
         {"GamePlayPanel/CurrentPointsPanel", "", Anchor::Right, {640, 120}, {560, 200}},
         {"GamePlayPanel/AirPanel", "", Anchor::Right, {640, 120}, {560, 200}},
         {"GamePlayPanel/TotalPointsPanel", "", Anchor::Right, {640, 120}, {560, 200}},
+        // The finished race's rows slide in to these places, one after the other.
+        {"GameOverPanel/RacePoints", "", Anchor::Centre, {0, 140}, {700, 100}},
+        {"GameOverPanel/RaceAward", "", Anchor::Centre, {0, 30}, {700, 100}},
+        {"GameOverPanel/RaceDistance", "", Anchor::Centre, {0, -80}, {700, 100}},
+        {"GameOverPanel/RaceRestart", "Race again", Anchor::Bottom, {-200, 40}, {360, 120}},
+        {"GameOverPanel/RaceQuit", "Quit", Anchor::Bottom, {200, 40}, {360, 120}},
     };
     LayOut(*drift, kDrift);
     // The drift pop-ups are read-outs over the road, not panels that stop play.

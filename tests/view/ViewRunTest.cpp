@@ -56,9 +56,9 @@ class ViewRunTest : public ::testing::Test {
         // SDL's D-Bus link and Mesa's unloaded driver leak at exit, outside our code; the game
         // code's leaks are checked by the drivetown runs and the unit tests.
         "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + wrap + "'" +
-        DRIVETOWN_VIEW_BINARY + "' --save-dir '" + (dir / ("save-" + at)).string() +
-        "' --script '" + file.string() + "' --screenshot '" + out.string() + "'" +
-        (at.empty() ? "" : " --at " + at));
+        DRIVETOWN_VIEW_BINARY + "' --save-dir '" +
+        (dir / ("save-" + out.stem().string())).string() + "' --script '" + file.string() +
+        "' --screenshot '" + out.string() + "'" + (at.empty() ? "" : " --at " + at));
   }
 
   fs::path dir;
@@ -250,6 +250,39 @@ TEST_F(ViewRunTest, TheCityWhileDrivingIsDrawnAndMoves) {
   EXPECT_GT(drawn.at("Gas").x, 640);
   EXPECT_GT(drawn.at("Gas").y, 360);
   EXPECT_GT(drawn.at("Left").y, 360);
+}
+
+// The drift road up to its finished race, whose rows then slide in one after the other.
+std::string toTheRaceResult() {
+  std::ifstream road(std::string(DRIVETOWN_CONTENT_DIR) + "/scenarios/drift.txt");
+  std::string script, line;
+  while (std::getline(road, line)) {
+    script += line + "\n";
+    if (line == "expect-shown GameOverPanel") break;
+  }
+  return script;
+}
+
+TEST_F(ViewRunTest, TheRaceResultRowsAreDrawnWhereTheirSlidesHaveGot) {
+  const std::string road = toTheRaceResult();
+  ASSERT_NE(road.find("expect-shown GameOverPanel"), std::string::npos);
+  auto sliding = shoot(road + "wait 0.1\n", dir / "sliding.png", "");
+  auto arrived = shoot(road + "wait 3\n", dir / "arrived.png", "");
+  ASSERT_EQ(sliding.exitCode, 0) << sliding.output;
+  ASSERT_EQ(arrived.exitCode, 0) << arrived.output;
+  const auto during = drawnElements(sliding.output), after = drawnElements(arrived.output);
+  const Drawn& panel = after.at("GameOverPanel");
+  for (const char* row : {"RacePoints", "RaceAward", "RaceDistance"}) {
+    SCOPED_TRACE(row);
+    const Drawn& home = after.at(row);
+    EXPECT_GE(home.x, panel.x);
+    EXPECT_LE(home.y + home.height, panel.y + panel.height);
+    const Drawn& moving = during.at(row);
+    EXPECT_TRUE(std::abs(moving.x - home.x) > 100 || std::abs(moving.y - home.y) > 100)
+        << "a row is drawn home while it still slides";
+  }
+  EXPECT_EQ(during.at("RacePoints").says, "0");
+  EXPECT_NE(after.at("RacePoints").says, "0") << "the points have not counted up";
 }
 
 // Physics steps 50 times a second and the window draws 60: drawn between the last two poses, no
