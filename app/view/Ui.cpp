@@ -145,26 +145,41 @@ float textSize(const ui::Area& a) { return std::clamp(a.height * 0.5f, 13.0f, 64
 
 }  // namespace
 
+namespace {
+
+// A canvas covers the window; one the content made modal dims what is under it and stacks its
+// unplaced elements in the middle, as a panel does.
+void layOutCanvas(GameObject& root, std::vector<Placed>& placed, float width, float height) {
+  const float scale = root.GetComponent<ui::Canvas>()->ScaleFor({width, height});
+  const ui::Area screen{0, 0, width, height};
+  const auto* rect = root.GetComponent<ui::Rect>();
+  const bool modal = rect && rect->modal;
+  if (modal) placed.push_back({&root, screen, 1, true});
+  const auto* group = root.GetComponent<ui::CanvasGroup>();
+  Walk walk{placed, scale};
+  Flow flow(screen, scale, modal);
+  walk.children(root, screen, flow, group ? group->alpha : 1.0f);
+}
+
+// Canvases kept under another object (an advert manager's dialogs) are screens of their own.
+void findCanvases(GameObject& o, std::vector<Placed>& placed, float width, float height) {
+  if (!o.activeSelf()) return;
+  if (o.GetComponent<ui::Canvas>()) {
+    layOutCanvas(o, placed, width, height);
+    return;
+  }
+  for (int i = 0; i < o.transform().childCount(); ++i) {
+    findCanvases(o.transform().GetChild(i)->gameObject(), placed, width, height);
+  }
+}
+
+}  // namespace
+
 std::vector<Placed> LayOut(float windowWidth, float windowHeight) {
   std::vector<Placed> placed;
   for (engine::Scene* scene :
        {&engine::SceneManager::persistentScene(), &engine::SceneManager::GetActiveScene()}) {
-    for (const auto& root : scene->roots()) {
-      const auto* canvas = root->GetComponent<ui::Canvas>();
-      if (!canvas || !root->activeSelf()) continue;
-      const float scale = canvas->ScaleFor({windowWidth, windowHeight});
-      const ui::Area screen{0, 0, windowWidth, windowHeight};
-      Walk walk{placed, scale};
-      // A whole canvas over the screen (a calendar, a wheel) is modal when its Rect says so.
-      if (const auto* rect = root->GetComponent<ui::Rect>(); rect && rect->modal) {
-        placed.push_back({root.get(), screen, 1, true});
-      }
-      Flow flow(screen, scale, false);
-      walk.children(*root, screen, flow,
-                    root->GetComponent<ui::CanvasGroup>()
-                        ? root->GetComponent<ui::CanvasGroup>()->alpha
-                        : 1.0f);
-    }
+    for (const auto& root : scene->roots()) findCanvases(*root, placed, windowWidth, windowHeight);
   }
   return placed;
 }

@@ -76,6 +76,7 @@ VL_InfoDisplayer* InfoPanel() {
   auto* info = canvas->AddComponent<VL_InfoDisplayer>();
   auto panel = [&](const char* name, Ref<GameObject>& object, Ref<ui::Text>& text) {
     GameObject* o = Node(name, canvas);
+    ModalPanel(o);
     text = AddLabel(o, std::string(name) + "Text", "");
     o->SetActive(false);
     object = o;
