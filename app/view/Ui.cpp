@@ -176,12 +176,21 @@ void findCanvases(GameObject& o, std::vector<Placed>& placed, float width, float
 }  // namespace
 
 std::vector<Placed> LayOut(float windowWidth, float windowHeight) {
-  std::vector<Placed> placed;
+  std::vector<Placed> plain, withPanels;
   for (engine::Scene* scene :
        {&engine::SceneManager::persistentScene(), &engine::SceneManager::GetActiveScene()}) {
-    for (const auto& root : scene->roots()) findCanvases(*root, placed, windowWidth, windowHeight);
+    for (const auto& root : scene->roots()) {
+      std::vector<Placed> canvas;
+      findCanvases(*root, canvas, windowWidth, windowHeight);
+      // A screen showing a panel goes over the others, so the panel covers all it dims.
+      const bool modal =
+          std::any_of(canvas.begin(), canvas.end(), [](const Placed& p) { return p.modal; });
+      auto& into = modal ? withPanels : plain;
+      into.insert(into.end(), canvas.begin(), canvas.end());
+    }
   }
-  return placed;
+  plain.insert(plain.end(), withPanels.begin(), withPanels.end());
+  return plain;
 }
 
 std::string CaptionOf(const GameObject& button) {

@@ -131,6 +131,7 @@ Color colourOf(const physics::Collider& c) {
 
 // What a collider's surface shows: windows on a tall solid block, lanes on the street surface.
 int patternOf(const physics::Collider& c, Vector3 at, Vector3 size) {
+  if (c.CompareTag("Water")) return 4;
   if (c.isTrigger() || c.attachedRigidbody()) return 0;
   if (at.y < 0) return 3;
   return size.y > 3.5f ? 1 : 0;
@@ -227,7 +228,8 @@ constexpr const char* kFragmentShader = R"(#version 330 core
 in vec3 worldNormal;
 in vec3 worldPosition;
 uniform vec4 colour;
-uniform int pattern;  // 0 plain, 1 a building's windows, 2 a crossing's stripes, 3 asphalt lanes
+uniform int pattern;  // 0 plain, 1 windows, 2 a crossing's stripes, 3 asphalt lanes, 4 water
+uniform float seconds;
 uniform vec3 eye;
 out vec4 pixel;
 void main() {
@@ -248,6 +250,11 @@ void main() {
     float dashZ = step(0.5, fract(worldPosition.x / 6.0));
     if ((abs(worldPosition.x) < 0.15 && dashX > 0.5) || (abs(worldPosition.z) < 0.15 && dashZ > 0.5))
       base = vec3(0.95);
+  }
+  if (pattern == 4) {
+    // Ripples that drift, and the sky's light on their crests.
+    float wave = sin(worldPosition.x * 0.9 + seconds * 1.7) * sin(worldPosition.z * 0.7 - seconds * 1.3);
+    base = mix(base, vec3(0.75, 0.88, 1.0), 0.25 + 0.2 * wave);
   }
   float light = 0.5 + 0.5 * max(dot(n, sun), 0.0);
   vec3 lit = base * light;
@@ -272,6 +279,7 @@ WorldRenderer::WorldRenderer() {
   colour_ = glGetUniformLocation(program_, "colour");
   pattern_ = glGetUniformLocation(program_, "pattern");
   eye_ = glGetUniformLocation(program_, "eye");
+  seconds_ = glGetUniformLocation(program_, "seconds");
   for (auto [mesh, vertices] : {std::pair{&cube_, cubeVertices()},
                                 {&ball_, ballVertices()},
                                 {&cylinder_, cylinderVertices()}}) {
@@ -349,6 +357,7 @@ void WorldRenderer::Draw(int width, int height) {
   const Mat4 camera = viewProjection(eye.at, eye.rotation, eye.fov,
                                      static_cast<float>(width) / std::max(height, 1));
   glUniform3f(eye_, eye.at.x, eye.at.y, eye.at.z);
+  glUniform1f(seconds_, engine::Time::time());
   auto draw = [&](const Mesh& mesh, const Mat4& model, Color c, int pattern = 0) {
     const Mat4 mvp = camera * model;
     glUniformMatrix4fv(mvp_, 1, GL_FALSE, mvp.m.data());
@@ -391,7 +400,11 @@ void WorldRenderer::Draw(int width, int height) {
       case physics::ShapeSpec::Kind::Box:
         size = {shape.size.x * scale.x, shape.size.y * scale.y, shape.size.z * scale.z};
         if (spot && size.x * size.z > 400) break;
-        if (!spot && c->GetComponentInParent<vehicle::CarController>()) {
+        if (c->CompareTag("Water")) {
+          // A pool's volume reads as its surface, level with the street.
+          draw(cube_, place({at.x, 0.02f, at.z}, pose.rotation, {size.x, 0.04f, size.z}),
+               colourOf(*c), 4);
+        } else if (!spot && c->GetComponentInParent<vehicle::CarController>()) {
           drawCar(at, pose.rotation, size, colourOf(*c));
         } else if (spot) {
           draw(cube_, place({at.x, 0.03f, at.z}, pose.rotation, {size.x, 0.05f, size.z}),

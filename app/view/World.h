@@ -47,7 +47,7 @@ class WorldRenderer {
   };
   Mesh cube_, ball_, cylinder_;
   unsigned program_ = 0;
-  int mvp_ = -1, model_ = -1, colour_ = -1, pattern_ = -1, eye_ = -1;
+  int mvp_ = -1, model_ = -1, colour_ = -1, pattern_ = -1, eye_ = -1, seconds_ = -1;
 };
 
 }  // namespace view

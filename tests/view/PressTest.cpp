@@ -61,6 +61,18 @@ TEST_F(PressTest, AShownPanelTakesThePressesMeantForWhatIsBehindIt) {
   EXPECT_EQ(events, (std::vector<std::string>{"Resume clicked", "Play clicked"}));
 }
 
+// The pause panel's canvas was made before the HUD's: the panel still covers the HUD's buttons.
+TEST_F(PressTest, APanelCoversTheScreensMadeAfterItsOwn) {
+  GameObject* panel = placed(canvas("Panels"), "Pause", {0, 300}, {600, 300});
+  panel->GetComponent<ui::Rect>()->modal = true;
+  button(canvas("Hud"), "Fire", {0, 0});
+  press(960, 540);
+  EXPECT_TRUE(events.empty()) << events.front();
+  const std::vector<view::Placed> laid = view::LayOut(1920, 1080);
+  ASSERT_FALSE(laid.empty());
+  EXPECT_EQ(laid.front().object->name, "Fire") << "the HUD is drawn first, under the dimming";
+}
+
 TEST_F(PressTest, AnElementNoBuilderPlacedStillTakesPresses) {
   GameObject* hud = canvas("Hud");
   GameObject* loose = GameObject::Create("Loose");
