@@ -228,7 +228,8 @@ constexpr const char* kFragmentShader = R"(#version 330 core
 in vec3 worldNormal;
 in vec3 worldPosition;
 uniform vec4 colour;
-uniform int pattern;  // 0 plain, 1 windows, 2 a crossing's stripes, 3 asphalt lanes, 4 water
+uniform int pattern;  // 0 plain, 1 windows, 2 a crossing's stripes, 3 asphalt lanes, 4 water,
+                      // 5 the sky
 uniform float seconds;
 uniform vec3 eye;
 out vec4 pixel;
@@ -255,6 +256,13 @@ void main() {
     // Ripples that drift, and the sky's light on their crests.
     float wave = sin(worldPosition.x * 0.9 + seconds * 1.7) * sin(worldPosition.z * 0.7 - seconds * 1.3);
     base = mix(base, vec3(0.75, 0.88, 1.0), 0.25 + 0.2 * wave);
+  }
+  if (pattern == 5) {
+    // Pale at the horizon, deep blue overhead, brighter towards the sun.
+    vec3 look = normalize(worldPosition - eye);
+    vec3 sky = mix(vec3(0.7, 0.82, 0.94), vec3(0.25, 0.48, 0.85), clamp(look.y * 1.6, 0.0, 1.0));
+    pixel = vec4(sky + vec3(0.25, 0.2, 0.1) * pow(max(dot(look, sun), 0.0), 32.0), 1.0);
+    return;
   }
   float light = 0.5 + 0.5 * max(dot(n, sun), 0.0);
   vec3 lit = base * light;
@@ -367,6 +375,10 @@ void WorldRenderer::Draw(int width, int height) {
     glBindVertexArray(mesh.vao);
     glDrawArrays(GL_TRIANGLES, 0, mesh.vertices);
   };
+  // The sky: a dome around the eye, behind everything.
+  glDepthMask(GL_FALSE);
+  draw(ball_, place(eye.at, Quaternion::identity(), Vector3::one() * 1000), {0, 0, 0, 1}, 5);
+  glDepthMask(GL_TRUE);
   // A car's box as a car: the body below, a glass cabin set back on top.
   auto drawCar = [&](Vector3 at, Quaternion rotation, Vector3 size, Color paint) {
     const Vector3 up = rotation * Vector3::up(), forward = rotation * Vector3::forward();
