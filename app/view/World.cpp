@@ -79,6 +79,27 @@ Mat4 viewProjection(Vector3 eye, Quaternion q, float fovDegrees, float aspect) {
   return p * v;
 }
 
+// The sun's view: an orthographic box `extent` metres either side of `focus`, looking down the
+// light's way, with depth from -1 to 1 over 400 m.
+Mat4 sunProjection(Vector3 sun, Vector3 focus, float extent) {
+  const Vector3 forward = sun * -1;
+  Vector3 right = Vector3::Cross(Vector3::up(), forward).normalized();
+  const Vector3 up = Vector3::Cross(forward, right);
+  const Vector3 eye = focus + sun * 200;
+  const std::array<Vector3, 3> rows = {right, up, forward};
+  Mat4 m;
+  for (int r = 0; r < 3; ++r) {
+    const float scale = r < 2 ? 1 / extent : 2.0f / 400;
+    m.at(r, 0) = rows[r].x * scale;
+    m.at(r, 1) = rows[r].y * scale;
+    m.at(r, 2) = rows[r].z * scale;
+    m.at(r, 3) = -(rows[r].x * eye.x + rows[r].y * eye.y + rows[r].z * eye.z) * scale;
+  }
+  m.at(2, 3) -= 1;
+  m.at(3, 3) = 1;
+  return m;
+}
+
 struct Eye {
   Vector3 at;
   Quaternion rotation;
@@ -204,11 +225,36 @@ std::vector<float> cylinderVertices() {
   return v;
 }
 
+constexpr const char* kDepthVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 mvp;
+void main() { gl_Position = mvp * vec4(position, 1.0); })";
+
+constexpr const char* kDepthFragmentShader = R"(#version 330 core
+void main() {})";
+
+constexpr int kSunMapSize = 2048;
+const Vector3 kSun = Vector3{0.4f, 1.0f, -0.3f}.normalized();
+
+unsigned link(const char* vertex, const char* fragment);
+
 unsigned compile(GLenum kind, const char* source) {
   const unsigned shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
   return shader;
+}
+
+unsigned link(const char* vertex, const char* fragment) {
+  const unsigned program = glCreateProgram();
+  const unsigned vs = compile(GL_VERTEX_SHADER, vertex);
+  const unsigned fs = compile(GL_FRAGMENT_SHADER, fragment);
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  return program;
 }
 
 constexpr const char* kVertexShader = R"(#version 330 core
@@ -232,7 +278,23 @@ uniform int pattern;  // 0 plain, 1 windows, 2 a crossing's stripes, 3 asphalt l
                       // 5 the sky
 uniform float seconds;
 uniform vec3 eye;
+uniform mat4 sunView;
+uniform sampler2D sunDepth;
 out vec4 pixel;
+
+// 0 in the sun's shadow, 1 in its light, soft at the edges.
+float sunlit() {
+  vec4 seen = sunView * vec4(worldPosition, 1.0);
+  vec3 at = seen.xyz * 0.5 + 0.5;
+  if (at.x <= 0.0 || at.x >= 1.0 || at.y <= 0.0 || at.y >= 1.0 || at.z >= 1.0) return 1.0;
+  float lit = 0.0;
+  vec2 texel = 1.0 / vec2(textureSize(sunDepth, 0));
+  for (int i = 0; i < 4; ++i) {
+    vec2 offset = vec2(float(i % 2) - 0.5, float(i / 2) - 0.5) * texel;
+    lit += at.z - 0.002 > texture(sunDepth, at.xy + offset).r ? 0.0 : 0.25;
+  }
+  return lit;
+}
 void main() {
   vec3 n = normalize(worldNormal);
   vec3 sun = normalize(vec3(0.4, 1.0, -0.3));
@@ -264,7 +326,7 @@ void main() {
     pixel = vec4(sky + vec3(0.25, 0.2, 0.1) * pow(max(dot(look, sun), 0.0), 32.0), 1.0);
     return;
   }
-  float light = 0.5 + 0.5 * max(dot(n, sun), 0.0);
+  float light = 0.5 + 0.5 * max(dot(n, sun), 0.0) * sunlit();
   vec3 lit = base * light;
   // Distance haze towards the sky's colour.
   float haze = clamp(length(worldPosition - eye) / 600.0, 0.0, 1.0);
@@ -274,14 +336,29 @@ void main() {
 }  // namespace
 
 WorldRenderer::WorldRenderer() {
-  program_ = glCreateProgram();
-  const unsigned vs = compile(GL_VERTEX_SHADER, kVertexShader);
-  const unsigned fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  program_ = link(kVertexShader, kFragmentShader);
+  depthProgram_ = link(kDepthVertexShader, kDepthFragmentShader);
+  depthMvp_ = glGetUniformLocation(depthProgram_, "mvp");
+  sunView_ = glGetUniformLocation(program_, "sunView");
+  glUseProgram(program_);
+  glUniform1i(glGetUniformLocation(program_, "sunDepth"), 0);
+  glUseProgram(0);
+  // The sun's depth, drawn each frame before the picture.
+  glGenTextures(1, &sunDepth_);
+  glBindTexture(GL_TEXTURE_2D, sunDepth_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kSunMapSize, kSunMapSize, 0,
+               GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &sunFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sunFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sunDepth_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   mvp_ = glGetUniformLocation(program_, "mvp");
   model_ = glGetUniformLocation(program_, "model");
   colour_ = glGetUniformLocation(program_, "colour");
@@ -312,6 +389,9 @@ WorldRenderer::~WorldRenderer() {
     glDeleteBuffers(1, &mesh->vbo);
     glDeleteVertexArrays(1, &mesh->vao);
   }
+  glDeleteFramebuffers(1, &sunFramebuffer_);
+  glDeleteTextures(1, &sunDepth_);
+  glDeleteProgram(depthProgram_);
   glDeleteProgram(program_);
 }
 
@@ -348,12 +428,6 @@ WorldRenderer::Pose WorldRenderer::drawn(const physics::Rigidbody* body, Vector3
 }
 
 void WorldRenderer::Draw(int width, int height) {
-  glViewport(0, 0, width, height);
-  glClearColor(0.55f, 0.72f, 0.9f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glUseProgram(program_);
   Eye eye = activeEye();
   // The chase camera follows the car's last pose; it moves with the car as drawn.
   if (auto* chase = engine::Find<vehicle::VehicleCamera>(); chase && chase->cameraTarget) {
@@ -364,21 +438,17 @@ void WorldRenderer::Draw(int width, int height) {
   }
   const Mat4 camera = viewProjection(eye.at, eye.rotation, eye.fov,
                                      static_cast<float>(width) / std::max(height, 1));
-  glUniform3f(eye_, eye.at.x, eye.at.y, eye.at.z);
-  glUniform1f(seconds_, engine::Time::time());
-  auto draw = [&](const Mesh& mesh, const Mat4& model, Color c, int pattern = 0) {
-    const Mat4 mvp = camera * model;
-    glUniformMatrix4fv(mvp_, 1, GL_FALSE, mvp.m.data());
-    glUniformMatrix4fv(model_, 1, GL_FALSE, model.m.data());
-    glUniform4f(colour_, c.r, c.g, c.b, c.a);
-    glUniform1i(pattern_, pattern);
-    glBindVertexArray(mesh.vao);
-    glDrawArrays(GL_TRIANGLES, 0, mesh.vertices);
+  // What is solid is gathered first: drawn once from the sun for its shadows, then seen.
+  struct Item {
+    const Mesh* mesh;
+    Mat4 model;
+    Color colour;
+    int pattern;
   };
-  // The sky: a dome around the eye, behind everything.
-  glDepthMask(GL_FALSE);
-  draw(ball_, place(eye.at, Quaternion::identity(), Vector3::one() * 1000), {0, 0, 0, 1}, 5);
-  glDepthMask(GL_TRUE);
+  std::vector<Item> solid;
+  auto draw = [&](const Mesh& mesh, const Mat4& model, Color c, int pattern = 0) {
+    solid.push_back({&mesh, model, c, pattern});
+  };
   // A car's box as a car: the body below, a glass cabin set back on top.
   auto drawCar = [&](Vector3 at, Quaternion rotation, Vector3 size, Color paint) {
     const Vector3 up = rotation * Vector3::up(), forward = rotation * Vector3::forward();
@@ -438,21 +508,6 @@ void WorldRenderer::Draw(int width, int height) {
       }
     }
   }
-  // A soft dark patch on the ground under every moving body: a contact shadow.
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  for (physics::Rigidbody* body : engine::All<physics::Rigidbody>()) {
-    const Pose pose = drawn(body, body->transform().position(), body->transform().rotation());
-    if (pose.position.y > 6) continue;
-    const Vector3 forward = pose.rotation * Vector3::forward();
-    const Quaternion heading =
-        Quaternion::Euler(0, std::atan2(forward.x, forward.z) * math::kRad2Deg, 0);
-    draw(ball_, place({pose.position.x, 0.2f, pose.position.z}, heading, {2.4f, 0.02f, 4.6f}),
-         {0, 0, 0, 0.35f});
-  }
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
   // Wheels: dark tyres at each wheel's centre, turned by its steering angle and rolling, with a
   // light spoke to show the roll.
   for (physics::WheelCollider* w : engine::All<physics::WheelCollider>()) {
@@ -467,6 +522,49 @@ void WorldRenderer::Draw(int width, int height) {
     draw(cube_, place(pose.position, pose.rotation, {0.32f, d * 0.7f, d * 0.12f}),
          {0.75f, 0.75f, 0.78f, 1});
   }
+
+  // The sun's depth over the ground ahead of the camera.
+  const Vector3 ahead = eye.at + eye.rotation * Vector3::forward() * 40;
+  const Mat4 sun = sunProjection(kSun, {ahead.x, 0, ahead.z}, 90);
+  glBindFramebuffer(GL_FRAMEBUFFER, sunFramebuffer_);
+  glViewport(0, 0, kSunMapSize, kSunMapSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(depthProgram_);
+  for (const Item& item : solid) {
+    const Mat4 mvp = sun * item.model;
+    glUniformMatrix4fv(depthMvp_, 1, GL_FALSE, mvp.m.data());
+    glBindVertexArray(item.mesh->vao);
+    glDrawArrays(GL_TRIANGLES, 0, item.mesh->vertices);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  glViewport(0, 0, width, height);
+  glClearColor(0.55f, 0.72f, 0.9f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glUseProgram(program_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sunDepth_);
+  glUniformMatrix4fv(sunView_, 1, GL_FALSE, sun.m.data());
+  glUniform3f(eye_, eye.at.x, eye.at.y, eye.at.z);
+  glUniform1f(seconds_, engine::Time::time());
+  auto show = [&](const Mesh& mesh, const Mat4& model, Color c, int pattern) {
+    const Mat4 mvp = camera * model;
+    glUniformMatrix4fv(mvp_, 1, GL_FALSE, mvp.m.data());
+    glUniformMatrix4fv(model_, 1, GL_FALSE, model.m.data());
+    glUniform4f(colour_, c.r, c.g, c.b, c.a);
+    glUniform1i(pattern_, pattern);
+    glBindVertexArray(mesh.vao);
+    glDrawArrays(GL_TRIANGLES, 0, mesh.vertices);
+  };
+  // The sky: a dome around the eye, behind everything.
+  glDepthMask(GL_FALSE);
+  show(ball_, place(eye.at, Quaternion::identity(), Vector3::one() * 1000), {0, 0, 0, 1}, 5);
+  glDepthMask(GL_TRUE);
+  for (const Item& item : solid) show(*item.mesh, item.model, item.colour, item.pattern);
+
+  glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
   glUseProgram(0);
 }

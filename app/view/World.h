@@ -11,8 +11,9 @@ class WheelCollider;
 
 // Draws the loaded scenes in 3D from the game's active camera: every enabled collider as a lit
 // box, ball or capsule in its material's colour (or a colour for what it is), the cars' wheels
-// turned by their steering. A moving body is drawn between its last two physics poses by how far
-// the frame has run into the next step, so a 60 Hz window never shows a pose twice.
+// turned by their steering, lit by a sun that casts shadows. A moving body is drawn between its
+// last two physics poses by how far the frame has run into the next step, so a 60 Hz window never
+// shows a pose twice.
 namespace view {
 
 class WorldRenderer {
@@ -46,8 +47,9 @@ class WorldRenderer {
     int vertices = 0;
   };
   Mesh cube_, ball_, cylinder_;
-  unsigned program_ = 0;
+  unsigned program_ = 0, depthProgram_ = 0, sunDepth_ = 0, sunFramebuffer_ = 0;
   int mvp_ = -1, model_ = -1, colour_ = -1, pattern_ = -1, eye_ = -1, seconds_ = -1;
+  int depthMvp_ = -1, sunView_ = -1;
 };
 
 }  // namespace view
