@@ -44,10 +44,11 @@ Area Rect::AreaIn(const Area& parent) const {
 
 namespace {
 
-// A node with no Rect (one that groups elements) covers its parent.
+// A node with no Rect (one that groups elements) covers its parent; a canvas, even one kept under
+// another object, covers the screen.
 std::optional<Area> areaOf(const engine::GameObject& o) {
   const engine::Transform* parent = o.transform().parent();
-  if (const auto* canvas = o.GetComponent<Canvas>(); canvas && !parent) {
+  if (const auto* canvas = o.GetComponent<Canvas>()) {
     return Area{0, 0, canvas->referenceResolution.x, canvas->referenceResolution.y};
   }
   if (!parent) return std::nullopt;

@@ -103,6 +103,19 @@ TEST_F(LayoutTest, AChildIsPlacedInsideItsPlacedParent) {
   EXPECT_FLOAT_EQ(area->y, 540 - 60 + 160 + 120 - 90);
 }
 
+TEST_F(LayoutTest, ACanvasKeptUnderAnotherObjectIsAScreenOfItsOwn) {
+  GameObject* manager = GameObject::Create("Manager");
+  manager->transform().setPosition({500, 500, 0});
+  GameObject* dialog = canvas();
+  dialog->transform().SetParent(&manager->transform(), false);
+  ui::Rect* rect = element(
+      dialog, {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {}});
+  const std::optional<ui::Area> area = ui::CanvasArea(rect->gameObject());
+  ASSERT_TRUE(area);
+  EXPECT_FLOAT_EQ(area->x, 860);
+  EXPECT_FLOAT_EQ(area->y, 490);
+}
+
 TEST_F(LayoutTest, AnElementNoBuilderPlacedHasNoArea) {
   GameObject* o = GameObject::Create("Loose");
   o->transform().SetParent(&canvas()->transform(), false);
