@@ -57,10 +57,46 @@ ui::Image* AddBar(engine::GameObject* parent, const std::string& name) {
   return bar;
 }
 
+ui::Rect* Place(engine::GameObject* element, Anchor anchor, math::Vector2 at, math::Vector2 size) {
+  const int i = static_cast<int>(anchor);
+  const math::Vector2 point{static_cast<float>(i % 3) / 2, 1 - static_cast<float>(i / 3) / 2};
+  auto* rect = element->GetComponent<ui::Rect>();
+  if (!rect) rect = element->AddComponent<ui::Rect>();
+  rect->anchorMin = rect->anchorMax = rect->pivot = point;
+  rect->size = size;
+  rect->placed = true;
+  element->transform().setLocalPosition({at.x, at.y, element->transform().localPosition().z});
+  return rect;
+}
+
+void LayOut(engine::GameObject& screen, std::span<const Spot> spots) {
+  for (const Spot& spot : spots) {
+    engine::Transform* t = screen.transform().Find(spot.path);
+    if (!t) continue;
+    Place(&t->gameObject(), spot.anchor, spot.at, spot.size);
+    auto* button = t->gameObject().GetComponent<ui::Button>();
+    if (button && *spot.caption) button->caption = spot.caption;
+  }
+}
+
+ui::Rect* Fill(engine::GameObject* element) {
+  ui::Rect* rect = Place(element, Anchor::Centre, {0, 0}, {0, 0});
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  return rect;
+}
+
+void ModalPanel(engine::GameObject* panel) {
+  ui::Rect* rect = Place(panel, Anchor::Centre, {0, 0}, {1100, 680});
+  rect->modal = true;
+  rect->background = kPanelColour;
+}
+
 engine::GameObject* Panel(engine::GameObject* canvas, const std::string& name,
                           const std::string& title) {
   engine::GameObject* panel = Node(name, canvas);
-  AddLabel(panel, name + "Title", title);
+  ModalPanel(panel);
+  Place(AddLabel(panel, name + "Title", title), Anchor::Top, {0, -30}, {1000, 90});
   panel->SetActive(false);
   return panel;
 }

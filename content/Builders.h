@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -26,7 +27,31 @@ ui::Button* AddButton(engine::GameObject* parent, const std::string& name,
                       std::function<void()> onClick);
 ui::Text* AddLabel(engine::GameObject* parent, const std::string& name, const std::string& text);
 ui::Image* AddBar(engine::GameObject* parent, const std::string& name);
-// A hidden pop-up panel with its title.
+// Where a screen element sits on its parent, as a phone layout names it.
+enum class Anchor { TopLeft, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight };
+// Places `element` by `anchor` (also its pivot): `at` from there in canvas units (y up), `size`.
+ui::Rect* Place(engine::GameObject* element, Anchor anchor, math::Vector2 at, math::Vector2 size);
+template <class Element>
+ui::Rect* Place(Element* element, Anchor anchor, math::Vector2 at, math::Vector2 size) {
+  return Place(&element->gameObject(), anchor, at, size);
+}
+inline constexpr math::Color kPanelColour{0.11f, 0.16f, 0.25f, 0.96f};
+inline constexpr math::Color kCardColour{0.16f, 0.24f, 0.38f, 0.92f};
+// One element of a screen's layout: the child at `path` under the screen, its caption when it is
+// a button (empty: as it is), where it goes.
+struct Spot {
+  const char* path;
+  const char* caption;
+  Anchor anchor;
+  math::Vector2 at, size;
+};
+// Places each spot's element that `screen` has.
+void LayOut(engine::GameObject& screen, std::span<const Spot> spots);
+// Lays `element` over the whole of its parent.
+ui::Rect* Fill(engine::GameObject* element);
+// Lays `panel` out as a pop-up: centred over the dimmed screen, which takes no presses.
+void ModalPanel(engine::GameObject* panel);
+// A hidden pop-up panel with its title, centred over the dimmed screen.
 engine::GameObject* Panel(engine::GameObject* canvas, const std::string& name,
                           const std::string& title);
 

@@ -45,6 +45,25 @@ void BuildSplash() {
   BuildOnlineServices();
 }
 
+// Play large in the middle, the balance at the top, the rest around the edges.
+void MainMenuLayout(GameObject& root) {
+  static constexpr Spot kSpots[] = {
+      {"Play", "PLAY", Anchor::Centre, {0, -40}, {560, 200}},
+      {"CoinsLabel", "", Anchor::Top, {0, -30}, {480, 90}},
+      {"SoundOn", "Sound on", Anchor::TopLeft, {40, -30}, {220, 90}},
+      {"SoundOff", "Sound off", Anchor::TopLeft, {280, -30}, {220, 90}},
+      {"Settings", "Settings", Anchor::TopRight, {-40, -30}, {240, 90}},
+      {"SpinAndWin", "Spin & Win", Anchor::Left, {60, 40}, {320, 130}},
+      {"DailyReward", "Daily reward", Anchor::Left, {60, -120}, {320, 130}},
+      {"GetCoins", "Free coins", Anchor::Right, {-60, 40}, {320, 130}},
+      {"UnlockEverything", "Unlock all", Anchor::Right, {-60, -120}, {320, 130}},
+      {"RemoveAds", "No ads", Anchor::BottomLeft, {40, 30}, {260, 90}},
+      {"Privacy", "Privacy", Anchor::Bottom, {0, 30}, {260, 90}},
+      {"Exit", "Exit", Anchor::BottomRight, {-40, 30}, {260, 90}},
+  };
+  LayOut(root, kSpots);
+}
+
 void BuildMainMenu() {
   GameObject* camera = Node("MenuCamera");
   GameObject* canvas = Canvas("MenuUI");
@@ -83,10 +102,12 @@ void BuildMainMenu() {
   BuildPromotionButtons(root);
 
   GameObject* wheel = Canvas("SpinAndWinPanel");
+  Fill(wheel)->modal = true;
   AddButton(wheel, "CloseSpin", Call(actions, &mainMenu::SpinAndWinDisable));
   AddButton(wheel, "DoubleReward", Call(actions, &mainMenu::doubleRewardBtn));
   wheel->SetActive(false);
   BuildRewardMenus(root, wheel);
+  MainMenuLayout(*root);
 
   actions->ui = root;
   actions->Camera = camera;

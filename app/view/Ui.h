@@ -3,31 +3,36 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/ui/UI.h"
 
-// The game's screen elements as the window lays them out and draws them. The engine models
-// what is shown, not where; the window stacks each canvas's shown elements in hierarchy order,
-// one column per canvas, on a 1280×720 screen.
+// The game's screen elements as the window lays them out and draws them. Elements the content
+// placed sit where their Rect says, on each canvas scaled to the window; the rest are stacked in
+// hierarchy order inside the nearest placed element above them, or in columns on the screen.
 namespace view {
 
-inline constexpr float kScreenWidth = 1280, kScreenHeight = 720;
 inline constexpr unsigned kButtonColour = 0xFF8C4A1E;  // ImGui's ABGR: a deep blue
+inline constexpr unsigned kHeldColour = 0xFF5A3A24;    // a button held down, or not interactable
+inline constexpr unsigned kCaptionColour = 0xFFFFFFFF;
 
 struct Placed {
   engine::GameObject* object;
-  float x, y, width, height;
-  bool contains(float px, float py) const {
-    return px >= x && py >= y && px < x + width && py < y + height;
-  }
+  ui::Area area;  // in window pixels
+  float alpha = 1;
+  bool modal = false;
 };
 
-// Every shown element with its rect, later ones on top.
-std::vector<Placed> LayOut();
+// Every shown element with its rect on a window of that size, later ones on top.
+std::vector<Placed> LayOut(float windowWidth, float windowHeight);
 
-// Draws them with ImGui's background list, scaled to a window of that size.
-void DrawUi(const std::vector<Placed>& placed, float windowWidth, float windowHeight);
+// What a button says: its caption, else the text of the label under it, else its name in words.
+std::string CaptionOf(const engine::GameObject& button);
 
-// A press at a screen point: a touch control is held down until Release, a button is clicked.
-void Press(const std::vector<Placed>& placed, float x, float y);
-void Release();
+// Draws them with ImGui's background list.
+void DrawUi(const std::vector<Placed>& placed);
+
+// A press at a window point by a finger (the mouse is finger 0): a touch control is held down
+// until that finger lifts, a button is clicked. A shown panel takes the presses behind it.
+void Press(const std::vector<Placed>& placed, float x, float y, long long finger);
+void Release(long long finger);
 
 }  // namespace view

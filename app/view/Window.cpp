@@ -7,6 +7,7 @@
 #include <stb_image_write.h>
 
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <stdexcept>
 #include <vector>
@@ -127,6 +128,10 @@ Window::Window(int width, int height, bool live) : live_(live) {
   SDL_GL_SetSwapInterval(0);
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;
+  // The labels' font: Debian's DejaVu when installed, else ImGui's own small one.
+  ImGui::GetIO().Fonts->AddFontDefault();
+  const char* face = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  if (std::filesystem::exists(face)) ImGui::GetIO().Fonts->AddFontFromFileTTF(face, 48);
   ImGui_ImplSDL2_InitForOpenGL(window_, context_);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   world_ = std::make_unique<WorldRenderer>();
@@ -149,7 +154,30 @@ void Window::ShootAt(std::filesystem::path file, std::optional<double> seconds) 
   shotAt_ = seconds;
 }
 
+void Window::Film(std::filesystem::path dir, int frames, int every, double from) {
+  filmDir_ = std::move(dir);
+  filmFrom_ = from;
+  filmFrames_ = frames;
+  filmEvery_ = every;
+}
+
 void Window::frame() {
+  world_->Track();
+  if (filmEvery_ > 0) {
+    if (engine::Time::realtimeSinceStartup() + 1e-4 < filmFrom_) return;
+    ++filmed_;
+    if (filmed_ % filmEvery_ == 0) {
+      draw();
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%04d.png", filmed_ / filmEvery_);
+      if (!writePng(filmDir_ / name, shotError_)) {
+        std::cerr << "drivetown-view: " << shotError_ << '\n';
+        engine::Application::Quit();
+      }
+    }
+    if (filmed_ >= filmFrames_) engine::Application::Quit();
+    return;
+  }
   if (live_) {
     handleEvents();
     draw();
@@ -202,17 +230,22 @@ void Window::handleEvents() {
       case SDL_CONTROLLERAXISMOTION:
         padTrigger(e.caxis.axis, e.caxis.value);
         break;
+      // SDL also turns the first finger into the mouse; that copy is skipped.
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_FINGERDOWN: {
-        const bool finger = e.type == SDL_FINGERDOWN;
-        const float x = finger ? e.tfinger.x : static_cast<float>(e.button.x) / w;
-        const float y = finger ? e.tfinger.y : static_cast<float>(e.button.y) / h;
-        Press(LayOut(), x * kScreenWidth, y * kScreenHeight);
+        if (e.button.which != SDL_TOUCH_MOUSEID) {
+          Press(LayOut(static_cast<float>(w), static_cast<float>(h)),
+                static_cast<float>(e.button.x), static_cast<float>(e.button.y), 0);
+        }
         break;
-      }
       case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID) Release(0);
+        break;
+      case SDL_FINGERDOWN:
+        Press(LayOut(static_cast<float>(w), static_cast<float>(h)), e.tfinger.x * w,
+              e.tfinger.y * h, e.tfinger.fingerId + 1);
+        break;
       case SDL_FINGERUP:
-        Release();
+        Release(e.tfinger.fingerId + 1);
         break;
       default:
         break;
@@ -253,7 +286,7 @@ void Window::draw() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  DrawUi(LayOut(), static_cast<float>(w), static_cast<float>(h));
+  DrawUi(LayOut(static_cast<float>(w), static_cast<float>(h)));
   if (live_) {
     const std::string fps = std::to_string(static_cast<int>(fps_ + 0.5f)) + " fps";
     ImGui::GetForegroundDrawList()->AddText(ImVec2(static_cast<float>(w) - 70, 8), 0xFF00FFFF,
@@ -273,9 +306,30 @@ void Window::draw() {
   }
 }
 
-// The frame just drawn, top row first, and the rect of every button on it.
+// The frame just drawn, top row first, and the rect of every element on it.
 bool Window::shoot(std::string& error) {
   shot_ = true;
+  if (!writePng(shotFile_, error)) return false;
+  int w = 1, h = 1;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  std::cout << "screenshot " << shotFile_.string() << " at " << engine::Time::realtimeSinceStartup()
+            << " s, " << w << "x" << h << '\n';
+  for (const Placed& p : LayOut(static_cast<float>(w), static_cast<float>(h))) {
+    const char* kind = p.object->GetComponent<ui::Button>() ? "button"
+                       : p.object->GetComponent<ui::Text>() ? "label"
+                                                            : "image";
+    const std::string text = p.object->GetComponent<ui::Button>() ? CaptionOf(*p.object)
+                             : p.object->GetComponent<ui::Text>()
+                                 ? p.object->GetComponent<ui::Text>()->text
+                                 : "";
+    std::cout << "screenshot " << kind << ' ' << p.object->name << " at " << p.area.x << ' '
+              << p.area.y << ' ' << p.area.width << ' ' << p.area.height << " says \"" << text
+              << "\"\n";
+  }
+  return true;
+}
+
+bool Window::writePng(const std::filesystem::path& file, std::string& error) {
   int w = 1, h = 1;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
@@ -286,17 +340,9 @@ bool Window::shoot(std::string& error) {
   for (int y = 0; y < h; ++y) {
     std::copy_n(&rgb[(h - 1 - y) * row], row, &flipped[y * row]);
   }
-  if (!stbi_write_png(shotFile_.c_str(), w, h, 3, flipped.data(), static_cast<int>(row))) {
-    error = "cannot write the screenshot " + shotFile_.string();
+  if (!stbi_write_png(file.c_str(), w, h, 3, flipped.data(), static_cast<int>(row))) {
+    error = "cannot write the screenshot " + file.string();
     return false;
-  }
-  std::cout << "screenshot " << shotFile_.string() << " at " << engine::Time::realtimeSinceStartup()
-            << " s, " << w << "x" << h << '\n';
-  for (const Placed& p : LayOut()) {
-    if (!p.object->GetComponent<ui::Button>()) continue;
-    std::cout << "screenshot button " << p.object->name << " at " << p.x * w / kScreenWidth << ' '
-              << p.y * h / kScreenHeight << ' ' << p.width * w / kScreenWidth << ' '
-              << p.height * h / kScreenHeight << '\n';
   }
   return true;
 }

@@ -25,6 +25,9 @@ class Window final : public Transcript::Follower {
   // When set, the frame at that simulated time (or the last, if the run ends first) is written
   // as a PNG and the run stops.
   void ShootAt(std::filesystem::path file, std::optional<double> seconds);
+  // A short film from the simulated time `from`: every `every`th frame as DIR/frame-NNNN.png,
+  // then the run stops after `frames`.
+  void Film(std::filesystem::path dir, int frames, int every, double from);
   // Writes the screenshot if it is still due; false with the reason when it cannot be written.
   bool Finish(std::string& error);
 
@@ -36,6 +39,7 @@ class Window final : public Transcript::Follower {
   void handleKey(SDL_Keycode key, bool down);
   void draw();
   bool shoot(std::string& error);
+  bool writePng(const std::filesystem::path& file, std::string& error);
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -46,6 +50,9 @@ class Window final : public Transcript::Follower {
   std::optional<double> shotAt_;  // none: the last frame
   bool shot_ = false;
   std::string shotError_;
+  std::filesystem::path filmDir_;
+  int filmFrames_ = 0, filmEvery_ = 0, filmed_ = 0;
+  double filmFrom_ = 0;
   double drawSeconds_ = 0;
   long long frames_ = 0;
   Uint64 fpsSince_ = 0;

@@ -30,7 +30,9 @@ constexpr const char* kHelp =
     "  --screenshot OUT    play the scenario or replay in fixed frames and write the frame at "
     "--at\n"
     "                      (default: the last) to OUT as a PNG; then stop\n"
-    "  --at SECONDS        the simulated time of the screenshot\n"
+    "  --at SECONDS        the simulated time of the screenshot (or of a film's start)\n"
+    "  --frames N          with --screenshot-every: play the scenario for N fixed frames\n"
+    "  --screenshot-every K DIR  write every Kth frame as DIR/frame-0001.png, ... (a film)\n"
     "  --picture OUT.png   after the run, draw its map and chart as drivetown does\n"
     "  --save-dir DIR      keep the save in DIR (default as drivetown)\n"
     "  --help              show this text\n";
@@ -39,7 +41,16 @@ struct Options {
   std::optional<fs::path> script, screenshot, picture, saveDir;
   std::optional<std::string> replay;
   std::optional<double> at;
+  std::optional<fs::path> filmDir;
+  int frames = 0, every = 0;
 };
+
+// A whole number from 1 to a million, or 0 when `text` is not one.
+int count(const char* text) {
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  return *text != '\0' && *end == '\0' && n >= 1 && n <= 1000000 ? static_cast<int>(n) : 0;
+}
 
 // Returns what is wrong with the command line, or nothing.
 std::string parse(int argc, char** argv, Options& o, bool& help) {
@@ -51,11 +62,24 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
     }
     if (i + 1 >= argc)
       return arg == "--script" || arg == "--replay" || arg == "--screenshot" || arg == "--at" ||
-                     arg == "--picture" || arg == "--save-dir"
+                     arg == "--picture" || arg == "--save-dir" || arg == "--frames"
                  ? arg + " needs a value"
                  : "unknown option " + arg;
+    if (arg == "--screenshot-every") {
+      if (i + 2 >= argc) return "--screenshot-every needs K and DIR";
+      o.every = count(argv[++i]);
+      if (!o.every)
+        return "--screenshot-every takes a whole number of frames, not '" + std::string(argv[i]) +
+               "'";
+      o.filmDir = argv[++i];
+      continue;
+    }
     const char* value = argv[++i];
-    if (arg == "--script") {
+    if (arg == "--frames") {
+      o.frames = count(value);
+      if (!o.frames)
+        return "--frames takes a whole number from 1, not '" + std::string(value) + "'";
+    } else if (arg == "--script") {
       o.script = value;
     } else if (arg == "--replay") {
       o.replay = value;
@@ -76,10 +100,14 @@ std::string parse(int argc, char** argv, Options& o, bool& help) {
       return "unknown option " + arg;
     }
   }
-  if (o.at && !o.screenshot) return "--at goes with --screenshot";
+  if (o.at && !o.screenshot && !o.filmDir) return "--at goes with --screenshot";
   if (o.script && o.replay) return "--replay and --script cannot be used together";
   if (o.screenshot && !o.script && !o.replay)
     return "--screenshot needs a --script or --replay to play";
+  if (o.filmDir && (!o.frames || o.screenshot)) {
+    return "--screenshot-every goes with --frames, not with --screenshot";
+  }
+  if (o.frames && !o.filmDir) return "--frames goes with --screenshot-every";
   return "";
 }
 
@@ -108,7 +136,7 @@ int main(int argc, char** argv) {
     return Session::kUsageError;
   }
 
-  const bool live = !options.screenshot;
+  const bool live = !options.screenshot && !options.filmDir;
   std::optional<view::Window> window;
   try {
     window.emplace(1280, 720, live);
@@ -117,6 +145,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (options.screenshot) window->ShootAt(*options.screenshot, options.at);
+  if (options.filmDir) {
+    std::error_code made;
+    fs::create_directories(*options.filmDir, made);
+    window->Film(*options.filmDir, options.frames, options.every, options.at.value_or(0));
+  }
 
   Session session;
   session.program = "drivetown-view";

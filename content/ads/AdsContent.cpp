@@ -36,6 +36,7 @@ ADMobID Units(const std::string& prefix) {
 void RatingPrompt(engine::GameObject* root) {
   auto* manager = root->AddComponent<rateUsManager>();
   engine::GameObject* dialog = Canvas("RateUsDialog");
+  Fill(dialog)->modal = true;
   dialog->transform().SetParent(&root->transform());
   AddLabel(dialog, "RateUsText", "Enjoying Drivetown?");
   auto* review = dialog->AddComponent<ReviewHandling>();
@@ -68,6 +69,7 @@ void BuildAdvertManager() {
   engine::GameObject* root = Node("AdvertManager");
   root->AddComponent<GDPR_Manager>();
   engine::GameObject* wait = Canvas("AdWaitPanel");
+  Fill(wait)->modal = true;
   AddLabel(wait, "AdWaitText", "Advert coming up");
   wait->transform().SetParent(&root->transform());
   wait->SetActive(false);

@@ -87,6 +87,8 @@ void GameplayControllers(City& city);
 void ChallengeSpots(City& city);
 void Missions(City& city);
 void Widgets(City& city);
+// Places the city's screen elements; last, once every builder has added its own.
+void HudLayout(City& city);
 void MegaRamp(City& city);
 void MissionObjects(City& city);
 void Police(City& city);

@@ -55,6 +55,7 @@ void BuildCity() {
   Spawners(city);     // adds none, and follows the camera anchor the people are culled from
   Settings(city);     // sets the cull distances Pedestrians put on the cameras
   Audio(city);
+  HudLayout(city);
 }
 
 }  // namespace content

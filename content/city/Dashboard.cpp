@@ -80,6 +80,27 @@ void Dashboard(City& city) {
   // The game is driven by its touch controls: a setting of the whole game, not of this scene.
   vehicle::Settings::Instance()->mobileController = true;
 
+  // Steering bottom left, pedals bottom right with boost and handbrake above, the speed and gear
+  // bottom centre.
+  static constexpr Spot kSpots[] = {
+      {"TouchControls/Left", "<", Anchor::BottomLeft, {50, 50}, {200, 200}},
+      {"TouchControls/Right", ">", Anchor::BottomLeft, {290, 50}, {200, 200}},
+      {"TouchControls/Brake", "BRAKE", Anchor::BottomRight, {-290, 50}, {200, 200}},
+      {"TouchControls/Gas", "GAS", Anchor::BottomRight, {-50, 50}, {200, 260}},
+      {"TouchControls/Handbrake", "HAND", Anchor::BottomRight, {-290, 290}, {200, 120}},
+      {"TouchControls/Boost", "BOOST", Anchor::BottomRight, {-50, 350}, {200, 120}},
+      {"Dashboard/SpeedText", "", Anchor::Bottom, {-60, 70}, {200, 110}},
+      {"Dashboard/GearText", "", Anchor::Bottom, {110, 80}, {100, 90}},
+      {"Dashboard/RPMText", "", Anchor::Bottom, {0, 185}, {220, 50}},
+      {"Dashboard/RevBar", "", Anchor::Bottom, {0, 40}, {440, 24}},
+      {"Dashboard/BoostGauge", "", Anchor::BottomRight, {-50, 480}, {200, 20}},
+      {"Dashboard/FuelGauge", "", Anchor::Bottom, {0, 12}, {440, 18}},
+      {"Dashboard/Reset", "Reset", Anchor::TopRight, {-680, -24}, {200, 110}},
+      {"Dashboard/Record", "Rec", Anchor::BottomLeft, {50, 290}, {180, 90}},
+      {"Dashboard/Replay", "Replay", Anchor::BottomLeft, {250, 290}, {180, 90}},
+  };
+  LayOut(*carControls, kSpots);
+
   GameObject* carCamera = Node("MOTX_Camera");
   // The boost widens the registered camera's view.
   city.vehicles->activePlayerCamera = carCamera->AddComponent<vehicle::VehicleCamera>();

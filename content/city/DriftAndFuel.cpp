@@ -42,11 +42,13 @@ void FuelAndDamagePanels() {
   GameObject* canvas = Canvas("FuelAndDamage");
   auto* fuel = canvas->AddComponent<FuelSystem>();
   fuel->fuelGauge = AddBar(canvas, "FuelLevel");
+  Place(fuel->fuelGauge.get(), Anchor::TopRight, {-40, -150}, {300, 22});
   fuel->fuelPanel = Panel(canvas, "FuelPanel", "Out of fuel");
   fuel->refillWithAdButton =
       Node("RefillWithAd", fuel->fuelPanel.get())->AddComponent<ui::Button>();
   auto* damage = canvas->AddComponent<DamageSystem>();
   damage->damageGauge = AddBar(canvas, "DamageLevel");
+  Place(damage->damageGauge.get(), Anchor::TopRight, {-40, -185}, {300, 22});
   damage->damagePanel = Panel(canvas, "DamagePanel", "Wrecked");
   damage->repairWithAdButton =
       Node("RepairWithAd", damage->damagePanel.get())->AddComponent<ui::Button>();

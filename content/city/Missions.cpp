@@ -85,6 +85,7 @@ MissionData RouteMission(const Route& route, GameObject* city) {
 void Offer(MissionManager& missions, GameObject* canvas) {
   GameDialogues& ui = missions.GameElements;
   GameObject* panel = Node("MissionOffer", canvas);
+  ModalPanel(panel);
   ui.ObjectivePanel = panel;
   ui.ObjectiveText = AddLabel(panel, "MissionObjective", "");
   ui.CoinRewardText = AddLabel(panel, "MissionReward", "");

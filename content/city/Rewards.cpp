@@ -36,6 +36,7 @@ GameObject* CoinBurst() {
 
 GameObject* BonusPanel(GameObject* hud) {
   GameObject* panel = Canvas("BonusPanel");
+  Fill(panel)->modal = true;
   AddLabel(panel, "BonusTitle", "Watch a video for coins");
   auto* coins = AddButton(panel, "WatchForCoins", [] {})->gameObject().AddComponent<GetReward>();
   coins->GetComponent<ui::Button>()->AddListener(Call(coins, &GetReward::GetRew));

@@ -37,6 +37,7 @@ void StuntJumps(City& city) {
   GameObject* hud = Canvas("JumpHud");
   auto* manager = hud->AddComponent<VehicleControllerManager>();
   GameObject* panel = Node("JumpPanel", hud);
+  Place(panel, Anchor::Top, {0, -300}, {700, 200});
   manager->WellDoneObject = panel;
   manager->JumpDistanceText = AddLabel(panel, "JumpDistance", "");
   manager->JumpDistanceText->gameObject().SetActive(false);

@@ -96,6 +96,7 @@ GameObject* CharacterModel(const std::string& name, int playerID, GameObject* pa
 
 void CustomizationPanel(GameObject* canvas) {
   GameObject* panel = Node("CustomizePanel", canvas);
+  ModalPanel(panel);
   auto* shop = panel->AddComponent<HX_Customization>();
   Ref<HX_Customization> ref = shop;
   auto call = [ref](void (HX_Customization::*method)(int)) {
@@ -199,6 +200,7 @@ void PaintBooth(GameObject* canvas) {
   }
 
   GameObject* booth = Node("PaintBooth", canvas);
+  ModalPanel(booth);
   GameObject* bodyTab = Node("BodyPaint", booth);
   GameObject* decalTab = Node("DecalPaint", booth);
   tool->CarColorPickerToUse = Node("BodyColourPicker", bodyTab)->AddComponent<ui::ColorPicker>();
@@ -238,9 +240,11 @@ void PaintBooth(GameObject* canvas) {
     if (booth) booth->SetActive(false);
   });
   booth->SetActive(false);
-  AddButton(canvas, "OpenPaintBooth", [booth = Ref<GameObject>(booth)] {
+  ui::Button* open = AddButton(canvas, "OpenPaintBooth", [booth = Ref<GameObject>(booth)] {
     if (booth) booth->SetActive(true);
   });
+  Place(open, Anchor::TopLeft, {280, -30}, {300, 90});
+  open->caption = "Paint booth";
 }
 
 }  // namespace content

@@ -76,6 +76,7 @@ VL_InfoDisplayer* InfoPanel() {
   auto* info = canvas->AddComponent<VL_InfoDisplayer>();
   auto panel = [&](const char* name, Ref<GameObject>& object, Ref<ui::Text>& text) {
     GameObject* o = Node(name, canvas);
+    ModalPanel(o);
     text = AddLabel(o, std::string(name) + "Text", "");
     o->SetActive(false);
     object = o;
@@ -91,7 +92,9 @@ template <class T, class Base = T>
 T* ButtonWith(GameObject* parent, const std::string& name, void (Base::*click)()) {
   GameObject* o = Node(name, parent);
   auto* target = o->AddComponent<T>();
-  o->AddComponent<ui::Button>()->AddListener(Call(static_cast<Base*>(target), click));
+  auto* button = o->AddComponent<ui::Button>();
+  button->AddListener(Call(static_cast<Base*>(target), click));
+  button->caption = ui::Words(name);
   return target;
 }
 
@@ -160,6 +163,39 @@ void ModHandler(GameObject* menu, std::vector<GameObject*> panels) {
     AddButton(menu, std::string("Select") + name,
               [handler, slot] { handler->SetDecalIndex(slot); });
     ++slot;
+  }
+}
+
+// The garage down the left: its tabs in two rows, the levels and decal slots, then the chosen
+// kind's buttons below.
+void GarageLayout(GameObject& select) {
+  engine::Transform* found = select.transform().Find("GarageMenu");
+  if (!found) return;
+  GameObject& menu = found->gameObject();
+  Place(&menu, Anchor::Left, {20, 0}, {620, 900})->background = kCardColour;
+  static constexpr Spot kSpots[] = {
+      {"PaintsTab", "Paint", Anchor::TopLeft, {10, -10}, {140, 70}},
+      {"WheelsTab", "Wheels", Anchor::TopLeft, {160, -10}, {140, 70}},
+      {"CustomizerTab", "Kit", Anchor::TopLeft, {310, -10}, {140, 70}},
+      {"UpgradesTab", "Tuning", Anchor::TopLeft, {460, -10}, {150, 70}},
+      {"DecalsTab", "Decals", Anchor::TopLeft, {10, -90}, {140, 70}},
+      {"NeonsTab", "Neons", Anchor::TopLeft, {160, -90}, {140, 70}},
+      {"SpoilersTab", "Spoilers", Anchor::TopLeft, {310, -90}, {140, 70}},
+      {"SirensTab", "Sirens", Anchor::TopLeft, {460, -90}, {150, 70}},
+      {"EngineLevel", "", Anchor::TopLeft, {10, -170}, {190, 50}},
+      {"HandlingLevel", "", Anchor::TopLeft, {215, -170}, {190, 50}},
+      {"BrakeLevel", "", Anchor::TopLeft, {420, -170}, {190, 50}},
+      {"SelectDecalFront", "Front", Anchor::TopLeft, {10, -230}, {140, 60}},
+      {"SelectDecalBack", "Back", Anchor::TopLeft, {160, -230}, {140, 60}},
+      {"SelectDecalLeft", "Left", Anchor::TopLeft, {310, -230}, {140, 60}},
+      {"SelectDecalRight", "Right", Anchor::TopLeft, {460, -230}, {150, 60}},
+  };
+  LayOut(menu, kSpots);
+  for (const char* kind :
+       {"Paints", "Wheels", "Customizer", "Upgrades", "Decals", "Neons", "Spoilers", "Sirens"}) {
+    if (engine::Transform* panel = menu.transform().Find(kind)) {
+      Place(&panel->gameObject(), Anchor::Bottom, {0, 10}, {600, 590});
+    }
   }
 }
 
@@ -273,12 +309,27 @@ void BuildShowroom() {
       &AddButton(select, "SelectCar", Call(showroom, &VL_MainMenuManager::SelectCar))->gameObject();
   showroom->carNameText = AddLabel(select, "CarName", "");
   GarageMenu(select);
+  GarageLayout(*select);
   Node("RewardedAd", canvas)->AddComponent<VL_UI_RewardedAd>();
   PaintBooth(canvas);
   GameObject* drag = Node("DragArea", canvas);
   drag->AddComponent<VL_UIMobileDrag>();
   AddButton(canvas, "Next", Call(showroom, &VL_MainMenuManager::NextScen));
   AddButton(canvas, "Back", Call(showroom, &VL_MainMenuManager::back));
+  // The car in the middle, arrows at its sides, its price and buy or select at the bottom.
+  static constexpr Spot kSpots[] = {
+      {"Title", "", Anchor::Top, {0, -30}, {600, 90}},
+      {"ShowroomCoins", "", Anchor::TopRight, {-300, -30}, {360, 90}},
+      {"Back", "Back", Anchor::TopLeft, {40, -30}, {220, 90}},
+      {"Next", "Drive", Anchor::BottomRight, {-40, 40}, {320, 130}},
+      {"CarSelectMenu/PreviousCar", "<", Anchor::Left, {680, 0}, {150, 220}},
+      {"CarSelectMenu/NextCar", ">", Anchor::Right, {-60, 0}, {150, 220}},
+      {"CarSelectMenu/CarName", "", Anchor::Top, {0, -140}, {700, 90}},
+      {"CarSelectMenu/CarPrice", "", Anchor::Bottom, {0, 190}, {500, 80}},
+      {"CarSelectMenu/BuyCar", "Buy", Anchor::Bottom, {0, 50}, {420, 130}},
+      {"CarSelectMenu/SelectCar", "Select", Anchor::Bottom, {0, 50}, {420, 130}},
+  };
+  LayOut(*canvas, kSpots);
 }
 
 void BuildCharacterSelection() {
@@ -307,7 +358,16 @@ void BuildCharacterSelection() {
       AddButton(canvas, "UnlockCharacter", Call(picker, &HX_PlayerSelection::buyPlayer));
   ui.PlayBtn = AddButton(canvas, "Next", Call(picker, &HX_PlayerSelection::NextScen));
   AddButton(canvas, "Back", Call(picker, &HX_PlayerSelection::back));
+  static constexpr Spot kSpots[] = {
+      {"Back", "Back", Anchor::TopLeft, {40, -30}, {220, 90}},
+      {"Next", "Next", Anchor::BottomRight, {-40, 40}, {320, 130}},
+      {"PreviousCharacter", "<", Anchor::Left, {60, 0}, {150, 220}},
+      {"NextCharacter", ">", Anchor::Right, {-60, 0}, {150, 220}},
+      {"UnlockCharacter", "Unlock", Anchor::Bottom, {0, 50}, {420, 130}},
+      {"Customize", "Customize", Anchor::BottomLeft, {40, 40}, {320, 130}},
+  };
   CustomizationPanel(canvas);
+  LayOut(*canvas, kSpots);
 }
 
 }  // namespace content

@@ -29,29 +29,40 @@ void Calendar(GameObject* menuRoot) {
   AddButton(menuRoot, "DailyReward", Call(timer, &RewardTimer::come));
 
   GameObject* panel = Canvas("DailyRewardPanel");
+  Fill(panel)->modal = true;
   timer->rewardPanel = panel;
   for (int n = 0; n < RewardTimer::kDays; ++n) {
     std::string day = std::to_string(n);
     GameObject* slot = Node("Day" + day, panel);
-    AddLabel(slot, "DayPrize" + day, std::to_string(100 * (n + 1)));
+    // Seven cards in a row, the claim button under the card of the day that is due.
+    Place(slot, Anchor::Centre, {static_cast<float>(n - 3) * 250, 60}, {230, 320})->background =
+        kCardColour;
+    Place(AddLabel(slot, "DayPrize" + day, std::to_string(100 * (n + 1))), Anchor::Centre, {0, 0},
+          {210, 120});
     timer->ClaimBtns[n] = &AddButton(slot, "ClaimDay" + day, [timer = Ref(timer), n] {
                              if (!timer) return;
                              timer->claimBtnSound();
                              timer->ClaimReward(n);
                            })->gameObject();
+    Place(timer->ClaimBtns[n].get(), Anchor::Bottom, {0, -120}, {210, 90});
+    timer->ClaimBtns[n]->GetComponent<ui::Button>()->caption = "Claim";
     timer->ClaimBtns[n]->SetActive(false);
     timer->readyReward[n] = Node("ReadyDay" + day, slot);
     timer->Claimed[n] = Node("ClaimedDay" + day, slot);
     timer->Claimed[n]->SetActive(false);
   }
   timer->timeText = AddLabel(panel, "RewardTime", "");
-  AddButton(panel, "CloseRewards", [timer = Ref(timer)] {
+  Place(timer->timeText.get(), Anchor::Top, {0, -60}, {900, 90});
+  ui::Button* close = AddButton(panel, "CloseRewards", [timer = Ref(timer)] {
     if (!timer) return;
     timer->Exitbtnsound();
     timer->back();
   });
+  Place(close, Anchor::TopRight, {-40, -40}, {200, 90});
+  close->caption = "Close";
 
   GameObject* congrats = Canvas("RewardResult");
+  Fill(congrats)->modal = true;
   timer->congratesPanel = congrats;
   GameObject* choice = Node("DoubleChoice", congrats);
   timer->befor2x = AddLabel(choice, "Before2x", "");

@@ -1,9 +1,11 @@
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "content/menus/Widgets.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Format.h"
 #include "platform/input/Buttons.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Pointer.h"
@@ -120,6 +122,28 @@ bool expectFacesCamera(Play&, const Args& a, std::string& failure) {
   return false;
 }
 
+// Where the layout puts a shown element on the reference canvas, top left and y down.
+bool expectRect(Play&, const Args& a, std::string& failure) {
+  GameObject* o = shown(a.text(0), failure);
+  if (!o) return false;
+  const std::optional<ui::Area> area = ui::CanvasArea(*o);
+  if (!area) {
+    failure = a.text(0) + " is not placed by the layout";
+    return false;
+  }
+  const float tolerance = a.has(5) ? float(a.number(5)) : 1;
+  const float got[] = {area->x, area->y, area->width, area->height};
+  for (int i = 0; i < 4; ++i) {
+    if (std::fabs(got[i] - float(a.number(i + 1))) > tolerance) {
+      failure = a.text(0) + " is at " + engine::FormatFixed(area->x, 0) + " " +
+                engine::FormatFixed(area->y, 0) + " " + engine::FormatFixed(area->width, 0) + " " +
+                engine::FormatFixed(area->height, 0);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<steps::Step> WidgetSteps() {
@@ -152,6 +176,15 @@ std::vector<steps::Step> WidgetSteps() {
        expectAlpha},
       {"expect-slid-in", {{"OBJECT", Kind::Text}}, "a shown row has slid in", expectSlidIn},
       {"expect-sparkles", {{"N", Kind::Integer}}, "N touch sparkles are shown", expectSparkles},
+      {"expect-rect",
+       {{"OBJECT", Kind::Text},
+        {"X", Kind::Number},
+        {"Y", Kind::Number},
+        {"W", Kind::Number},
+        {"H", Kind::Number},
+        {"TOLERANCE", Kind::Number, true}},
+       "a shown element is laid out at X Y (its top left, y down) W by H on the 1920x1080 canvas",
+       expectRect},
       {"expect-faces-camera",
        {{"OBJECT", Kind::Text}},
        "a shown sign faces the way the main camera looks",

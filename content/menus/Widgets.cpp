@@ -23,6 +23,7 @@ void ToastLine() {
   GameObject* canvas = Canvas("ToastCanvas");
   auto* toast = canvas->AddComponent<VL_UIInformer>();
   toast->infoText = AddLabel(canvas, "Toast", "");
+  Place(toast->infoText.get(), Anchor::Top, {0, -260}, {1000, 80});
   toast->animator = canvas->AddComponent<ui::Animator>();
 }
 

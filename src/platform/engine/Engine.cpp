@@ -55,6 +55,7 @@ thread_local SequenceRecord* currentSequence = nullptr;
 struct Engine::State {
   // Time.
   double time = 0, unscaledTime = 0, fixedTime = 0, fixedAccumulator = 0;
+  long fixedSteps = 0;
   float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
   bool inFixedStep = false;
   long frameCount = 0;
@@ -588,6 +589,7 @@ void Engine::Step(float unscaledSeconds) {
   while (s.fixedAccumulator >= kFixedStep - 1e-7) {
     s.fixedAccumulator -= kFixedStep;
     s.fixedTime += kFixedStep;
+    ++s.fixedSteps;
     s.inFixedStep = true;
     s.dispatch(Callback::FixedUpdate, [](Component& c) { c.FixedUpdate(); });
     if (physics_) physics_->Step(kFixedStep);
@@ -645,6 +647,11 @@ float Time::time() {
 float Time::unscaledTime() { return static_cast<float>(Engine::get().s_->unscaledTime); }
 float Time::realtimeSinceStartup() { return static_cast<float>(Engine::get().s_->unscaledTime); }
 long Time::frameCount() { return Engine::get().s_->frameCount; }
+long Time::fixedStepCount() { return Engine::get().s_->fixedSteps; }
+float Time::fixedStepFraction() {
+  return std::clamp(static_cast<float>(Engine::get().s_->fixedAccumulator / Engine::kFixedStep),
+                    0.0f, 1.0f);
+}
 
 // ---- waits ----
 

@@ -14,6 +14,10 @@ class Time {
   static float unscaledTime();  // unscaled time since start
   static float realtimeSinceStartup();
   static long frameCount();
+  // Physics steps run so far, and how far the frame has run past the last one (0 to 1 of a step):
+  // a renderer draws a body that far between its last two poses.
+  static long fixedStepCount();
+  static float fixedStepFraction();
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "platform/ui/UI.h"
 
+#include <cctype>
+#include <cmath>
 #include "platform/engine/Time.h"
+
 #include "platform/math/Quaternion.h"
 
 namespace ui {
@@ -21,6 +24,49 @@ std::array<math::Vector3, 4> Rect::WorldCorners() const {
           t.TransformPoint({x, -y, 0})};
 }
 
+float Canvas::ScaleFor(math::Vector2 screen) const {
+  const float byWidth = std::log2(screen.x / referenceResolution.x);
+  const float byHeight = std::log2(screen.y / referenceResolution.y);
+  return std::exp2(byWidth + (byHeight - byWidth) * match);
+}
+
+Area Rect::AreaIn(const Area& parent) const {
+  // The parent's corners with y up, then the anchors' span and this rectangle in it.
+  const float left = parent.x, bottom = parent.y + parent.height;
+  const math::Vector2 low{left + anchorMin.x * parent.width, bottom - anchorMax.y * parent.height};
+  const math::Vector2 high{left + anchorMax.x * parent.width, bottom - anchorMin.y * parent.height};
+  const float width = high.x - low.x + size.x, height = high.y - low.y + size.y;
+  const math::Vector3 at = transform().localPosition();
+  const float pivotX = low.x + (high.x - low.x) * pivot.x + at.x;
+  const float pivotY = high.y - (high.y - low.y) * pivot.y - at.y;
+  return {pivotX - pivot.x * width, pivotY - (1 - pivot.y) * height, width, height};
+}
+
+namespace {
+
+// A node with no Rect (one that groups elements) covers its parent; a canvas, even one kept under
+// another object, covers the screen.
+std::optional<Area> areaOf(const engine::GameObject& o) {
+  const engine::Transform* parent = o.transform().parent();
+  if (const auto* canvas = o.GetComponent<Canvas>()) {
+    return Area{0, 0, canvas->referenceResolution.x, canvas->referenceResolution.y};
+  }
+  if (!parent) return std::nullopt;
+  const Rect* rect = o.GetComponent<Rect>();
+  if (rect && !rect->placed) return std::nullopt;
+  std::optional<Area> outer = areaOf(parent->gameObject());
+  if (!outer || !rect) return outer;
+  return rect->AreaIn(*outer);
+}
+
+}  // namespace
+
+std::optional<Area> CanvasArea(const engine::GameObject& element) {
+  const Rect* rect = element.GetComponent<Rect>();
+  if (!rect || !rect->placed) return std::nullopt;
+  return areaOf(element);
+}
+
 void StretchOverParent(engine::GameObject& element) {
   engine::Transform& t = element.transform();
   t.setLocalPosition(math::Vector3::zero());
@@ -38,6 +84,16 @@ void Animation::Play() {
 
 bool Animation::isPlaying() const {
   return playCount_ > 0 && engine::Time::time() < startedAt_ + length;
+}
+
+std::string Words(std::string_view name) {
+  std::string words;
+  for (char c : name) {
+    const bool upper = std::isupper(static_cast<unsigned char>(c));
+    if (c == '_' || (upper && !words.empty() && words.back() != ' ')) words += ' ';
+    if (c != '_') words += c;
+  }
+  return words;
 }
 
 Button* FindButton(std::string_view objectName) {

@@ -64,3 +64,22 @@ INSTANTIATE_TEST_SUITE_P(Frames, StepCapTest,
                                            CapCase{3.0f, 2, 10, 0.2f}));
 
 }  // namespace
+
+// At 60 frames a second over 50 steps a second, the fraction past the last step walks 5/6, 4/6,
+// ... 0 and a step is skipped once in six frames; paused, it stays where it was.
+TEST_F(FrameTest, TheStepFractionSaysHowFarTheFrameIsPastTheLastStep) {
+  const float frame = 1.0f / 60;
+  const std::vector<std::pair<long, float>> expected = {{0, 5.0f / 6}, {1, 4.0f / 6}, {2, 3.0f / 6},
+                                                        {3, 2.0f / 6}, {4, 1.0f / 6}, {5, 0},
+                                                        {5, 5.0f / 6}};
+  for (const auto& [steps, fraction] : expected) {
+    Engine::get().Step(frame);
+    EXPECT_EQ(Time::fixedStepCount(), steps);
+    EXPECT_NEAR(Time::fixedStepFraction(), fraction, 1e-3f);
+  }
+  Time::setTimeScale(0);
+  const float paused = Time::fixedStepFraction();
+  Engine::get().Step(frame);
+  EXPECT_EQ(Time::fixedStepCount(), 5);
+  EXPECT_FLOAT_EQ(Time::fixedStepFraction(), paused);
+}
