@@ -344,7 +344,7 @@ TEST_F(ViewRunTest, AStoredDriveReplaysInTheWindow) {
   auto recorded = shoot(record, dir / "recorded.png", "");
   ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
 
-  const std::string save = "--save-dir '" + (dir / "save-").string() + "'";
+  const std::string save = "--save-dir '" + (dir / "save-recorded").string() + "'";
   const fs::path out = dir / "replay.png";
   auto replayed =
       view(save + " --replay '0_DriveHatchback(Clone)' --screenshot '" + out.string() + "'");
