@@ -51,8 +51,8 @@ class ViewRunTest : public ::testing::Test {
     const fs::path file = dir / "scenario.txt";
     std::ofstream(file) << script;
     return view("--save-dir '" + (dir / ("save-" + out.stem().string())).string() + "' --script '" +
-                file.string() +
-                "' --screenshot '" + out.string() + "'" + (at.empty() ? "" : " --at " + at));
+                file.string() + "' --screenshot '" + out.string() + "'" +
+                (at.empty() ? "" : " --at " + at));
   }
 
   static testing_support::CommandResult view(const std::string& arguments) {
