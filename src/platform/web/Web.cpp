@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/engine/Background.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/ResetHook.h"
 
 namespace web {
@@ -148,23 +149,23 @@ std::shared_ptr<WebRequest> WebRequest::GetTexture(const std::string& url) {
   return Start(url, Kind::Picture);
 }
 
-// The catalogue is main-thread state, so its answer is read here and only handed through the
-// background thread, keeping every request's answer a later frame away.
+// The catalogue is main-thread state: its answer is made here and handed over in the next frame,
+// never a thread's timing away, so a game on the catalogue plays the same every time.
 std::shared_ptr<WebRequest> WebRequest::Start(const std::string& url, Kind kind) {
   auto request = std::shared_ptr<WebRequest>(new WebRequest);
   request->url_ = url;
-  auto answer = std::make_shared<Answer>();
-  const bool builtIn = startsWith(url, std::string(kCatalogueHost) + "/");
-  if (builtIn) *answer = fetchCatalogue(url);
   ++state().inFlight;
+  if (startsWith(url, std::string(kCatalogueHost) + "/")) {
+    Answer answer = fetchCatalogue(url);
+    if (kind == Kind::Picture && answer.error.empty()) checkPicture(answer);
+    engine::Engine::get().post([request, answer = std::move(answer), kind]() mutable {
+      request->finish(std::move(answer), kind);
+    });
+    return request;
+  }
+  auto answer = std::make_shared<Answer>();
   engine::RunInBackground(
-      [answer, url, kind, builtIn, limits = state().limits] {
-        if (!builtIn) {
-          *answer = Fetch(url, kind, limits);
-        } else if (kind == Kind::Picture && answer->error.empty()) {
-          checkPicture(*answer);
-        }
-      },
+      [answer, url, kind, limits = state().limits] { *answer = Fetch(url, kind, limits); },
       [request, answer, kind] { request->finish(std::move(*answer), kind); });
   return request;
 }
