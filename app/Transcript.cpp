@@ -37,6 +37,7 @@ void Transcript::say(const std::string& line) {
 }
 
 void Transcript::observe() {
+  ++frame_;
   observeScene();
   observeLabels();
   observeButtons();
@@ -73,44 +74,59 @@ void Transcript::observeScene() {
   say("scene " + name + " opens");
 }
 
+namespace {
+
+// The names in `map` not seen in `frame`, taken out of it, in name order.
+template <class Map, class SeenAt>
+std::vector<std::string> takeUnseen(Map& map, unsigned frame, SeenAt seenAt) {
+  std::vector<std::string> gone;
+  for (auto it = map.begin(); it != map.end();) {
+    if (seenAt(it->second) == frame) {
+      ++it;
+    } else {
+      gone.push_back(it->first);
+      it = map.erase(it);
+    }
+  }
+  std::sort(gone.begin(), gone.end());
+  return gone;
+}
+
+}  // namespace
+
 // A label that keeps changing (a speed read-out) is reported at most once a second.
 void Transcript::observeLabels() {
   float now = engine::Time::realtimeSinceStartup();
-  std::set<std::string> seen;
   for (ui::Text* label : engine::All<ui::Text>()) {
     const std::string& name = label->gameObject().name;
-    seen.insert(name);
     auto [it, fresh] = labels_.try_emplace(name);
     Shown& shown = it->second;
-    shown.text = label->text;
-    bool changed = fresh || shown.text != shown.reported;
+    shown.seen = frame_;
+    bool changed = fresh || label->text != shown.reported;
     if (!changed || (!fresh && now - shown.reportedAt < 1.0f)) continue;
-    shown.reported = shown.text;
+    shown.reported = label->text;
     shown.reportedAt = now;
-    say("shows " + name + ": \"" + shown.text + "\"");
+    say("shows " + name + ": \"" + shown.reported + "\"");
   }
-  for (auto it = labels_.begin(); it != labels_.end();) {
-    if (seen.count(it->first)) {
-      ++it;
-    } else {
-      say("hides " + it->first);
-      it = labels_.erase(it);
-    }
+  for (const std::string& name :
+       takeUnseen(labels_, frame_, [](const Shown& shown) { return shown.seen; })) {
+    say("hides " + name);
   }
 }
 
 void Transcript::observeButtons() {
-  std::set<std::string> shown;
+  std::vector<std::string> appeared;
   for (ui::Button* button : engine::All<ui::Button>()) {
-    if (button->isActiveAndEnabled()) shown.insert(button->gameObject().name);
+    if (!button->isActiveAndEnabled()) continue;
+    auto [it, fresh] = buttons_.try_emplace(button->gameObject().name, frame_);
+    it->second = frame_;
+    if (fresh) appeared.push_back(it->first);
   }
-  for (const std::string& name : shown) {
-    if (!buttons_.count(name)) say("button " + name + " shown");
+  std::sort(appeared.begin(), appeared.end());
+  for (const std::string& name : appeared) say("button " + name + " shown");
+  for (const std::string& name : takeUnseen(buttons_, frame_, [](unsigned seen) { return seen; })) {
+    say("button " + name + " hidden");
   }
-  for (const std::string& name : buttons_) {
-    if (!shown.count(name)) say("button " + name + " hidden");
-  }
-  buttons_ = std::move(shown);
 }
 
 // A bar is reported when it fills up, and counts as full until it has visibly drained: a fuel

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <iosfwd>
-#include <map>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The readable report of a run: what the player would notice, stamped with simulated time.
@@ -43,14 +42,16 @@ class Transcript {
 
   std::ostream& out_;
   std::string scene_;
+  // Every frame marks what it sees, so nothing is rebuilt while the screen stays the same.
+  unsigned frame_ = 0;
   struct Shown {
-    std::string text;
     std::string reported;
     float reportedAt = -1;
+    unsigned seen = 0;  // the last frame it was on the screen
   };
-  std::map<std::string, Shown> labels_;  // shown labels by object name
-  std::map<std::string, bool> barsFull_;
-  std::set<std::string> buttons_;  // shown buttons by object name
+  std::unordered_map<std::string, Shown> labels_;  // shown labels by object name
+  std::unordered_map<std::string, bool> barsFull_;
+  std::unordered_map<std::string, unsigned> buttons_;  // shown buttons by name: the frame last seen
   float volume_ = -1;
   std::size_t openedSeen_ = 0;
   std::string music_;

@@ -1,5 +1,6 @@
 #include "world/Pedestrians.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/character/Navigation.h"
@@ -58,8 +59,17 @@ void PopulationManager::Update() {
   if (!pool_ || !cameraTransform) return;
   const Vector3 camera = cameraTransform->transform().position();
   const float far = despawnRadius * despawnRadius;
+  // With every slot filled and nobody waiting in the pool, a walker hidden here is the one shown
+  // again in its own slot, so it is only moved (the player goes elsewhere: every walker, every
+  // frame).
+  const bool inPlace =
+      pool_->pooled() == 0 && std::all_of(activeEntities.begin(), activeEntities.end(),
+                                          [](const Ref<GameObject>& slot) { return bool(slot); });
   for (Ref<GameObject>& slot : activeEntities) {
-    if (slot && (slot->transform().position() - camera).sqrMagnitude() > far) {
+    if (!slot || (slot->transform().position() - camera).sqrMagnitude() <= far) continue;
+    if (inPlace) {
+      slot->transform().setPosition(GetRandomSpawnPoint());
+    } else {
       pool_->ReturnToPool(slot.get());
       slot = nullptr;
     }

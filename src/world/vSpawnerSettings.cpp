@@ -184,11 +184,13 @@ void vSpawnCycle::showOrHide(GameObject& you) {
   for (const vFsmAI& entry : spawnedList()) {
     GameObject* object = entry.AIPrefab.get();
     if (!object || object->parentObject() != &gameObject()) continue;
+    const float distance = Vector3::Distance(object->transform().position(), at);
+    const bool hide = distance > AIDetectPlayerRadius, show = distance < AIDetectPlayerRadius;
+    // Most frames change nothing; only a change asks the companion.
+    if ((!hide && !show) || show == object->activeSelf()) continue;
     auto* companion = object->GetComponent<vObjectPooling>();
     if (!companion || companion->onDeadAI) continue;
-    const float distance = Vector3::Distance(object->transform().position(), at);
-    if (distance > AIDetectPlayerRadius) object->SetActive(false);
-    if (distance < AIDetectPlayerRadius) object->SetActive(true);
+    object->SetActive(show);
   }
 }
 

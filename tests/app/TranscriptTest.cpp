@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/ui/UI.h"
 #include "support/EngineFixture.h"
@@ -17,6 +19,84 @@ int count(const std::string& text, const std::string& line) {
     ++n;
   }
   return n;
+}
+
+// The lines said since the last call, without their time stamps.
+std::vector<std::string> said(std::ostringstream& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out.str());
+  for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find("] ") + 2));
+  out.str("");
+  return lines;
+}
+
+engine::GameObject* shownButton(const char* name) {
+  engine::GameObject* o = engine::GameObject::Create(name);
+  o->AddComponent<ui::Button>();
+  return o;
+}
+
+// Buttons that appear are reported in name order, then the ones that went, in name order; a
+// name still shown by another button has not gone.
+TEST_F(TranscriptTest, ButtonsAreReportedWhenTheyAppearAndWhenTheLastOfANameGoes) {
+  std::ostringstream out;
+  Transcript transcript(out, false);
+  transcript.observe();
+  said(out);
+  engine::GameObject* play = shownButton("Play");
+  engine::GameObject* back = shownButton("Back");
+  shownButton("Options");
+  engine::GameObject* secondPlay = shownButton("Play");
+  transcript.observe();
+  EXPECT_EQ(said(out), (std::vector<std::string>{"button Back shown", "button Options shown",
+                                                 "button Play shown"}));
+  transcript.observe();
+  EXPECT_TRUE(said(out).empty());
+
+  play->SetActive(false);
+  back->SetActive(false);
+  shownButton("Accept");
+  shownButton("Yes")->GetComponent<ui::Button>()->setEnabled(false);
+  transcript.observe();
+  EXPECT_EQ(said(out), (std::vector<std::string>{"button Accept shown", "button Back hidden"}));
+
+  secondPlay->SetActive(false);
+  back->SetActive(true);
+  transcript.observe();
+  EXPECT_EQ(said(out), (std::vector<std::string>{"button Back shown", "button Play hidden"}));
+}
+
+// A label is shown when it appears, a changing one at most once a second, and labels that go
+// are hidden in name order.
+TEST_F(TranscriptTest, LabelsAreShownWhenTheyChangeAtMostOnceASecondAndHiddenInNameOrder) {
+  std::ostringstream out;
+  Transcript transcript(out, false);
+  transcript.observe();
+  said(out);
+  auto* speed = engine::GameObject::Create("Speed")->AddComponent<ui::Text>();
+  auto* coins = engine::GameObject::Create("Coins")->AddComponent<ui::Text>();
+  auto* arrow = engine::GameObject::Create("Arrow")->AddComponent<ui::Text>();
+  speed->text = "0";
+  coins->text = "10";
+  transcript.observe();
+  EXPECT_EQ(said(out), (std::vector<std::string>{"shows Speed: \"0\"", "shows Coins: \"10\"",
+                                                 "shows Arrow: \"\""}));
+  for (int kmh = 1; kmh <= 90; ++kmh) {  // a second and a half of frames
+    speed->text = std::to_string(kmh);
+    step();
+    transcript.observe();
+  }
+  const std::vector<std::string> changes = said(out);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].rfind("shows Speed: ", 0), 0u) << changes[0];
+
+  speed->gameObject().SetActive(false);
+  arrow->gameObject().SetActive(false);
+  transcript.observe();
+  EXPECT_EQ(said(out), (std::vector<std::string>{"hides Arrow", "hides Speed"}));
+  speed->gameObject().SetActive(true);
+  transcript.observe();
+  EXPECT_EQ(said(out), (std::vector<std::string>{"shows Speed: \"90\""}));
 }
 
 // A gauge topped up every physics step dips by a trace on frames without one: still full. A

@@ -77,6 +77,7 @@ TEST_F(PopulationTest, WalkersBeyondTheRadiusAreRecycledInTheSameFrame) {
   EXPECT_EQ(live(*p), 3);
   EXPECT_EQ(near->transform().position(), (Vector3{9.9f, 0, 0}));
   EXPECT_EQ(far->transform().position(), (Vector3{1, 0, 0}));
+  EXPECT_EQ(p->activeEntities[1].get(), far);
   EXPECT_EQ(children(p->gameObject()), 3);
   // The camera drives off: every walker is recycled, the same three copies.
   camera->transform().setPosition({100, 0, 0});

@@ -223,6 +223,33 @@ TEST_F(SpawnerTest, PooledObjectsAreRevivedInPlace) {
   EXPECT_EQ(spawner->spawned, 2);
 }
 
+// With radius detection, the characters hide while the player is beyond the radius and show
+// when the player is back; a dead body stays hidden.
+TEST_F(SpawnerTest, CharactersHideBeyondThePlayersRadiusButDeadBodiesStayHidden) {
+  GameObject* you = GameObject::Create("You");
+  you->tag = "Player";
+  vSpawnerSettings* spawner = Spawner(2, 60);
+  spawner->UsePoolingsystem = vGenerationSystem::Object_Pooling_Beta;
+  spawner->DisableAIOnRadiusDetection = true;
+  spawner->AIDetectPlayerRadius = 20;
+  step(2);
+  const std::vector<character::Health*> pair = Alive(*spawner);
+  ASSERT_EQ(pair.size(), 2u);
+  auto shown = [&](std::size_t i) { return pair[i]->gameObject().activeSelf(); };
+  you->transform().setPosition({100, 0, 0});
+  step();
+  EXPECT_FALSE(shown(0));
+  EXPECT_FALSE(shown(1));
+  you->transform().setPosition({0, 0, 0});
+  step();
+  EXPECT_TRUE(shown(0));
+  EXPECT_TRUE(shown(1));
+  pair[0]->TakeDamage(1000);
+  runFor(6);
+  EXPECT_FALSE(shown(0));
+  EXPECT_TRUE(shown(1));
+}
+
 // The player just outside and just inside the area of a spawner that spawns only near them.
 TEST_F(SpawnerTest, InAreaSpawningNeedsThePlayerInside) {
   for (float offset : {4.0f, -1.0f}) {

@@ -499,15 +499,28 @@ struct Engine::State {
     persistent->roots_.push_back(std::move(owned));
   }
 
-  void forEachLoaded(const std::function<void(GameObject&)>& visit, bool includeInactive) {
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
-      if (o.destroyQueued_ || (!includeInactive && !o.activeInHierarchy())) return;
-      visit(o);
-      for (auto& child : o.children_) walk(*child);
-    };
+  // Visits loaded objects in hierarchy order until `visit` returns true; true if it did.
+  bool visitLoaded(const std::function<bool(GameObject&)>& visit, bool includeInactive) {
     for (Scene* scene : {active.get(), persistent.get()}) {
-      for (auto& root : scene->roots_) walk(*root);
+      for (auto& root : scene->roots_) {
+        if (!includeInactive && !root->activeInHierarchy()) continue;
+        if (visitTree(*root, visit, includeInactive)) return true;
+      }
     }
+    return false;
+  }
+
+  // Below an active object a child is active in the hierarchy when it is active itself, so the
+  // walk does not climb back up for every object.
+  static bool visitTree(GameObject& o, const std::function<bool(GameObject&)>& visit,
+                        bool includeInactive) {
+    if (o.destroyQueued_) return false;
+    if (visit(o)) return true;
+    for (auto& child : o.children_) {
+      if (!includeInactive && (!child->activeSelf() || child->isTemplate())) continue;
+      if (visitTree(*child, visit, includeInactive)) return true;
+    }
+    return false;
   }
 
   void runPendingStarts() {
@@ -775,7 +788,23 @@ Batch::~Batch() { Engine::get().state().endBatch(); }
 void Destroy(Object* object, float delay) { Engine::get().state().destroyLater(object, delay); }
 void DontDestroyOnLoad(GameObject* object) { Engine::get().state().keepAcrossLoads(object); }
 void ForEachLoadedObject(const std::function<void(GameObject&)>& visit, bool includeInactive) {
-  Engine::get().state().forEachLoaded(visit, includeInactive);
+  Engine::get().state().visitLoaded(
+      [&](GameObject& o) {
+        visit(o);
+        return false;
+      },
+      includeInactive);
+}
+GameObject* FindLoadedObject(const std::function<bool(const GameObject&)>& match,
+                             bool includeInactive) {
+  GameObject* found = nullptr;
+  Engine::get().state().visitLoaded(
+      [&](GameObject& o) {
+        if (match(o)) found = &o;
+        return found != nullptr;
+      },
+      includeInactive);
+  return found;
 }
 
 // ---- SceneManager ----

@@ -106,6 +106,7 @@ class Engine {
   friend void DontDestroyOnLoad(GameObject*);
   friend GameObject* Instantiate(const GameObject&, Transform*);
   friend void ForEachLoadedObject(const std::function<void(GameObject&)>&, bool);
+  friend GameObject* FindLoadedObject(const std::function<bool(const GameObject&)>&, bool);
 
   Engine();
   void runPosted();

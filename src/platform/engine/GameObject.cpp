@@ -211,26 +211,12 @@ void GameObject::componentsChanged() {
   for (const auto& c : components_) contactCallbacks_ |= c->contactCallbacks_;
 }
 
-namespace {
-
-GameObject* findFirst(const std::function<bool(const GameObject&)>& match) {
-  GameObject* found = nullptr;
-  ForEachLoadedObject(
-      [&](GameObject& o) {
-        if (!found && match(o)) found = &o;
-      },
-      false);
-  return found;
-}
-
-}  // namespace
-
 GameObject* GameObject::Find(std::string_view name) {
-  return findFirst([&](const GameObject& o) { return o.name == name; });
+  return FindLoadedObject([&](const GameObject& o) { return o.name == name; }, false);
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-  return findFirst([&](const GameObject& o) { return o.tag == tag; });
+  return FindLoadedObject([&](const GameObject& o) { return o.tag == tag; }, false);
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {

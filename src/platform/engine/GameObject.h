@@ -347,8 +347,12 @@ GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion
 // A new template made from another one (a variant to add parts to), kept outside every scene.
 GameObject* CopyAsTemplate(const GameObject& original, std::string name);
 
-// Loaded scenes, in hierarchy order: the active scene first, then the persistent one.
+// Loaded scenes, in hierarchy order: the active scene first, then the persistent one. A visit
+// does not change which objects are active.
 void ForEachLoadedObject(const std::function<void(GameObject&)>& visit, bool includeInactive);
+// The first loaded object, in the same order, that matches; null when none does.
+GameObject* FindLoadedObject(const std::function<bool(const GameObject&)>& match,
+                             bool includeInactive);
 
 // Walks every loaded object in hierarchy order, for tools; a frame's work uses the registry
 // (Find, All) instead.

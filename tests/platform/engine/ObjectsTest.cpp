@@ -139,6 +139,16 @@ TEST_F(ObjectsTest, FindByTagAndName) {
   EXPECT_EQ(GameObject::FindWithTag("Player"), p);
   EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player").size(), 1u);
   EXPECT_EQ(GameObject::Find("ghost"), nullptr);
+  // The first in hierarchy order, never one below a hidden parent or one being destroyed.
+  auto* shadow = GameObject::Create("twin", hidden);
+  shadow->tag = "Twin";
+  auto* first = GameObject::Create("first");
+  auto* early = GameObject::Create("twin", first);
+  auto* late = GameObject::Create("twin");
+  EXPECT_EQ(GameObject::Find("twin"), early);
+  EXPECT_EQ(GameObject::FindWithTag("Twin"), nullptr);
+  engine::Destroy(first);
+  EXPECT_EQ(GameObject::Find("twin"), late);
 }
 
 TEST_F(ObjectsTest, TransformWorldAndLocal) {
