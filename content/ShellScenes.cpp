@@ -103,8 +103,8 @@ void BuildMainMenu() {
 
   GameObject* wheel = Canvas("SpinAndWinPanel");
   Fill(wheel)->modal = true;
-  AddButton(wheel, "CloseSpin", Call(actions, &mainMenu::SpinAndWinDisable));
-  AddButton(wheel, "DoubleReward", Call(actions, &mainMenu::doubleRewardBtn));
+  AddButton(wheel, "CloseSpin", "X", Call(actions, &mainMenu::SpinAndWinDisable));
+  AddButton(wheel, "DoubleReward", "x2", Call(actions, &mainMenu::doubleRewardBtn));
   wheel->SetActive(false);
   BuildRewardMenus(root, wheel);
   MainMenuLayout(*root);
@@ -138,7 +138,7 @@ void BuildModeSelection() {
   loader->loadingslider = AddBar(loadingPanel, "LoadingSlider");
   loader->Loadingtext = &AddLabel(loadingPanel, "LoadingText", "Loading...")->gameObject();
   loader->ContinueButton =
-      &AddButton(loadingPanel, "Continue", Call(loader, &LoadScene::ContinueLoadScene))
+      &AddButton(loadingPanel, "Continue", "Continue", Call(loader, &LoadScene::ContinueLoadScene))
            ->gameObject();
   loader->ContinueButton->SetActive(false);
   loadingPanel->SetActive(false);
@@ -152,12 +152,13 @@ void BuildModeSelection() {
       if (panel && !panel->activeSelf() && loadingPanel) loadingPanel->SetActive(true);
     };
   };
-  for (int mode = 1; mode <= 4; ++mode) AddButton(panel, "Mode" + std::to_string(mode), play(mode));
+  for (int mode = 1; mode <= 4; ++mode)
+    AddButton(panel, "Mode" + std::to_string(mode), "MODE " + std::to_string(mode), play(mode));
   select->mode3Locked = &AddLabel(panel, "Mode3Locked", "Locked")->gameObject();
-  AddButton(panel, "UnlockMode3", [select = Ref(select)] {
+  AddButton(panel, "UnlockMode3", "Unlock", [select = Ref(select)] {
     if (select) select->unlockMode(3);
   });
-  AddButton(panel, "Back", Call(select, &HX_LevelSelection::BackBtn));
+  AddButton(panel, "Back", "<", Call(select, &HX_LevelSelection::BackBtn));
 }
 
 // Runs the countdown as the level opens; the mission flow calls it once it exists.
