@@ -50,16 +50,16 @@ void MainMenuLayout(GameObject& root) {
   static constexpr Spot kSpots[] = {
       {"Play", "PLAY", Anchor::Centre, {0, -40}, {560, 200}},
       {"CoinsLabel", "", Anchor::Top, {0, -30}, {480, 90}},
-      {"SoundOn", "Sound on", Anchor::TopLeft, {40, -30}, {220, 90}},
-      {"SoundOff", "Sound off", Anchor::TopLeft, {280, -30}, {220, 90}},
-      {"Settings", "Settings", Anchor::TopRight, {-40, -30}, {240, 90}},
-      {"SpinAndWin", "Spin & Win", Anchor::Left, {60, 40}, {320, 130}},
-      {"DailyReward", "Daily reward", Anchor::Left, {60, -120}, {320, 130}},
-      {"GetCoins", "Free coins", Anchor::Right, {-60, 40}, {320, 130}},
-      {"UnlockEverything", "Unlock all", Anchor::Right, {-60, -120}, {320, 130}},
-      {"RemoveAds", "No ads", Anchor::BottomLeft, {40, 30}, {260, 90}},
-      {"Privacy", "Privacy", Anchor::Bottom, {0, 30}, {260, 90}},
-      {"Exit", "Exit", Anchor::BottomRight, {-40, 30}, {260, 90}},
+      {"SoundOn", "SOUND ON", Anchor::TopLeft, {40, -30}, {220, 90}},
+      {"SoundOff", "SOUND OFF", Anchor::TopLeft, {280, -30}, {220, 90}},
+      {"Settings", "SETTINGS", Anchor::TopRight, {-40, -30}, {240, 90}},
+      {"SpinAndWin", "SPIN & WIN", Anchor::Left, {60, 40}, {320, 130}},
+      {"DailyReward", "DAILY REWARD", Anchor::Left, {60, -120}, {320, 130}},
+      {"GetCoins", "FREE COINS", Anchor::Right, {-60, 40}, {320, 130}},
+      {"UnlockEverything", "UNLOCK ALL", Anchor::Right, {-60, -120}, {320, 130}},
+      {"RemoveAds", "NO ADS", Anchor::BottomLeft, {40, 30}, {260, 90}},
+      {"Privacy", "PRIVACY", Anchor::Bottom, {0, 30}, {260, 90}},
+      {"Exit", "EXIT", Anchor::BottomRight, {-40, 30}, {260, 90}},
   };
   LayOut(root, kSpots);
 }
