@@ -126,7 +126,7 @@ MOTX_UI_RebindInput* KeyRow(GameObject* panel, const std::string& action, bool o
     row->m_RebindOverlay = shown;
   }
   auto* rebind = rowObject->AddComponent<ui::Button>();
-  rebind->caption = action;
+  rebind->caption = "Change key";  // over the action's name
   rebind->AddListener(Call(row, &MOTX_UI_RebindInput::StartInteractiveRebind));
   AddButton(rowObject, "Reset" + action, "Reset", Call(row, &MOTX_UI_RebindInput::ResetToDefault));
   return row;
