@@ -38,9 +38,10 @@ engine::GameObject* Canvas(const std::string& name) {
 }
 
 ui::Button* AddButton(engine::GameObject* parent, const std::string& name,
-                      std::function<void()> onClick) {
+                      const std::string& caption, std::function<void()> onClick) {
   engine::GameObject* o = Node(name, parent);
   auto* button = o->AddComponent<ui::Button>();
+  button->caption = caption;
   button->AddListener(std::move(onClick));
   return button;
 }

@@ -23,8 +23,13 @@ engine::GameObject* Trigger(const std::string& name, math::Vector3 at, math::Vec
 engine::GameObject* StaticBox(const std::string& name, math::Vector3 at, math::Vector3 size,
                               engine::GameObject* parent);
 engine::GameObject* Canvas(const std::string& name);
+// A button saying `caption`; one a screen's layout table captions leaves it out.
 ui::Button* AddButton(engine::GameObject* parent, const std::string& name,
-                      std::function<void()> onClick);
+                      const std::string& caption, std::function<void()> onClick);
+inline ui::Button* AddButton(engine::GameObject* parent, const std::string& name,
+                             std::function<void()> onClick) {
+  return AddButton(parent, name, "", std::move(onClick));
+}
 ui::Text* AddLabel(engine::GameObject* parent, const std::string& name, const std::string& text);
 ui::Image* AddBar(engine::GameObject* parent, const std::string& name);
 // Where a screen element sits on its parent, as a phone layout names it.

@@ -50,16 +50,16 @@ void MainMenuLayout(GameObject& root) {
   static constexpr Spot kSpots[] = {
       {"Play", "PLAY", Anchor::Centre, {0, -40}, {560, 200}},
       {"CoinsLabel", "", Anchor::Top, {0, -30}, {480, 90}},
-      {"SoundOn", "Sound on", Anchor::TopLeft, {40, -30}, {220, 90}},
-      {"SoundOff", "Sound off", Anchor::TopLeft, {280, -30}, {220, 90}},
-      {"Settings", "Settings", Anchor::TopRight, {-40, -30}, {240, 90}},
-      {"SpinAndWin", "Spin & Win", Anchor::Left, {60, 40}, {320, 130}},
-      {"DailyReward", "Daily reward", Anchor::Left, {60, -120}, {320, 130}},
-      {"GetCoins", "Free coins", Anchor::Right, {-60, 40}, {320, 130}},
-      {"UnlockEverything", "Unlock all", Anchor::Right, {-60, -120}, {320, 130}},
-      {"RemoveAds", "No ads", Anchor::BottomLeft, {40, 30}, {260, 90}},
-      {"Privacy", "Privacy", Anchor::Bottom, {0, 30}, {260, 90}},
-      {"Exit", "Exit", Anchor::BottomRight, {-40, 30}, {260, 90}},
+      {"SoundOn", "SOUND ON", Anchor::TopLeft, {40, -30}, {220, 90}},
+      {"SoundOff", "SOUND OFF", Anchor::TopLeft, {280, -30}, {220, 90}},
+      {"Settings", "SETTINGS", Anchor::TopRight, {-40, -30}, {240, 90}},
+      {"SpinAndWin", "SPIN & WIN", Anchor::Left, {60, 40}, {320, 130}},
+      {"DailyReward", "DAILY REWARD", Anchor::Left, {60, -120}, {320, 130}},
+      {"GetCoins", "FREE COINS", Anchor::Right, {-60, 40}, {320, 130}},
+      {"UnlockEverything", "UNLOCK ALL", Anchor::Right, {-60, -120}, {320, 130}},
+      {"RemoveAds", "NO ADS", Anchor::BottomLeft, {40, 30}, {260, 90}},
+      {"Privacy", "PRIVACY", Anchor::Bottom, {0, 30}, {260, 90}},
+      {"Exit", "EXIT", Anchor::BottomRight, {-40, 30}, {260, 90}},
   };
   LayOut(root, kSpots);
 }
@@ -103,8 +103,8 @@ void BuildMainMenu() {
 
   GameObject* wheel = Canvas("SpinAndWinPanel");
   Fill(wheel)->modal = true;
-  AddButton(wheel, "CloseSpin", Call(actions, &mainMenu::SpinAndWinDisable));
-  AddButton(wheel, "DoubleReward", Call(actions, &mainMenu::doubleRewardBtn));
+  AddButton(wheel, "CloseSpin", "X", Call(actions, &mainMenu::SpinAndWinDisable));
+  AddButton(wheel, "DoubleReward", "x2", Call(actions, &mainMenu::doubleRewardBtn));
   wheel->SetActive(false);
   BuildRewardMenus(root, wheel);
   MainMenuLayout(*root);
@@ -138,7 +138,7 @@ void BuildModeSelection() {
   loader->loadingslider = AddBar(loadingPanel, "LoadingSlider");
   loader->Loadingtext = &AddLabel(loadingPanel, "LoadingText", "Loading...")->gameObject();
   loader->ContinueButton =
-      &AddButton(loadingPanel, "Continue", Call(loader, &LoadScene::ContinueLoadScene))
+      &AddButton(loadingPanel, "Continue", "Continue", Call(loader, &LoadScene::ContinueLoadScene))
            ->gameObject();
   loader->ContinueButton->SetActive(false);
   loadingPanel->SetActive(false);
@@ -152,12 +152,13 @@ void BuildModeSelection() {
       if (panel && !panel->activeSelf() && loadingPanel) loadingPanel->SetActive(true);
     };
   };
-  for (int mode = 1; mode <= 4; ++mode) AddButton(panel, "Mode" + std::to_string(mode), play(mode));
+  for (int mode = 1; mode <= 4; ++mode)
+    AddButton(panel, "Mode" + std::to_string(mode), "MODE " + std::to_string(mode), play(mode));
   select->mode3Locked = &AddLabel(panel, "Mode3Locked", "Locked")->gameObject();
-  AddButton(panel, "UnlockMode3", [select = Ref(select)] {
+  AddButton(panel, "UnlockMode3", "Unlock", [select = Ref(select)] {
     if (select) select->unlockMode(3);
   });
-  AddButton(panel, "Back", Call(select, &HX_LevelSelection::BackBtn));
+  AddButton(panel, "Back", "<", Call(select, &HX_LevelSelection::BackBtn));
 }
 
 // Runs the countdown as the level opens; the mission flow calls it once it exists.

@@ -194,9 +194,8 @@ std::vector<Placed> LayOut(float windowWidth, float windowHeight) {
 }
 
 std::string CaptionOf(const GameObject& button) {
-  if (auto* b = button.GetComponent<ui::Button>(); b && !b->caption.empty()) return b->caption;
-  if (const std::string* label = labelUnder(button)) return *label;
-  return ui::Words(button.name);
+  const auto* b = button.GetComponent<ui::Button>();
+  return b ? ui::Says(*b) : std::string();
 }
 
 void DrawUi(const std::vector<Placed>& placed) {
@@ -227,8 +226,8 @@ void DrawUi(const std::vector<Placed>& placed) {
         const ui::Area bottom{a.x, a.y + a.height * 0.55f, a.width, a.height * 0.4f};
         centredText(draw, top, button->caption, withAlpha(kCaptionColour, p.alpha), textSize(top));
         centredText(draw, bottom, *under, withAlpha(0xFF80E0FF, p.alpha), textSize(bottom));
-      } else {
-        centredText(draw, a, CaptionOf(o), withAlpha(kCaptionColour, p.alpha), textSize(a));
+      } else if (const std::string& says = ui::Says(*button); !says.empty()) {
+        centredText(draw, a, says, withAlpha(kCaptionColour, p.alpha), textSize(a));
       }
     } else if (auto* text = o.GetComponent<ui::Text>()) {
       // Black is a label's unset colour; on a game screen it reads as white.

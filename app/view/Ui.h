@@ -24,7 +24,7 @@ struct Placed {
 // Every shown element with its rect on a window of that size, later ones on top.
 std::vector<Placed> LayOut(float windowWidth, float windowHeight);
 
-// What a button says: its caption, else the text of the label under it, else its name in words.
+// What a button says: its caption, else the text of the shown label under it, else nothing.
 std::string CaptionOf(const engine::GameObject& button);
 
 // Draws them with ImGui's background list.

@@ -47,7 +47,7 @@ void RatingPrompt(engine::GameObject* root) {
     engine::GameObject* lit = Node(name + "Lit", dialog);
     lit->SetActive(false);
     review->AllStars.emplace_back(lit);
-    AddButton(dialog, name, [review = engine::Ref(review), star, name] {
+    AddButton(dialog, name, std::to_string(star), [review = engine::Ref(review), star, name] {
       if (!review) return;
       review->starClick("RateUs_" + name);
       review->FillStars(static_cast<float>(star) / 5);
@@ -93,7 +93,7 @@ void BuildCityAdverts(engine::GameObject* panels, engine::GameObject* pausePanel
   AddLabel(timed, "TimedAdTitle", "Advert break");
   timed->AddComponent<gameplayInter>();
   // The timer slowed the game when it opened the panel; closing it gives the speed back.
-  AddButton(timed, "CloseTimedAd", [timed = engine::Ref(timed)] {
+  AddButton(timed, "CloseTimedAd", "X", [timed = engine::Ref(timed)] {
     engine::Time::setTimeScale(1);
     if (timed) timed->SetActive(false);
   });

@@ -12,8 +12,10 @@ namespace {
 struct PromotedApp {
   const char* name;
   const char* button;
+  const char* caption;
 };
-constexpr PromotedApp kApps[] = {{"parking", "PromoParking"}, {"rally", "PromoRally"}};
+constexpr PromotedApp kApps[] = {{"parking", "PromoParking", "Parking"},
+                                 {"rally", "PromoRally", "Rally"}};
 
 // A 4 by 4 orange square: the built-in icon of every promoted app.
 const std::string kIcon(
@@ -34,8 +36,8 @@ void UpdateDialog(VersionManager& manager) {
   engine::GameObject* dialog = Canvas("UpdateDialog");
   dialog->transform().SetParent(&manager.transform());
   AddLabel(dialog, "UpdateText", "A new version of Drivetown is available");
-  AddButton(dialog, "UpdateNow", Call(&manager, &VersionManager::applicationLink));
-  AddButton(dialog, "UpdateLater", [dialog = engine::Ref(dialog)] {
+  AddButton(dialog, "UpdateNow", "Update", Call(&manager, &VersionManager::applicationLink));
+  AddButton(dialog, "UpdateLater", "Later", [dialog = engine::Ref(dialog)] {
     if (dialog) dialog->SetActive(false);
   });
   dialog->SetActive(false);
@@ -82,6 +84,7 @@ void BuildPromotionButtons(engine::GameObject* parent) {
     engine::GameObject* object = Node(kApps[id].button, parent);
     auto* image = object->AddComponent<ui::RawImage>();
     auto* button = object->AddComponent<ui::Button>();
+    button->caption = kApps[id].caption;
     button->interactable = false;  // until its icon arrives
     Node(std::string(kApps[id].button) + "Frame", object)->SetActive(false);
     auto* loader = object->AddComponent<LoadCp>();

@@ -57,7 +57,8 @@ GameObject* DeliveryButton(const City& city) {
   auto* delivery = footHud->AddComponent<carDeliveryButton>();
   delivery->carIndex = kDeliveredCarIndex;
   delivery->cooldown = kDeliveryCooldown;
-  delivery->button = AddButton(footHud, "DeliverCar", Call(delivery, &carDeliveryButton::Deliver));
+  delivery->button =
+      AddButton(footHud, "DeliverCar", "Deliver", Call(delivery, &carDeliveryButton::Deliver));
   return footHud;
 }
 
@@ -80,8 +81,8 @@ void SpecialCarOffer(const City& city, GameObject* footHud, NewCarSpawnerManager
     GameObject* car = drive(city, s.drive);
     offer->cars.push_back({car, DroppedCarTemplate(s.parked, *car), s.picture, s.name});
   }
-  AddButton(panel, "TakeSpecialCar", Call(offer, &LuxyCars::SpawnCar));
-  AddButton(panel, "DeclineSpecialCar", Call(offer, &LuxyCars::cancel));
+  AddButton(panel, "TakeSpecialCar", "Take it", Call(offer, &LuxyCars::SpawnCar));
+  AddButton(panel, "DeclineSpecialCar", "No thanks", Call(offer, &LuxyCars::cancel));
   // On foot there is no car to exchange, so the spawner drops the special car; from the car's
   // controls the offer exchanges the car being driven on the spot.
   auto open = [panel = Ref(panel), offer = Ref(offer), detection = Ref(city.detection)] {
@@ -89,8 +90,8 @@ void SpecialCarOffer(const City& city, GameObject* footHud, NewCarSpawnerManager
     offer->myCar = detection ? detection->obj1 : Ref<GameObject>();
     panel->SetActive(true);
   };
-  AddButton(footHud, "OpenSpecialCar", open);
-  AddButton(city.carControls, "SwapSpecialCar", open);
+  AddButton(footHud, "OpenSpecialCar", "Special car", open);
+  AddButton(city.carControls, "SwapSpecialCar", "Special car", open);
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ phoneCallManager* OfferDialog(GameObject* canvas) {
   call->timerText = AddLabel(dialog, "OfferSeconds", "");
   call->driftMode = Node("DriftIcon", dialog);
   call->stuntMode = Node("StuntIcon", dialog);
-  AddButton(dialog, "AcceptOffer", Call(call, &phoneCallManager::missionDone));
-  AddButton(dialog, "RejectOffer", Call(call, &phoneCallManager::missionCancel));
+  AddButton(dialog, "AcceptOffer", "Accept", Call(call, &phoneCallManager::missionDone));
+  AddButton(dialog, "RejectOffer", "Decline", Call(call, &phoneCallManager::missionCancel));
   dialog->SetActive(false);
   return call;
 }
@@ -127,12 +127,12 @@ void SpeedPanels(gameManager& hub, City& city) {
   UI_Elements& ui = hub._ui_Elements;
   ui.SpeedAchievedPanel = Panel(city.panels, "SpeedAchieved", "Speed captured");
   ui.speedCheckTextCong = AddLabel(ui.SpeedAchievedPanel.get(), "SpeedCaptured", "");
-  AddButton(ui.SpeedAchievedPanel.get(), "SpeedAchievedOk",
+  AddButton(ui.SpeedAchievedPanel.get(), "SpeedAchievedOk", "OK",
             Call(&hub, &gameManager::CloseSpeedAchievedPanel));
   GameObject* tooSlow = Panel(city.panels, "SpeedCheck", "Speed check");
   ui.speedCheckObject = tooSlow;
   ui.speedCheckText = AddLabel(tooSlow, "SpeedTooLow", "");
-  AddButton(tooSlow, "SpeedCheckOk", [tooSlow] { tooSlow->SetActive(false); });
+  AddButton(tooSlow, "SpeedCheckOk", "OK", [tooSlow] { tooSlow->SetActive(false); });
 }
 
 void SpeedCamera(gameManager& hub, City& city) {
@@ -217,6 +217,7 @@ void SpringJump(City& city) {
   jumper->springJumpButton = Node("SpringJump", owner)->AddComponent<ui::Button>();
   jumper->jumpCounterText = AddLabel(owner, "JumpCounter", "");
   jumper->rocketButton = Node("Rocket", owner)->AddComponent<ui::Button>();
+  jumper->rocketButton->caption = "Rocket";
   jumper->rocketEffectparticals = Node("RocketFlames", owner);
   jumper->rocketEffectparticals->SetActive(false);
   jumper->jumpEffect = engine::CopyAsTemplate(*Node("JumpBurst"), "JumpBurst");
@@ -230,7 +231,7 @@ ResultPanel LevelResult(City& city, gameManager& hub, const std::string& name,
   GameObject* panel = Panel(city.panels, name, title);
   ResultPanel result{panel, AddLabel(panel, labels + "Coins", "0"),
                      AddLabel(panel, labels + "Points", "0")};
-  AddButton(panel, button, [&hub, panel, then = std::move(then)] {
+  AddButton(panel, button, "Continue", [&hub, panel, then = std::move(then)] {
     hub.doneComplete();
     panel->SetActive(false);
     if (then) then();

@@ -42,7 +42,7 @@ void Settings(City& city) {
   SettingsApplier();
   GameObject* options = OptionsPanel(city.panels, "OptionsPanel");
   if (city.pausePanel) {
-    AddButton(city.pausePanel, "Options", [options = engine::Ref(options)] {
+    AddButton(city.pausePanel, "Options", "Options", [options = engine::Ref(options)] {
       if (options) options->SetActive(true);
     });
   }

@@ -46,12 +46,14 @@ void FuelAndDamagePanels() {
   fuel->fuelPanel = Panel(canvas, "FuelPanel", "Out of fuel");
   fuel->refillWithAdButton =
       Node("RefillWithAd", fuel->fuelPanel.get())->AddComponent<ui::Button>();
+  fuel->refillWithAdButton->caption = "Watch to refill";
   auto* damage = canvas->AddComponent<DamageSystem>();
   damage->damageGauge = AddBar(canvas, "DamageLevel");
   Place(damage->damageGauge.get(), Anchor::TopRight, {-40, -185}, {300, 22});
   damage->damagePanel = Panel(canvas, "DamagePanel", "Wrecked");
   damage->repairWithAdButton =
       Node("RepairWithAd", damage->damagePanel.get())->AddComponent<ui::Button>();
+  damage->repairWithAdButton->caption = "Watch to repair";
 }
 
 VL_UICanvasManager* DriftHud(VL_GameplayManager* race) {
@@ -84,7 +86,8 @@ VL_UICanvasManager* DriftHud(VL_GameplayManager* race) {
   AddButton(over, "RaceQuit", Call(hud, &VL_UICanvasManager::Quit));
   hud->optionsPanel = Panel(canvas, "RaceOptionsPanel", "Race paused");
   // The race's pause is a switch: its panel's resume button is the same press again.
-  AddButton(hud->optionsPanel.get(), "RaceResume", Call(race, &VL_GameplayManager::Pause));
+  AddButton(hud->optionsPanel.get(), "RaceResume", "Resume",
+            Call(race, &VL_GameplayManager::Pause));
   return hud;
 }
 

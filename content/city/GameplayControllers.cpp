@@ -55,7 +55,7 @@ void GameplayControllers(City& city) {
   ui.pausePanel = Panel(city.panels, "PausePanel", "Paused");
   city.pausePanel = ui.pausePanel.get();
   AddButton(hud, "Pause", Call(manager, &GameManager::pauseGame));
-  AddButton(ui.pausePanel.get(), "Resume", Call(manager, &GameManager::resume));
+  AddButton(ui.pausePanel.get(), "Resume", "Resume", Call(manager, &GameManager::resume));
   manager->IsBusted = Panel(city.panels, "BustedPanel", "Busted");
 
   hub->_ui_Elements.timerObj = Node("LevelTimer", hud);
@@ -64,9 +64,9 @@ void GameplayControllers(City& city) {
   hub->_ui_Elements.timerRed = Node("TimerRed", hud);
   hub->_ui_Elements.timerRed->SetActive(false);
   GameObject* timeOver = Panel(city.panels, "TimeOver", "Time over");
-  AddButton(timeOver, "TimeOverOk", [timeOver] { timeOver->SetActive(false); });
+  AddButton(timeOver, "TimeOverOk", "OK", [timeOver] { timeOver->SetActive(false); });
   hub->_ui_Elements.timeOverObj = timeOver;
-  AddButton(city.failedPanel, "Restart", Call(hub, &gameManager::restart));
+  AddButton(city.failedPanel, "Restart", "Restart", Call(hub, &gameManager::restart));
   hub->dashboardButtons.assign(city.dashboardButtons.begin(), city.dashboardButtons.end());
 
   city.countdown = AddCountdown(hud, city.player);

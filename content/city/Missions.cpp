@@ -90,8 +90,8 @@ void Offer(MissionManager& missions, GameObject* canvas) {
   ui.ObjectiveText = AddLabel(panel, "MissionObjective", "");
   ui.CoinRewardText = AddLabel(panel, "MissionReward", "");
   ui.timerText = AddLabel(panel, "MissionOfferSeconds", "");
-  missions.AcceptButton = AddButton(panel, "AcceptMission", [] {});
-  missions.RejectButton = AddButton(panel, "RejectMission", [] {});
+  missions.AcceptButton = AddButton(panel, "AcceptMission", "Accept", [] {});
+  missions.RejectButton = AddButton(panel, "RejectMission", "Decline", [] {});
   panel->SetActive(false);
 }
 
@@ -110,13 +110,13 @@ void Results(MissionManager& missions, City& city) {
   ui.MissionCompleteRewardCoinsObj = Node("MissionRewardCoins", complete);
   ui.MissionCompleteReward =
       AddLabel(ui.MissionCompleteRewardCoinsObj.get(), "MissionCompleteReward", "0");
-  auto* twice = AddButton(complete, "MissionDoubleReward", [] {});
+  auto* twice = AddButton(complete, "MissionDoubleReward", "x2 Reward", [] {});
   auto* video = twice->gameObject().AddComponent<RewadVideo>();
   twice->AddListener(Call(video, &RewadVideo::doubleRewardBtn));
   ui.DoubleRewardBtn = &twice->gameObject();
   // The panel's collect button pays the reward it shows, then the next mission is offered.
   MissionManager* manager = &missions;
-  missions.NextMissionButton = AddButton(complete, "NextMission", [manager] {
+  missions.NextMissionButton = AddButton(complete, "NextMission", "Next", [manager] {
     const MissionData* mission = manager->currentMission();
     if (mission && mission->IsRewardBased && mission->CoinReward > 0) {
       VL_API::AddCurrency(mission->CoinReward);
@@ -128,7 +128,8 @@ void Results(MissionManager& missions, City& city) {
   ui.MissionFailedText->SetActive(false);
   ui.MissionFailed = Panel(city.panels, "MissionFailedPanel", "Mission failed");
   if (city.levelHub) {
-    AddButton(ui.MissionFailed.get(), "MissionRetry", Call(city.levelHub, &gameManager::restart));
+    AddButton(ui.MissionFailed.get(), "MissionRetry", "Retry",
+              Call(city.levelHub, &gameManager::restart));
   }
 }
 

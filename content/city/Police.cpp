@@ -69,14 +69,15 @@ GameObject* WantedHud(City& city, PoliceStarsManage& police) {
 void FinePanel(City& city, PoliceStarsManage& police, GameObject* wanted) {
   GameObject* fine = Panel(city.panels, "FinePanel", "Police fine");
   AddLabel(fine, "FinePrice", std::to_string(PoliceStarsManage::kFine) + " coins");
-  AddButton(fine, "PayFine", Call(&police, &PoliceStarsManage::cancel));
-  AddButton(fine, "PayFineByVideo", Call(&police, &PoliceStarsManage::watcvideoforfine));
-  AddButton(fine, "FineLater", [fine = Ref(fine)] {
+  AddButton(fine, "PayFine", "Pay", Call(&police, &PoliceStarsManage::cancel));
+  AddButton(fine, "PayFineByVideo", "Watch to pay",
+            Call(&police, &PoliceStarsManage::watcvideoforfine));
+  AddButton(fine, "FineLater", "Later", [fine = Ref(fine)] {
     if (fine) fine->SetActive(false);
   });
   police.finePanel = fine;
   GameObject* notice = Panel(city.panels, "FineNotEnoughCoins", "Not enough coins for the fine");
-  AddButton(notice, "FineNotEnoughOk", [notice = Ref(notice)] {
+  AddButton(notice, "FineNotEnoughOk", "OK", [notice = Ref(notice)] {
     if (notice) notice->SetActive(false);
   });
   police.notenoughCoins = notice;

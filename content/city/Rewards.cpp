@@ -38,12 +38,15 @@ GameObject* BonusPanel(GameObject* hud) {
   GameObject* panel = Canvas("BonusPanel");
   Fill(panel)->modal = true;
   AddLabel(panel, "BonusTitle", "Watch a video for coins");
-  auto* coins = AddButton(panel, "WatchForCoins", [] {})->gameObject().AddComponent<GetReward>();
+  auto* coins = AddButton(panel, "WatchForCoins", "Free coins", [] {})
+                    ->gameObject()
+                    .AddComponent<GetReward>();
   coins->GetComponent<ui::Button>()->AddListener(Call(coins, &GetReward::GetRew));
   coins->parentObject = panel;
   coins->particle = CoinBurst();
 
-  auto* video = AddButton(panel, "VideoBonus", [] {})->gameObject().AddComponent<RewadVideo>();
+  auto* video =
+      AddButton(panel, "VideoBonus", "x2 Bonus", [] {})->gameObject().AddComponent<RewadVideo>();
   video->GetComponent<ui::Button>()->AddListener(Call(video, &RewadVideo::doubleRewardBtn));
 
   GameObject* guns = Node("GunsItem", panel);
@@ -51,7 +54,7 @@ GameObject* BonusPanel(GameObject* hud) {
   unlock->itemNum = 3;
   unlock->locked = Node("GunsLocked", guns);
   unlock->rewardFunction = [] { engine::Debug::Log("every gun unlocked"); };
-  AddButton(guns, "UnlockGuns", Call(unlock, &rewardVideo::watchVideo));
+  AddButton(guns, "UnlockGuns", "Unlock guns", Call(unlock, &rewardVideo::watchVideo));
 
   // The pause button would open a panel under this one.
   auto* overlay = panel->AddComponent<doubleCoinReward>();

@@ -106,11 +106,11 @@ raceCar Race(const Route& route, City& city, GameObject* complete, GameObject* f
 // has already ended its race.
 void ResultPanels(City& city, OnlineMode& race, GameObject*& complete, GameObject*& fail) {
   complete = Panel(city.panels, "RaceWon", "You won the race!");
-  AddButton(complete, "RaceWonContinue", [race = Ref(&race)] {
+  AddButton(complete, "RaceWonContinue", "Continue", [race = Ref(&race)] {
     if (race && race->currentRaceCar.levelCom) race->currentRaceCar.levelCom->HandleMissionEnd();
   });
   fail = Panel(city.panels, "RaceLost", "The traffic car got there first");
-  AddButton(fail, "RaceLostContinue", [fail = Ref(fail)] {
+  AddButton(fail, "RaceLostContinue", "Continue", [fail = Ref(fail)] {
     if (fail) fail->SetActive(false);
   });
 }
@@ -121,8 +121,8 @@ void StreetRace(City& city) {
   race->trafficContainer = RaceTraffic(city, *race);
   GameObject* panel = Panel(city.panels, "RaceOffer", "Race me to the end of the road?");
   race->racePanel = panel;
-  race->yesButton = AddButton(panel, "RaceYes", [] {});
-  race->noButton = AddButton(panel, "RaceNo", [] {});
+  race->yesButton = AddButton(panel, "RaceYes", "Race", [] {});
+  race->noButton = AddButton(panel, "RaceNo", "No", [] {});
   GameObject *complete = nullptr, *fail = nullptr;
   ResultPanels(city, *race, complete, fail);
   race->cars = {Race({"RaceWest", 140, -10, kWest, {100, 40, -30}}, city, complete, fail),
@@ -147,7 +147,7 @@ void Dog(City& city) {
   dog->ballPrefab = ball;
   GameObject* hud = Canvas("DogHud");
   hud->transform().SetParent(&city.footControls->transform());
-  AddButton(hud, "ThrowBall", Call(dog, &dogController::ballThrowing));
+  AddButton(hud, "ThrowBall", "Throw", Call(dog, &dogController::ballThrowing));
 }
 
 }  // namespace

@@ -91,24 +91,25 @@ void FootGuns(City& city) {
     icon->AddComponent<ui::Image>();
     icon->SetActive(false);
     icons->allImages.emplace_back(icon);
-    AddButton(panel, "Equip" + name, [icons = engine::Ref(icons), guns = engine::Ref(guns), i] {
-      if (icons) icons->setGunID(i);
-      if (guns) guns->equipGun(i);
-    });
+    AddButton(panel, "Equip" + name, name,
+              [icons = engine::Ref(icons), guns = engine::Ref(guns), i] {
+                if (icons) icons->setGunID(i);
+                if (guns) guns->equipGun(i);
+              });
   }
-  AddButton(panel, "CloseWeapons", [panel = engine::Ref(panel)] {
+  AddButton(panel, "CloseWeapons", "X", [panel = engine::Ref(panel)] {
     if (panel) panel->SetActive(false);
   });
-  AddButton(city.footControls, "OpenWeapons", [panel = engine::Ref(panel)] {
+  AddButton(city.footControls, "OpenWeapons", "Guns", [panel = engine::Ref(panel)] {
     if (panel) panel->SetActive(true);
   });
-  AddButton(city.footControls, "Holster", Call(guns, &shootingItemManager::unEquip));
+  AddButton(city.footControls, "Holster", "Holster", Call(guns, &shootingItemManager::unEquip));
   auto* aim = player->AddComponent<AimController>();
   aim->shooterManager = aiming;
-  AddButton(city.footControls, "Aim", [aiming = engine::Ref(aiming)] {
+  AddButton(city.footControls, "Aim", "Aim", [aiming = engine::Ref(aiming)] {
     if (aiming) aiming->alwaysAiming = true;
   });
-  AddButton(city.footControls, "AimOff", Call(aim, &AimController::AimFalse));
+  AddButton(city.footControls, "AimOff", "Stop aim", Call(aim, &AimController::AimFalse));
 }
 
 }  // namespace

@@ -57,13 +57,16 @@ render::MeshRenderer* Body(GameObject* model, const std::string& name) {
   return mesh;
 }
 
-// A row of item buttons, each with its price label as its first child.
-std::vector<Ref<ui::Button>> ItemButtons(GameObject* bar, const std::string& prefix, int count,
+// A row of item buttons ("Colour 1", "Colour 2", ...), each with its price label as its first
+// child.
+std::vector<Ref<ui::Button>> ItemButtons(GameObject* bar, const std::string& prefix,
+                                         const std::string& caption, int count,
                                          const std::function<void(int)>& choose) {
   std::vector<Ref<ui::Button>> buttons;
   for (int n = 0; n < count; ++n) {
     std::string name = prefix + std::to_string(n);
-    ui::Button* button = AddButton(bar, name, [choose, n] { choose(n); });
+    ui::Button* button =
+        AddButton(bar, name, caption + " " + std::to_string(n + 1), [choose, n] { choose(n); });
     AddLabel(&button->gameObject(), name + "Price", n == 0 ? "Free" : "");
     buttons.emplace_back(button);
   }
@@ -116,16 +119,17 @@ void CustomizationPanel(GameObject* canvas) {
     void (HX_Customization::*tab)();
     void (HX_Customization::*buy)();
     const char* buyName;
+    const char* caption;
   };
   const Bar bars[] = {
       {"ColourBar", "PickColour", int(std::size(kPalette)), &HX_Customization::updateColor,
-       &HX_Customization::colors, &HX_Customization::buyColor, "BuyColour"},
+       &HX_Customization::colors, &HX_Customization::buyColor, "BuyColour", "Colour"},
       {"TyreBar", "PickTyres", int(std::size(kTyres)), &HX_Customization::updateTyres,
-       &HX_Customization::tyres, &HX_Customization::buyTyres, "BuyTyres"},
+       &HX_Customization::tyres, &HX_Customization::buyTyres, "BuyTyres", "Tyres"},
       {"SpoilerBar", "PickSpoiler", int(std::size(kSpoilers)), &HX_Customization::updateSpoiler,
-       &HX_Customization::Spoilers, &HX_Customization::buySpoiler, "BuySpoiler"},
+       &HX_Customization::Spoilers, &HX_Customization::buySpoiler, "BuySpoiler", "Spoiler"},
       {"DecalBar", "PickDecal", int(std::size(kDecals)), &HX_Customization::updateDecals,
-       &HX_Customization::Decals, &HX_Customization::buyDecals, "BuyDecal"}};
+       &HX_Customization::Decals, &HX_Customization::buyDecals, "BuyDecal", "Decal"}};
   std::vector<Ref<ui::Button>>* items[] = {&shop->UI_ColorsObj, &shop->UI_TyresObj,
                                            &shop->UI_SpoilersObj, &shop->UI_DecalsObj};
   Ref<ui::Button>* buys[] = {&shop->buyColorsBtn, &shop->buyTyresBtn, &shop->buySpoilerBtn,
@@ -140,13 +144,14 @@ void CustomizationPanel(GameObject* canvas) {
   };
   for (std::size_t i = 0; i < std::size(bars); ++i) {
     const Bar& bar = bars[i];
-    *items[i] = ItemButtons(barObjects[i].get(), bar.items, bar.count, call(bar.choose));
-    AddButton(panel, std::string(bar.name) + "Tab", [ref, showBar, i, tab = bar.tab] {
+    *items[i] =
+        ItemButtons(barObjects[i].get(), bar.items, bar.caption, bar.count, call(bar.choose));
+    AddButton(panel, std::string(bar.name) + "Tab", bar.caption, [ref, showBar, i, tab = bar.tab] {
       if (!ref) return;
       (ref.get()->*tab)();
       showBar(i);
     });
-    *buys[i] = AddButton(panel, bar.buyName, Call(shop, bar.buy));
+    *buys[i] = AddButton(panel, bar.buyName, "Buy", Call(shop, bar.buy));
     (*buys[i])->gameObject().SetActive(false);
   }
   showBar(0);
@@ -154,7 +159,7 @@ void CustomizationPanel(GameObject* canvas) {
   shop->tyreBar = barObjects[1];
   shop->insufficentCash = Message(panel, "InsufficientCoins", "Not enough coins");
   shop->successfullyPurchased = Message(panel, "PurchaseDone", "Successfully purchased");
-  AddButton(panel, "CloseCustomize", [ref, showBar, panel = Ref<GameObject>(panel)] {
+  AddButton(panel, "CloseCustomize", "X", [ref, showBar, panel = Ref<GameObject>(panel)] {
     if (ref) ref->backBtn();
     showBar(0);
     if (panel) panel->SetActive(false);
@@ -170,15 +175,16 @@ namespace {
 constexpr const char* kFinishes[] = {"Gloss", "Matte", "Metallic"};
 constexpr const char* kDecalTextures[] = {"Flames", "Stripes", "Stars", "Camo", "Wood"};
 
-// Buttons named by their index, as the paint tool reads them.
-void IndexButtons(GameObject* parent, std::size_t count, ChangeColor* tool,
+// Buttons named by their index, as the paint tool reads them, saying what they pick.
+void IndexButtons(GameObject* parent, std::span<const char* const> captions, ChangeColor* tool,
                   void (ChangeColor::*pick)(GameObject*)) {
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < captions.size(); ++i) {
     GameObject* o = Node(std::to_string(i), parent);
-    o->AddComponent<ui::Button>()->AddListener(
-        [tool = Ref<ChangeColor>(tool), o = Ref<GameObject>(o), pick] {
-          if (tool) (tool.get()->*pick)(o.get());
-        });
+    auto* button = o->AddComponent<ui::Button>();
+    button->caption = captions[i];
+    button->AddListener([tool = Ref<ChangeColor>(tool), o = Ref<GameObject>(o), pick] {
+      if (tool) (tool.get()->*pick)(o.get());
+    });
   }
 }
 
@@ -204,17 +210,15 @@ void PaintBooth(GameObject* canvas) {
   GameObject* bodyTab = Node("BodyPaint", booth);
   GameObject* decalTab = Node("DecalPaint", booth);
   tool->CarColorPickerToUse = Node("BodyColourPicker", bodyTab)->AddComponent<ui::ColorPicker>();
-  IndexButtons(Node("Finishes", bodyTab), std::size(kFinishes), tool,
-               &ChangeColor::SetBodyMaterial);
-  AddButton(bodyTab, "Pearl", Call(tool, &ChangeColor::IsPearl));
-  AddButton(bodyTab, "NoPearl", Call(tool, &ChangeColor::IsNotPearl));
-  AddButton(bodyTab, "SaveBodyColour", Call(tool, &ChangeColor::SaveColor));
+  IndexButtons(Node("Finishes", bodyTab), kFinishes, tool, &ChangeColor::SetBodyMaterial);
+  AddButton(bodyTab, "Pearl", "Pearl", Call(tool, &ChangeColor::IsPearl));
+  AddButton(bodyTab, "NoPearl", "No pearl", Call(tool, &ChangeColor::IsNotPearl));
+  AddButton(bodyTab, "SaveBodyColour", "Save", Call(tool, &ChangeColor::SaveColor));
   tool->DecalColorPickerToUse =
       Node("DecalColourPicker", decalTab)->AddComponent<ui::ColorPicker>();
-  IndexButtons(Node("DecalTextures", decalTab), std::size(kDecalTextures), tool,
-               &ChangeColor::SetDecal);
-  AddButton(decalTab, "Wood", Call(tool, &ChangeColor::IsWood));
-  AddButton(decalTab, "SaveDecalColour", Call(tool, &ChangeColor::SaveDecalColor));
+  IndexButtons(Node("DecalTextures", decalTab), kDecalTextures, tool, &ChangeColor::SetDecal);
+  AddButton(decalTab, "Wood", "Wood", Call(tool, &ChangeColor::IsWood));
+  AddButton(decalTab, "SaveDecalColour", "Save", Call(tool, &ChangeColor::SaveDecalColor));
   auto* size = Node("DecalSize", decalTab)->AddComponent<ui::Slider>();
   size->minValue = 0.5f;
   size->maxValue = 30;
@@ -234,9 +238,9 @@ void PaintBooth(GameObject* canvas) {
       decal->SetActive(decals);
     };
   };
-  AddButton(booth, "BodyColourTab", tab(false));
-  AddButton(booth, "DecalColourTab", tab(true));
-  AddButton(booth, "ClosePaintBooth", [booth = Ref<GameObject>(booth)] {
+  AddButton(booth, "BodyColourTab", "Body", tab(false));
+  AddButton(booth, "DecalColourTab", "Decal", tab(true));
+  AddButton(booth, "ClosePaintBooth", "X", [booth = Ref<GameObject>(booth)] {
     if (booth) booth->SetActive(false);
   });
   booth->SetActive(false);

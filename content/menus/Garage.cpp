@@ -28,46 +28,54 @@ using Class = VL_VehicleUpgrade_UpgradeManager::Class;
 
 struct UpgradeOffer {
   const char* name;
+  const char* caption;
   Class upgradeClass;
   int price;
 };
-constexpr UpgradeOffer kUpgrades[] = {{"UpgradeEngine", Class::Engine, 1000},
-                                      {"UpgradeBrake", Class::Brake, 800},
-                                      {"UpgradeHandling", Class::Handling, 600}};
+constexpr UpgradeOffer kUpgrades[] = {{"UpgradeEngine", "Engine", Class::Engine, 1000},
+                                      {"UpgradeBrake", "Brakes", Class::Brake, 800},
+                                      {"UpgradeHandling", "Handling", Class::Handling, 600}};
 
 struct PaintOffer {
   const char* name;
+  const char* caption;
   math::Color color;
   int price;
 };
-constexpr PaintOffer kPaints[] = {{"PaintRed", {1, 0, 0, 1}, 500},
-                                  {"PaintBlue", {0, 0, 1, 1}, 500},
-                                  {"PaintYellow", {1, 1, 0, 1}, 750}};
+constexpr PaintOffer kPaints[] = {{"PaintRed", "Red", {1, 0, 0, 1}, 500},
+                                  {"PaintBlue", "Blue", {0, 0, 1, 1}, 500},
+                                  {"PaintYellow", "Yellow", {1, 1, 0, 1}, 750}};
 
 // Cosmetic parts by button name and item index; -1 takes the part off for free.
 struct PartOffer {
   const char* name;
+  const char* caption;
   int index;
   int price;
 };
-constexpr PartOffer kWheels[] = {
-    {"WheelStock", -1, 0}, {"WheelSport", 0, 1200}, {"WheelChrome", 1, 1500}};
+constexpr PartOffer kWheels[] = {{"WheelStock", "Stock", -1, 0},
+                                 {"WheelSport", "Sport", 0, 1200},
+                                 {"WheelChrome", "Chrome", 1, 1500}};
 constexpr const char* kWheelModels[] = {"Wheel_Sport", "Wheel_Chrome"};  // by wheel index
-constexpr PartOffer kNeons[] = {{"NeonOff", -1, 0}, {"NeonRed", 0, 800}, {"NeonBlue", 2, 800}};
-constexpr PartOffer kDecals[] = {
-    {"DecalNone", -1, 0}, {"DecalFlames", 0, 400}, {"DecalStripes", 1, 400}};
-constexpr PartOffer kSpoilers[] = {
-    {"SpoilerNone", -1, 0}, {"SpoilerLow", 0, 900}, {"SpoilerWing", 1, 1400}};
-constexpr PartOffer kSirens[] = {{"SirenNone", -1, 0}, {"SirenRed", 0, 600}, {"SirenBlue", 1, 600}};
+constexpr PartOffer kNeons[] = {
+    {"NeonOff", "Off", -1, 0}, {"NeonRed", "Red", 0, 800}, {"NeonBlue", "Blue", 2, 800}};
+constexpr PartOffer kDecals[] = {{"DecalNone", "None", -1, 0},
+                                 {"DecalFlames", "Flames", 0, 400},
+                                 {"DecalStripes", "Stripes", 1, 400}};
+constexpr PartOffer kSpoilers[] = {{"SpoilerNone", "None", -1, 0},
+                                   {"SpoilerLow", "Low", 0, 900},
+                                   {"SpoilerWing", "Wing", 1, 1400}};
+constexpr PartOffer kSirens[] = {
+    {"SirenNone", "None", -1, 0}, {"SirenRed", "Red", 0, 600}, {"SirenBlue", "Blue", 1, 600}};
 constexpr const char* kNeonLights[] = {"Neon_Red",    "Neon_Green",  "Neon_Blue",
                                        "Neon_Yellow", "Neon_Orange", "Neon_White"};
 constexpr const char* kDecalSlots[] = {"DecalFront", "DecalBack", "DecalLeft", "DecalRight"};
 constexpr const char* kDecalMaterials[] = {"Flames", "Stripes"};
 
 // The vehicle package's own customizer screen: spoilers by index, one neon material.
-constexpr PartOffer kCustomizerSpoilers[] = {{"CustomizerSpoilerNone", -1, 0},
-                                             {"CustomizerSpoilerLow", 0, 0},
-                                             {"CustomizerSpoilerWing", 1, 0}};
+constexpr PartOffer kCustomizerSpoilers[] = {{"CustomizerSpoilerNone", "None", -1, 0},
+                                             {"CustomizerSpoilerLow", "Low", 0, 0},
+                                             {"CustomizerSpoilerWing", "Wing", 1, 0}};
 
 constexpr int kStarterCharacters = 2;
 
@@ -89,12 +97,13 @@ VL_InfoDisplayer* InfoPanel() {
 
 // A button whose click goes to a component on its own object.
 template <class T, class Base = T>
-T* ButtonWith(GameObject* parent, const std::string& name, void (Base::*click)()) {
+T* ButtonWith(GameObject* parent, const std::string& name, const char* caption,
+              void (Base::*click)()) {
   GameObject* o = Node(name, parent);
   auto* target = o->AddComponent<T>();
   auto* button = o->AddComponent<ui::Button>();
   button->AddListener(Call(static_cast<Base*>(target), click));
-  button->caption = ui::Words(name);
+  button->caption = caption;
   return target;
 }
 
@@ -112,7 +121,8 @@ void Priced(VL_UIBuyPart& button, const char* name, int price) {
 template <class Button, std::size_t N>
 void PartButtons(GameObject* menu, const PartOffer (&offers)[N]) {
   for (const PartOffer& offer : offers) {
-    auto* button = ButtonWith<Button, VL_UIBuyPart>(menu, offer.name, &VL_UIBuyPart::Upgrade);
+    auto* button =
+        ButtonWith<Button, VL_UIBuyPart>(menu, offer.name, offer.caption, &VL_UIBuyPart::Upgrade);
     button->index = offer.index;
     Priced(*button, offer.name, offer.price);
   }
@@ -121,10 +131,11 @@ void PartButtons(GameObject* menu, const PartOffer (&offers)[N]) {
 GameObject* CustomizerScreen(GameObject* menu) {
   GameObject* screen = Node("Customizer", menu);
   for (const PartOffer& offer : kCustomizerSpoilers) {
-    ButtonWith<MOTX_UI_Spoiler>(screen, offer.name, &MOTX_UI_Spoiler::OnClick)->index = offer.index;
+    ButtonWith<MOTX_UI_Spoiler>(screen, offer.name, offer.caption, &MOTX_UI_Spoiler::OnClick)
+        ->index = offer.index;
   }
-  ButtonWith<MOTX_UI_Neon>(screen, "CustomizerNeonBlue", &MOTX_UI_Neon::Upgrade)->material.name =
-      "Neon_Blue";
+  ButtonWith<MOTX_UI_Neon>(screen, "CustomizerNeonBlue", "Blue neon", &MOTX_UI_Neon::Upgrade)
+      ->material.name = "Neon_Blue";
   return screen;
 }
 
@@ -214,7 +225,7 @@ void GarageMenu(GameObject* canvas) {
   PartButtons<VL_UI_Spoiler>(spoilers, kSpoilers);
   PartButtons<VL_UI_Siren>(sirens, kSirens);
   for (const UpgradeOffer& offer : kUpgrades) {
-    auto* button = ButtonWith<VL_UIModificationUpgrade>(upgrades, offer.name,
+    auto* button = ButtonWith<VL_UIModificationUpgrade>(upgrades, offer.name, offer.caption,
                                                         &VL_UIModificationUpgrade::OnClick);
     button->upgradeClass = offer.upgradeClass;
     button->upgradePrice = offer.price;
@@ -223,7 +234,8 @@ void GarageMenu(GameObject* canvas) {
     button->priceLabel = AddLabel(&button->gameObject(), std::string(offer.name) + "Price", "");
   }
   for (const PaintOffer& offer : kPaints) {
-    auto* button = ButtonWith<VL_UIModificationColor>(paints, offer.name, &VL_UIBuyPart::Upgrade);
+    auto* button = ButtonWith<VL_UIModificationColor>(paints, offer.name, offer.caption,
+                                                      &VL_UIBuyPart::Upgrade);
     button->color = offer.color;
     Priced(*button, offer.name, offer.price);
   }
@@ -315,7 +327,7 @@ void BuildShowroom() {
   GameObject* drag = Node("DragArea", canvas);
   drag->AddComponent<VL_UIMobileDrag>();
   AddButton(canvas, "Next", Call(showroom, &VL_MainMenuManager::NextScen));
-  AddButton(canvas, "Back", Call(showroom, &VL_MainMenuManager::back));
+  AddButton(canvas, "Back", "<", Call(showroom, &VL_MainMenuManager::back));
   // The car in the middle, arrows at its sides, its price and buy or select at the bottom.
   static constexpr Spot kSpots[] = {
       {"Title", "", Anchor::Top, {0, -30}, {600, 90}},
@@ -357,7 +369,7 @@ void BuildCharacterSelection() {
   ui.buywithWatchVideo =
       AddButton(canvas, "UnlockCharacter", Call(picker, &HX_PlayerSelection::buyPlayer));
   ui.PlayBtn = AddButton(canvas, "Next", Call(picker, &HX_PlayerSelection::NextScen));
-  AddButton(canvas, "Back", Call(picker, &HX_PlayerSelection::back));
+  AddButton(canvas, "Back", "<", Call(picker, &HX_PlayerSelection::back));
   static constexpr Spot kSpots[] = {
       {"Back", "Back", Anchor::TopLeft, {40, -30}, {220, 90}},
       {"Next", "Next", Anchor::BottomRight, {-40, 40}, {320, 130}},

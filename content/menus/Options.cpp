@@ -15,12 +15,14 @@ using engine::Ref;
 namespace content {
 namespace {
 
-ui::Toggle* AddToggle(GameObject* parent, const std::string& name,
+ui::Toggle* AddToggle(GameObject* parent, const std::string& name, const std::string& caption,
                       std::function<void(ui::Toggle&)> onPress) {
   GameObject* box = Node(name, parent);
   auto* toggle = box->AddComponent<ui::Toggle>();
   Node(name + "Check", box);
-  box->AddComponent<ui::Button>()->AddListener([t = Ref(toggle), onPress] {
+  auto* button = box->AddComponent<ui::Button>();
+  button->caption = caption;
+  button->AddListener([t = Ref(toggle), onPress] {
     if (t) onPress(*t);
   });
   return toggle;
@@ -39,8 +41,9 @@ ui::Slider* AddSlider(GameObject* parent, const std::string& name, float low, fl
 
 // A render option: a press flips it and the panel stores it.
 ui::Toggle* RenderToggle(GameObject* parent, VL_OptionsManager* options, const std::string& name,
+                         const std::string& caption,
                          void (VL_OptionsManager::*store)(ui::Toggle&)) {
-  return AddToggle(parent, name, [o = Ref(options), store](ui::Toggle& t) {
+  return AddToggle(parent, name, caption, [o = Ref(options), store](ui::Toggle& t) {
     t.SetIsOnWithoutNotify(!t.isOn());
     if (o) (o.get()->*store)(t);
   });
@@ -50,15 +53,15 @@ void ControlToggles(GameObject* panel, VL_OptionsManager* options) {
   auto pick = [o = Ref(options)](ui::Toggle& t) {
     if (o) o->SetControllerType(t);
   };
-  options->touch = AddToggle(panel, "Touchscreen", pick);
-  options->tilt = AddToggle(panel, "Accelerometer", pick);
-  options->joystick = AddToggle(panel, "Joystick", pick);
+  options->touch = AddToggle(panel, "Touchscreen", "Touch", pick);
+  options->tilt = AddToggle(panel, "Accelerometer", "Tilt", pick);
+  options->joystick = AddToggle(panel, "Joystick", "Joystick", pick);
   auto quality = [o = Ref(options)](ui::Toggle& t) {
     if (o) o->SetQuality(t);
   };
-  options->low = AddToggle(panel, "Low", quality);
-  options->med = AddToggle(panel, "Medium", quality);
-  options->high = AddToggle(panel, "High", quality);
+  options->low = AddToggle(panel, "Low", "Low", quality);
+  options->med = AddToggle(panel, "Medium", "Medium", quality);
+  options->high = AddToggle(panel, "High", "High", quality);
 }
 
 void Sliders(GameObject* panel, VL_OptionsManager* options) {
@@ -76,15 +79,17 @@ void Sliders(GameObject* panel, VL_OptionsManager* options) {
 }
 
 void RenderToggles(GameObject* panel, VL_OptionsManager* options) {
-  options->antiAliasing =
-      RenderToggle(panel, options, "AntiAliasing", &VL_OptionsManager::SetAntiAliasing);
-  options->shadows = RenderToggle(panel, options, "Shadows", &VL_OptionsManager::SetShadows);
-  RenderToggle(panel, options, "LensFlare", &VL_OptionsManager::SetLensFlare);
-  RenderToggle(panel, options, "Bloom", &VL_OptionsManager::SetBloom);
-  RenderToggle(panel, options, "MotionBlur", &VL_OptionsManager::SetMotionBlur);
-  RenderToggle(panel, options, "AO", &VL_OptionsManager::SetAO);
-  RenderToggle(panel, options, "RTReflections", &VL_OptionsManager::SetRTReflections);
-  RenderToggle(panel, options, "SSR", &VL_OptionsManager::SetSSR);
+  options->antiAliasing = RenderToggle(panel, options, "AntiAliasing", "Anti-aliasing",
+                                       &VL_OptionsManager::SetAntiAliasing);
+  options->shadows =
+      RenderToggle(panel, options, "Shadows", "Shadows", &VL_OptionsManager::SetShadows);
+  RenderToggle(panel, options, "LensFlare", "Lens flare", &VL_OptionsManager::SetLensFlare);
+  RenderToggle(panel, options, "Bloom", "Bloom", &VL_OptionsManager::SetBloom);
+  RenderToggle(panel, options, "MotionBlur", "Motion blur", &VL_OptionsManager::SetMotionBlur);
+  RenderToggle(panel, options, "AO", "Ambient light", &VL_OptionsManager::SetAO);
+  RenderToggle(panel, options, "RTReflections", "Reflections",
+               &VL_OptionsManager::SetRTReflections);
+  RenderToggle(panel, options, "SSR", "Screen reflections", &VL_OptionsManager::SetSSR);
 }
 
 void GraphicsPanel(GameObject* panel) {
@@ -94,10 +99,11 @@ void GraphicsPanel(GameObject* panel) {
                                       &setting->highGraphic};
   const char* names[] = {"Low", "Medium", "High"};
   for (int id = 0; id < 3; ++id) {
-    GameObject* button =
-        &AddButton(graphics, std::string("Graphics") + names[id], [s = Ref(setting), id] {
-           if (s) s->updateGraphics(id);
-         })->gameObject();
+    GameObject* button = &AddButton(graphics, std::string("Graphics") + names[id], names[id],
+                                    [s = Ref(setting), id] {
+                                      if (s) s->updateGraphics(id);
+                                    })
+                              ->gameObject();
     (*looks[id])[0] = Node(std::string("Graphics") + names[id] + "Selected", button);
     (*looks[id])[1] = Node(std::string("Graphics") + names[id] + "Unselected", button);
   }
@@ -119,9 +125,10 @@ MOTX_UI_RebindInput* KeyRow(GameObject* panel, const std::string& action, bool o
     shown->SetActive(false);
     row->m_RebindOverlay = shown;
   }
-  rowObject->AddComponent<ui::Button>()->AddListener(
-      Call(row, &MOTX_UI_RebindInput::StartInteractiveRebind));
-  AddButton(rowObject, "Reset" + action, Call(row, &MOTX_UI_RebindInput::ResetToDefault));
+  auto* rebind = rowObject->AddComponent<ui::Button>();
+  rebind->caption = "Change key";  // over the action's name
+  rebind->AddListener(Call(row, &MOTX_UI_RebindInput::StartInteractiveRebind));
+  AddButton(rowObject, "Reset" + action, "Reset", Call(row, &MOTX_UI_RebindInput::ResetToDefault));
   return row;
 }
 
@@ -131,7 +138,7 @@ void KeyRows(GameObject* panel) {
   for (const char* action : {"Drive", "Handbrake", "Boost"}) {
     reset->rebindInputs.emplace_back(KeyRow(keys, action, std::string(action) == "Drive"));
   }
-  AddButton(keys, "ResetAllKeys", Call(reset, &MOTX_UI_RebindInputReset::OnClick));
+  AddButton(keys, "ResetAllKeys", "Reset keys", Call(reset, &MOTX_UI_RebindInputReset::OnClick));
 }
 
 }  // namespace
@@ -145,8 +152,8 @@ GameObject* OptionsPanel(GameObject* parent, const std::string& name) {
   RenderToggles(panel, options);
   GraphicsPanel(panel);
   KeyRows(panel);
-  AddButton(panel, "QuitGame", Call(options, &VL_OptionsManager::QuitGame));
-  AddButton(panel, "CloseOptions", [panel = Ref(panel)] {
+  AddButton(panel, "QuitGame", "Quit", Call(options, &VL_OptionsManager::QuitGame));
+  AddButton(panel, "CloseOptions", "X", [panel = Ref(panel)] {
     if (panel) panel->SetActive(false);
   });
   panel->SetActive(false);

@@ -67,8 +67,8 @@ void Calendar(GameObject* menuRoot) {
   GameObject* choice = Node("DoubleChoice", congrats);
   timer->befor2x = AddLabel(choice, "Before2x", "");
   timer->after2x = AddLabel(choice, "After2x", "");
-  AddButton(choice, "DoubleDay", Call(timer, &RewardTimer::DoubleReward));
-  AddButton(choice, "NoThanks", Call(timer, &RewardTimer::NotWantDoubleReward));
+  AddButton(choice, "DoubleDay", "x2", Call(timer, &RewardTimer::DoubleReward));
+  AddButton(choice, "NoThanks", "No thanks", Call(timer, &RewardTimer::NotWantDoubleReward));
   // The amounts are read as the choice shows, a second after the claim has set them.
   choice->AddComponent<OnShown>()->call = Call(timer, &RewardTimer::CallitOnEnable);
   choice->SetActive(false);
@@ -109,7 +109,7 @@ void Wheel(GameObject* wheelPanel) {
   wheel->winParticles = Node("WinParticles", wheelPanel);
   wheel->winParticles->SetActive(false);
   GameObject* offer = Node("DoublePrizeOffer", wheelPanel);
-  AddButton(offer, "DoublePrize", Call(wheel, &FortuneWheel::watch2X));
+  AddButton(offer, "DoublePrize", "x2", Call(wheel, &FortuneWheel::watch2X));
   offer->SetActive(false);
   wheel->obj = offer;
 
@@ -119,14 +119,15 @@ void Wheel(GameObject* wheelPanel) {
   wheel->timer4Spin = cooldown;
   cooldown->Status = {AddLabel(cooldownObject, "SpinStatus", "")};
   // TimerForSpin joins its claim to this button as it starts.
-  cooldown->ClaimBtn = AddButton(wheelPanel, "Spin", [] {});
+  cooldown->ClaimBtn = AddButton(wheelPanel, "Spin", "SPIN", [] {});
   wheel->spinButton = cooldown->ClaimBtn;
   GameObject* videoPanel = Node("SpinVideoPanel", wheelPanel);
-  AddButton(videoPanel, "WatchForSpin", [cooldown = Ref(cooldown), videoPanel = Ref(videoPanel)] {
-    if (videoPanel) videoPanel->SetActive(false);
-    if (cooldown) cooldown->watch_video();
-  });
-  AddButton(videoPanel, "NoSpinVideo", [videoPanel = Ref(videoPanel)] {
+  AddButton(videoPanel, "WatchForSpin", "Watch to spin",
+            [cooldown = Ref(cooldown), videoPanel = Ref(videoPanel)] {
+              if (videoPanel) videoPanel->SetActive(false);
+              if (cooldown) cooldown->watch_video();
+            });
+  AddButton(videoPanel, "NoSpinVideo", "No thanks", [videoPanel = Ref(videoPanel)] {
     if (videoPanel) videoPanel->SetActive(false);
   });
   videoPanel->SetActive(false);

@@ -147,9 +147,9 @@ TEST_F(ViewRunTest, TheMainMenuHasPlayLargeInTheMiddleAndTheBalanceAtTheTop) {
   EXPECT_EQ(png.height, 720);
   const auto drawn = drawnElements(result.output);
   for (auto [name, caption] : {std::pair{"Play", "PLAY"},
-                               {"SpinAndWin", "Spin & Win"},
-                               {"UnlockEverything", "Unlock all"},
-                               {"SoundOn", "Sound on"}}) {
+                               {"SpinAndWin", "SPIN & WIN"},
+                               {"UnlockEverything", "UNLOCK ALL"},
+                               {"SoundOn", "SOUND ON"}}) {
     expectButtonDrawn(png, drawn, name, caption);
   }
   const Drawn& play = drawn.at("Play");
@@ -158,6 +158,10 @@ TEST_F(ViewRunTest, TheMainMenuHasPlayLargeInTheMiddleAndTheBalanceAtTheTop) {
   const Drawn& coins = drawn.at("CoinsLabel");
   EXPECT_LT(coins.y, 60);
   EXPECT_EQ(coins.says.find("CoinsLabel"), std::string::npos) << "a label shows its name";
+  // No text on the screen is an element's object name, as it would be drawn in its stead.
+  for (const auto& [name, element] : drawn) {
+    for (const auto& [other, unused] : drawn) EXPECT_NE(element.says, other) << "on " << name;
+  }
 }
 
 // On a first run the calendar opens over the dimmed menu: seven cards in a row, the claim button

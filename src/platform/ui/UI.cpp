@@ -1,6 +1,5 @@
 #include "platform/ui/UI.h"
 
-#include <cctype>
 #include <cmath>
 #include "platform/engine/Time.h"
 
@@ -86,14 +85,15 @@ bool Animation::isPlaying() const {
   return playCount_ > 0 && engine::Time::time() < startedAt_ + length;
 }
 
-std::string Words(std::string_view name) {
-  std::string words;
-  for (char c : name) {
-    const bool upper = std::isupper(static_cast<unsigned char>(c));
-    if (c == '_' || (upper && !words.empty() && words.back() != ' ')) words += ' ';
-    if (c != '_') words += c;
+const std::string& Says(const Button& button) {
+  static const std::string nothing;
+  if (!button.caption.empty()) return button.caption;
+  const engine::Transform& t = button.transform();
+  for (int i = 0; i < t.childCount(); ++i) {
+    const engine::GameObject& child = t.GetChild(i)->gameObject();
+    if (auto* text = child.GetComponent<Text>(); text && child.activeSelf()) return text->text;
   }
-  return words;
+  return nothing;
 }
 
 Button* FindButton(std::string_view objectName) {

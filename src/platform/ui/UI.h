@@ -115,8 +115,9 @@ class Button : public engine::Component {
   std::vector<std::function<void()>> listeners_;
 };
 
-// An object name as words for a player: "SpinAndWin" reads "Spin And Win", "Neon_Red" "Neon Red".
-std::string Words(std::string_view name);
+// What a button says to the player: its caption, else the text of the first shown label under it.
+// Empty: it shows no text.
+const std::string& Says(const Button& button);
 
 // The first button of that object name among the loaded scenes, shown ones first.
 Button* FindButton(std::string_view objectName);

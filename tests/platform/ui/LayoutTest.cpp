@@ -140,10 +140,26 @@ TEST_F(LayoutTest, TheCanvasScalesBetweenTheScreensWidthAndHeight) {
   }
 }
 
-TEST(WordsTest, AnObjectNameReadsAsWords) {
-  EXPECT_EQ(ui::Words("SpinAndWin"), "Spin And Win");
-  EXPECT_EQ(ui::Words("Neon_Red"), "Neon Red");
-  EXPECT_EQ(ui::Words("Play"), "Play");
+struct SaysCase {
+  const char* caption;
+  const char* label;  // null: no label under the button
+  bool labelShown;
+  const char* says;
+};
+
+// A button says its caption, else what its shown label says, else nothing: never its name.
+TEST_F(LayoutTest, AButtonSaysItsCaptionElseItsShownLabel) {
+  for (const SaysCase& c : {SaysCase{"Buy", "500", true, "Buy"}, SaysCase{"", "500", true, "500"},
+                            SaysCase{"", "500", false, ""}, SaysCase{"", nullptr, false, ""}}) {
+    auto* button = engine::GameObject::Create("BuyWheel")->AddComponent<ui::Button>();
+    button->caption = c.caption;
+    if (c.label) {
+      engine::GameObject* label = engine::GameObject::Create("Price", &button->gameObject());
+      label->AddComponent<ui::Text>()->text = c.label;
+      label->SetActive(c.labelShown);
+    }
+    EXPECT_EQ(ui::Says(*button), c.says) << c.caption << " / " << (c.label ? c.label : "none");
+  }
 }
 
 }  // namespace
