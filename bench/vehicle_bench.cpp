@@ -11,6 +11,7 @@
 #include "content/vehicles/VehicleContent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/physics/RayGrid.h"
 
 // Our car beside Bullet's own raycast vehicle, on the same ground tiles, with the same chassis,
 // wheel layout, suspension and inputs. Bullet's rows run first so each of our rows can report
@@ -106,7 +107,8 @@ class ExactRaycaster : public btVehicleRaycaster {
       btScalar f = 1;
       if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
         auto* box = static_cast<const btBoxShape*>(shape);
-        if (!hitBox(pose, box->getHalfExtentsWithMargin(), n, f)) return true;
+        if (!physics::RayHitsBox(from, to, pose, box->getHalfExtentsWithMargin(), n, f))
+          return true;
       } else {
         btCollisionWorld::ClosestRayResultCallback single(from, to);
         btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
@@ -115,29 +117,6 @@ class ExactRaycaster : public btVehicleRaycaster {
         n = single.m_hitNormalWorld, f = single.m_closestHitFraction;
       }
       if (f < fraction) hit = body, normal = n, fraction = f;
-      return true;
-    }
-    // Slabs in the box's own axes; a ray that starts inside the box does not hit it.
-    bool hitBox(const btTransform& pose, const btVector3& half, btVector3& n, btScalar& f) const {
-      btVector3 p = pose.invXform(from), d = pose.invXform(to) - p;
-      btScalar enter = 0, leave = 1;
-      int axis = -1;
-      for (int i = 0; i < 3; ++i) {
-        if (d[i] == 0) {
-          if (btFabs(p[i]) > half[i]) return false;
-          continue;
-        }
-        btScalar t1 = (-half[i] - p[i]) / d[i], t2 = (half[i] - p[i]) / d[i];
-        if (t1 > t2) std::swap(t1, t2);
-        if (t1 > enter) enter = t1, axis = i;
-        leave = std::min(leave, t2);
-        if (enter > leave) return false;
-      }
-      if (axis < 0) return false;
-      btVector3 local(0, 0, 0);
-      local[axis] = d[axis] > 0 ? -1 : 1;
-      n = pose.getBasis() * local;
-      f = enter;
       return true;
     }
   };

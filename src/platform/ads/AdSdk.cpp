@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Profile.h"
 #include "platform/engine/Time.h"
 
 namespace ads_sdk {
@@ -122,21 +123,11 @@ void Profile::setFill(double rate) {
 
 std::string Profile::Parse(const std::string& text, Profile& out) {
   Profile p;
-  std::stringstream in(text);
-  bool first = true;
-  for (std::string item; std::getline(in, item, ',');) {
-    auto eq = item.find('=');
-    if (eq == std::string::npos) {
-      if (!first || !preset(item, p)) return "unknown advert profile '" + item + "'";
-    } else if (std::string error = setKey(item.substr(0, eq), item.substr(eq + 1), p);
-               !error.empty()) {
-      return error;
-    }
-    first = false;
-  }
-  if (first) return "empty advert profile";
-  out = p;
-  return "";
+  std::string error = engine::ParseProfile(
+      text, "advert", [&](const std::string& name) { return preset(name, p); },
+      [&](const std::string& key, const std::string& value) { return setKey(key, value, p); });
+  if (error.empty()) out = p;
+  return error;
 }
 
 const char* Profile::Help() {

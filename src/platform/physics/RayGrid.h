@@ -9,6 +9,11 @@
 
 namespace physics {
 
+// The exact ray-box test in the box's own axes (slabs): the normal and the fraction of from..to
+// where the ray enters; a ray that starts inside the box does not hit it.
+bool RayHitsBox(const btVector3& from, const btVector3& to, const btTransform& pose,
+                const btVector3& half, btVector3& normal, btScalar& fraction);
+
 // A uniform grid over the ground plane of Bullet objects' broadphase bounds, for short rays:
 // a wheel's or a walker's ray looks at the one or two cells under it instead of walking
 // Bullet's tree. An object is in at most one grid; its user index 3 is its slot.

@@ -981,6 +981,34 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
+}  // namespace
+
+bool RayHitsBox(const btVector3& from, const btVector3& to, const btTransform& pose,
+                const btVector3& half, btVector3& normal, btScalar& fraction) {
+  btVector3 p = pose.invXform(from), d = pose.invXform(to) - p;
+  btScalar enter = 0, leave = 1;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0) {
+      if (btFabs(p[i]) > half[i]) return false;
+      continue;
+    }
+    btScalar t1 = (-half[i] - p[i]) / d[i], t2 = (half[i] - p[i]) / d[i];
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > enter) enter = t1, axis = i;
+    leave = std::min(leave, t2);
+    if (enter > leave) return false;
+  }
+  if (axis < 0) return false;
+  btVector3 local(0, 0, 0);
+  local[axis] = d[axis] > 0 ? -1 : 1;
+  normal = pose.getBasis() * local;
+  fraction = enter;
+  return true;
+}
+
+namespace {
+
 // Bullet's broadphase walk along a ray, with an exact test for boxes and planes: the generic
 // convex test is slow and lands a few millimetres off, which a wheel feels as drift. Other shapes
 // (bodies' compounds) still get Bullet's own test.
@@ -1025,29 +1053,9 @@ struct ExactRay : btBroadphaseRayCallback {
     }
   }
 
-  // Slabs in the box's own axes; a ray that starts inside the box does not hit it.
   bool hitBox(const btTransform& pose, const btVector3& half, btVector3& normal,
               btScalar& fraction) const {
-    btVector3 p = pose.invXform(from), d = pose.invXform(to) - p;
-    btScalar enter = 0, leave = 1;
-    int axis = -1;
-    for (int i = 0; i < 3; ++i) {
-      if (d[i] == 0) {
-        if (btFabs(p[i]) > half[i]) return false;
-        continue;
-      }
-      btScalar t1 = (-half[i] - p[i]) / d[i], t2 = (half[i] - p[i]) / d[i];
-      if (t1 > t2) std::swap(t1, t2);
-      if (t1 > enter) enter = t1, axis = i;
-      leave = std::min(leave, t2);
-      if (enter > leave) return false;
-    }
-    if (axis < 0) return false;
-    btVector3 local(0, 0, 0);
-    local[axis] = d[axis] > 0 ? -1 : 1;
-    normal = pose.getBasis() * local;
-    fraction = enter;
-    return true;
+    return RayHitsBox(from, to, pose, half, normal, fraction);
   }
   bool hitPlane(const btTransform& pose, const btVector3& n, btScalar c, btVector3& normal,
                 btScalar& fraction) const {

@@ -9,6 +9,7 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Profile.h"
 #include "platform/engine/Time.h"
 #include "platform/web/Web.h"
 
@@ -89,21 +90,11 @@ std::string valueText(const nlohmann::json& v) {
 
 std::string Profile::Parse(const std::string& text, Profile& out) {
   Profile p;
-  std::stringstream in(text);
-  bool first = true;
-  for (std::string item; std::getline(in, item, ',');) {
-    auto eq = item.find('=');
-    if (eq == std::string::npos) {
-      if (!first || !preset(item, p)) return "unknown remote-config profile '" + item + "'";
-    } else if (std::string error = setKey(item.substr(0, eq), item.substr(eq + 1), p);
-               !error.empty()) {
-      return error;
-    }
-    first = false;
-  }
-  if (first) return "empty remote-config profile";
-  out = p;
-  return "";
+  std::string error = engine::ParseProfile(
+      text, "remote-config", [&](const std::string& name) { return preset(name, p); },
+      [&](const std::string& key, const std::string& value) { return setKey(key, value, p); });
+  if (error.empty()) out = p;
+  return error;
 }
 
 const char* Profile::Help() {
