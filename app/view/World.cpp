@@ -6,13 +6,11 @@
 #include <cmath>
 #include <vector>
 
+#include "CityMeshes.h"
 #include "platform/character/Character.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Renderer.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/SceneRegistry.h"
 
@@ -22,61 +20,6 @@ using math::Vector3;
 
 namespace view {
 namespace {
-
-// Column-major 4×4, as OpenGL takes it.
-struct Mat4 {
-  std::array<float, 16> m{};
-  float& at(int row, int col) { return m[col * 4 + row]; }
-  float at(int row, int col) const { return m[col * 4 + row]; }
-  Mat4 operator*(const Mat4& o) const {
-    Mat4 r;
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j)
-        for (int k = 0; k < 4; ++k) r.at(i, j) += at(i, k) * o.at(k, j);
-    return r;
-  }
-};
-
-// Position, rotation and then size: a unit shape placed in the world.
-Mat4 place(Vector3 at, Quaternion q, Vector3 size) {
-  const std::array<Vector3, 3> axes = {q * Vector3{size.x, 0, 0}, q * Vector3{0, size.y, 0},
-                                       q * Vector3{0, 0, size.z}};
-  Mat4 r;
-  for (int c = 0; c < 3; ++c) {
-    r.at(0, c) = axes[c].x;
-    r.at(1, c) = axes[c].y;
-    r.at(2, c) = axes[c].z;
-  }
-  r.at(0, 3) = at.x;
-  r.at(1, 3) = at.y;
-  r.at(2, 3) = at.z;
-  r.at(3, 3) = 1;
-  return r;
-}
-
-// The world seen from `eye` looking along `q`'s forward (+z ahead, +y up, +x right), then a
-// perspective with depth running from -1 at `near` to 1 at `far`.
-Mat4 viewProjection(Vector3 eye, Quaternion q, float fovDegrees, float aspect) {
-  constexpr float near = 0.3f, far = 1500;
-  const std::array<Vector3, 3> rows = {q * Vector3::right(), q * Vector3::up(),
-                                       q * Vector3::forward()};
-  Mat4 v;
-  for (int r = 0; r < 3; ++r) {
-    v.at(r, 0) = rows[r].x;
-    v.at(r, 1) = rows[r].y;
-    v.at(r, 2) = rows[r].z;
-    v.at(r, 3) = -(rows[r].x * eye.x + rows[r].y * eye.y + rows[r].z * eye.z);
-  }
-  v.at(3, 3) = 1;
-  const float f = 1 / std::tan(fovDegrees * 0.5f * math::kDeg2Rad);
-  Mat4 p;
-  p.at(0, 0) = f / aspect;
-  p.at(1, 1) = f;
-  p.at(2, 2) = (far + near) / (far - near);
-  p.at(2, 3) = -2 * far * near / (far - near);
-  p.at(3, 2) = 1;
-  return p * v;
-}
 
 struct Eye {
   Vector3 at;
@@ -99,18 +42,9 @@ Eye activeEye() {
   return {{0, 40, -60}, Quaternion::Euler(30, 0, 0), 60};
 }
 
-Color materialColour(const engine::GameObject& o) {
-  for (const engine::Transform* t = &o.transform(); t; t = t->parent()) {
-    if (auto* r = t->gameObject().GetComponent<render::Renderer>(); r && r->material) {
-      return r->material->color;
-    }
-  }
-  return {-1, 0, 0, 0};
-}
-
 // What a collider is drawn in: its material's colour, else one for what it is.
 Color colourOf(const physics::Collider& c) {
-  if (Color m = materialColour(c.gameObject()); m.r >= 0) return m;
+  if (Color m = MaterialColour(c.gameObject()); m.r >= 0) return m;
   if (c.CompareTag("Water")) return {0.15f, 0.35f, 0.8f, 1};
   if (c.isTrigger()) return {0.95f, 0.8f, 0.2f, 1};
   if (c.GetComponentInParent<character::WalkingCharacter>()) return {0.95f, 0.55f, 0.2f, 1};
@@ -230,13 +164,9 @@ WorldRenderer::~WorldRenderer() {
 }
 
 void WorldRenderer::Draw(int width, int height) {
-  glViewport(0, 0, width, height);
-  glClearColor(0.55f, 0.72f, 0.9f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glUseProgram(program_);
   const Eye eye = activeEye();
+  city_.Draw(eye.at, eye.rotation, eye.fov, width, height);
+  glUseProgram(program_);
   const Mat4 camera = viewProjection(eye.at, eye.rotation, eye.fov,
                                      static_cast<float>(width) / std::max(height, 1));
   auto draw = [&](const Mesh& mesh, const Mat4& model, Color c) {
@@ -249,6 +179,7 @@ void WorldRenderer::Draw(int width, int height) {
   };
 
   for (physics::Collider* c : engine::All<physics::Collider>()) {
+    if (DrawnByCity(*c)) continue;
     const engine::Transform& t = c->transform();
     const physics::ShapeSpec& shape = c->shape();
     const Vector3 scale = t.lossyScale();
@@ -278,13 +209,6 @@ void WorldRenderer::Draw(int width, int height) {
         break;
       }
     }
-  }
-  // Wheels: dark tyres at each wheel's centre, turned by its steering angle.
-  for (physics::WheelCollider* w : engine::All<physics::WheelCollider>()) {
-    const engine::Transform& t = w->transform();
-    const Quaternion turned = t.rotation() * Quaternion::Euler(0, w->steerAngle, 0);
-    const float d = 2 * w->radius;
-    draw(cube_, place(t.TransformPoint(w->center), turned, {0.3f, d, d}), {0.1f, 0.1f, 0.1f, 1});
   }
   glBindVertexArray(0);
   glUseProgram(0);

@@ -1,8 +1,10 @@
 #pragma once
 
-// Draws the loaded scenes in 3D from the game's active camera: every enabled collider as a lit
-// box, ball or capsule in its material's colour (or a colour for what it is), the cars' wheels
-// turned by their steering.
+#include "CityRenderer.h"
+
+// Draws the loaded scenes in 3D from the game's active camera: the city and the cars as the city
+// renderer makes them, and every other enabled collider as a lit box, ball or capsule in its
+// material's colour (or a colour for what it is).
 namespace view {
 
 class WorldRenderer {
@@ -19,6 +21,7 @@ class WorldRenderer {
     unsigned vao = 0, vbo = 0;
     int vertices = 0;
   };
+  CityRenderer city_;
   Mesh cube_, ball_;
   unsigned program_ = 0;
   int mvp_ = -1, model_ = -1, colour_ = -1;
