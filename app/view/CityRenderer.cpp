@@ -15,8 +15,8 @@ using math::Vector3;
 namespace view {
 namespace {
 
-constexpr int kShadowSize = 2048;
-constexpr float kShadowHalf = 70, kShadowDepth = 400;  // m
+constexpr int kShadowSize = 1024;
+constexpr float kShadowHalf = 60, kShadowDepth = 400;  // m
 const Vector3 kToSun = Vector3{0.4f, 1.0f, -0.3f}.normalized();
 
 constexpr const char* kLitVertex = R"(#version 330 core
@@ -57,13 +57,7 @@ out vec4 pixel;
 float sunlight() {
   vec3 p = fromSun.xyz * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  vec2 texel = vec2(1.0 / float(textureSize(shadowMap, 0).x));
-  float lit = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    vec2 offset = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * texel * 1.5;
-    lit += texture(shadowMap, vec3(p.xy + offset, p.z - 0.0015));
-  }
-  return lit * 0.25;
+  return texture(shadowMap, vec3(p.xy, p.z - 0.0015));
 }
 void main() {
   vec3 n = normalize(worldNormal);
@@ -109,7 +103,7 @@ constexpr const char* kSkyVertex = R"(#version 330 core
 out vec2 screen;
 void main() {
   screen = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  gl_Position = vec4(screen, 0.999, 1.0);
+  gl_Position = vec4(screen, 1.0, 1.0);
 })";
 
 constexpr const char* kSkyFragment = R"(#version 330 core
@@ -276,17 +270,6 @@ void CityRenderer::Draw(Vector3 eye, Quaternion rotation, float fovDegrees, int 
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   const float spread = std::tan(fovDegrees * 0.5f * math::kDeg2Rad);
-  glDepthMask(GL_FALSE);
-  glUseProgram(sky_);
-  set(sky_, "right", rotation * Vector3::right());
-  set(sky_, "up", rotation * Vector3::up());
-  set(sky_, "forward", rotation * Vector3::forward());
-  glUniform2f(glGetUniformLocation(sky_, "spread"), spread * aspect, spread);
-  set(sky_, "toSun", kToSun);
-  set(sky_, "haze", kHaze);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glDepthMask(GL_TRUE);
 
   glUseProgram(lit_);
   set(lit_, "viewProjection", viewProjection(eye, rotation, fovDegrees, aspect));
@@ -300,6 +283,20 @@ void CityRenderer::Draw(Vector3 eye, Quaternion rotation, float fovDegrees, int 
   glUniform1i(glGetUniformLocation(lit_, "shadowMap"), 0);
   drawBatches();
   glBindTexture(GL_TEXTURE_2D, 0);
+  // Last, so only the pixels the city leaves open pay for the sky.
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glUseProgram(sky_);
+  set(sky_, "right", rotation * Vector3::right());
+  set(sky_, "up", rotation * Vector3::up());
+  set(sky_, "forward", rotation * Vector3::forward());
+  glUniform2f(glGetUniformLocation(sky_, "spread"), spread * aspect, spread);
+  set(sky_, "toSun", kToSun);
+  set(sky_, "haze", kHaze);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glUseProgram(0);
 }
