@@ -16,6 +16,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/vehicle/Axles.h"
 #include "platform/vehicle/CarController.h"
+#include "vehicles/CarSwitching.h"
 
 using math::Color;
 using math::Quaternion;
@@ -47,11 +48,9 @@ std::size_t mix(std::size_t seed, Vector3 v) {
   return seed;
 }
 
-// A colour that stays with a thing from run to run: picked by its name and place.
-Color pick(const std::vector<Color>& palette, const std::string& name, Vector3 at) {
-  const std::size_t h =
-      mix(std::hash<std::string>{}(name), Vector3{std::round(at.x), 0, std::round(at.z)});
-  return palette[h % palette.size()];
+// A colour that stays with a thing from run to run: picked by its name.
+Color pick(const std::vector<Color>& palette, const std::string& name) {
+  return palette[std::hash<std::string>{}(name) % palette.size()];
 }
 
 const std::vector<Color>& buildingColours() {
@@ -61,6 +60,7 @@ const std::vector<Color>& buildingColours() {
   return colours;
 }
 
+// Strong colours, so a car stands out from the grey road and its white lines.
 const std::vector<Color>& carColours() {
   static const std::vector<Color> colours = {{0.8f, 0.12f, 0.1f, 1},  {0.12f, 0.35f, 0.8f, 1},
                                              {0.92f, 0.92f, 0.9f, 1}, {0.95f, 0.7f, 0.1f, 1},
@@ -122,11 +122,14 @@ void crossing(const Area& a, MeshBuilder& out) {
   }
 }
 
-// A raised pavement with a kerb along each long side.
+// A raised pavement with a kerb along each long side, the kerb standing a little proud so the
+// two faces do not fight for the same pixels.
 void pavement(const Area& a, MeshBuilder& out) {
-  const float x0 = a.x - a.sizeX / 2, x1 = a.x + a.sizeX / 2;
-  const float z0 = a.z - a.sizeZ / 2, z1 = a.z + a.sizeZ / 2;
-  out.Box(slab(x0, z0, x1, z1, 0, kPavementTop), scaled(kPaving, 0.8f), kPaving);
+  constexpr float kProud = 0.02f;
+  const float x0 = a.x - a.sizeX / 2 - kProud, x1 = a.x + a.sizeX / 2 + kProud;
+  const float z0 = a.z - a.sizeZ / 2 - kProud, z1 = a.z + a.sizeZ / 2 + kProud;
+  out.Box(slab(x0 + kProud, z0 + kProud, x1 - kProud, z1 - kProud, 0, kPavementTop),
+          scaled(kPaving, 0.8f), kPaving);
   if (a.sizeZ > a.sizeX) {
     out.Box(slab(x0, z0, x0 + kKerbWidth, z1, 0, kKerbTop), kKerb);
     out.Box(slab(x1 - kKerbWidth, z0, x1, z1, 0, kKerbTop), kKerb);
@@ -147,9 +150,18 @@ bool isStill(const physics::Collider& c) {
          !c.GetComponentInParent<vehicle::CarController>();
 }
 
+// A parked car is a body box beside the marker that knows the car to drive away in.
+const carEngineEnable* parkedMarker(const physics::Collider& c) {
+  const engine::Transform* root = c.transform().parent();
+  if (c.gameObject().name != "Body" || !root || c.GetComponentInParent<vehicle::CarController>()) {
+    return nullptr;
+  }
+  return root->gameObject().GetComponentInChildren<carEngineEnable>(true);
+}
+
 bool isCityPart(const physics::Collider& c) {
   return c.shape().kind == physics::ShapeSpec::Kind::Box && isStill(c) &&
-         (!c.isTrigger() || c.CompareTag("Water"));
+         (!c.isTrigger() || c.CompareTag("Water")) && !parkedMarker(c);
 }
 
 struct Placed {
@@ -178,7 +190,7 @@ void solid(const physics::Collider& c, MeshBuilder& out) {
   } else if (material.r >= 0) {
     out.Box(m, material);
   } else if (p.size.y >= 3 && p.at.y - p.size.y / 2 < 0.5f) {
-    const Color wall = pick(buildingColours(), c.gameObject().name, p.at);
+    const Color wall = pick(buildingColours(), c.gameObject().name);
     out.Box(m, wall, scaled(wall, 0.55f), Surface::Facade);
   } else {
     out.Box(m, kConcrete);
@@ -194,12 +206,15 @@ Color paintOf(const engine::GameObject& car) {
     }
   }
   if (Color m = MaterialColour(car); m.r >= 0) return m;
-  return pick(carColours(), car.name, Vector3::zero());
+  std::string model = car.name;
+  if (const std::size_t clone = model.find("(Clone)"); clone != std::string::npos) {
+    model.erase(clone);
+  }
+  return pick(carColours(), model);
 }
 
 // Body below, glass cabin with a roof above it, lamps at both ends, all within the body's box.
-void carBody(const engine::GameObject& car, const physics::BoxCollider& box, MeshBuilder& out) {
-  const Color paint = paintOf(car);
+void carBody(const physics::BoxCollider& box, Color paint, MeshBuilder& out) {
   const engine::Transform& t = box.transform();
   const Vector3 s = box.size(), c = box.center();
   const Quaternion q = t.rotation();
@@ -355,7 +370,9 @@ Color MaterialColour(const engine::GameObject& o) {
 }
 
 bool DrawnByCity(const physics::Collider& c) {
-  if (isCityPart(c) || c.GetComponentInParent<vehicle::CarController>()) return true;
+  if (isCityPart(c) || parkedMarker(c) || c.GetComponentInParent<vehicle::CarController>()) {
+    return true;
+  }
   // Zones wider than a spot to stand in are felt, not seen.
   const Placed p = placed(c);
   return c.isTrigger() && std::max(p.size.x, p.size.z) > 12;
@@ -376,9 +393,18 @@ std::size_t CitySignature() {
   return h;
 }
 
+// Nearest the eye first where it can be, so a software renderer's depth test throws away what
+// lies under it: buildings, then the roads and pavements, the ground last.
 void BuildCity(MeshBuilder& out) {
+  const int ground = engine::LayerMask::NameToLayer("Ground");
+  std::vector<const physics::Collider*> grounds;
   for (const physics::Collider* c : engine::All<physics::Collider>()) {
-    if (isCityPart(*c)) solid(*c, out);
+    if (!isCityPart(*c)) continue;
+    if (c->gameObject().layer == ground) {
+      grounds.push_back(c);
+    } else {
+      solid(*c, out);
+    }
   }
   std::vector<Area> pavements, crossings;
   for (const character::NavMeshArea* a : engine::All<character::NavMeshArea>()) {
@@ -391,12 +417,13 @@ void BuildCity(MeshBuilder& out) {
   }
   for (const Area& a : crossings) crossing(a, out);
   for (const Area& a : pavements) pavement(a, out);
+  for (const physics::Collider* c : grounds) solid(*c, out);
 }
 
 void BuildCars(MeshBuilder& out) {
   for (const vehicle::CarController* car : engine::All<vehicle::CarController>()) {
     const engine::GameObject& o = car->gameObject();
-    if (const physics::BoxCollider* box = bodyBox(o)) carBody(o, *box, out);
+    if (const physics::BoxCollider* box = bodyBox(o)) carBody(*box, paintOf(o), out);
     for (const vehicle::WheelCollider* w : o.GetComponentsInChildren<vehicle::WheelCollider>()) {
       const physics::WheelCollider* physical =
           w->gameObject().GetComponent<physics::WheelCollider>();
@@ -404,6 +431,27 @@ void BuildCars(MeshBuilder& out) {
       const engine::Transform& model = w->wheelModel->transform();
       const float d = 2 * physical->radius;
       out.Wheel(place(model.position(), model.rotation(), {0.26f, d, d}));
+    }
+  }
+  // Parked cars have no wheels of their own: four under the body, in the colour of the car
+  // they are.
+  for (const physics::Collider* c : engine::All<physics::Collider>()) {
+    const carEngineEnable* marker = parkedMarker(*c);
+    const auto* box = dynamic_cast<const physics::BoxCollider*>(c);
+    if (!marker || !box) continue;
+    const engine::GameObject* drive =
+        marker->motxCarEngine ? &marker->motxCarEngine->gameObject() : nullptr;
+    carBody(*box, paintOf(drive ? *drive : c->gameObject()), out);
+    const engine::Transform& t = c->transform();
+    const Vector3 s = box->size(), centre = box->center();
+    constexpr float kRadius = 0.34f;
+    for (float x : {-1.0f, 1.0f}) {
+      for (float z : {-1.0f, 1.0f}) {
+        const Vector3 local = centre + Vector3{x * (s.x / 2 - 0.1f), 0, z * s.z * 0.3f};
+        Vector3 at = t.TransformPoint(local);
+        at.y = t.TransformPoint(centre).y - s.y / 2 + kRadius - 0.2f;
+        out.Wheel(place(at, t.rotation(), {0.26f, 2 * kRadius, 2 * kRadius}));
+      }
     }
   }
 }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kShadowSize = 1024;
 constexpr float kShadowHalf = 60, kShadowDepth = 400;  // m
-const Vector3 kToSun = Vector3{0.4f, 1.0f, -0.3f}.normalized();
+const Vector3 kToSun = Vector3{0.5f, 0.75f, -0.45f}.normalized();
 
 constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
@@ -79,7 +79,7 @@ void main() {
   }
   float shade = sunlight();
   float diffuse = max(dot(n, toSun), 0.0) * shade;
-  vec3 colour = c * (vec3(0.42, 0.45, 0.52) + 0.12 * n.y + diffuse * vec3(0.72, 0.68, 0.6));
+  vec3 colour = c * (vec3(0.5, 0.5, 0.54) + 0.1 * n.y + diffuse * vec3(0.7, 0.66, 0.58));
   vec3 toEye = normalize(eye - world);
   if (shiny) {
     float spec = pow(max(dot(n, normalize(toSun + toEye)), 0.0), kind == 2 ? 80.0 : 40.0);
@@ -219,7 +219,7 @@ void CityRenderer::upload(Batch& batch, const MeshBuilder& mesh, unsigned usage)
 }
 
 void CityRenderer::drawBatches() const {
-  for (const Batch* b : {&city_, &cars_}) {
+  for (const Batch* b : {&cars_, &city_}) {
     glBindVertexArray(b->vao);
     glDrawArrays(GL_TRIANGLES, 0, b->vertices);
   }

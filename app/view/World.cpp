@@ -46,8 +46,8 @@ Eye activeEye() {
 Color colourOf(const physics::Collider& c) {
   if (Color m = MaterialColour(c.gameObject()); m.r >= 0) return m;
   if (c.CompareTag("Water")) return {0.15f, 0.35f, 0.8f, 1};
-  if (c.isTrigger()) return {0.95f, 0.8f, 0.2f, 1};
   if (c.GetComponentInParent<character::WalkingCharacter>()) return {0.95f, 0.55f, 0.2f, 1};
+  if (c.isTrigger()) return {0.95f, 0.8f, 0.2f, 1};
   if (c.GetComponentInParent<vehicle::CarController>()) return {0.8f, 0.1f, 0.1f, 1};
   const Vector3 at = c.transform().TransformPoint(c.center());
   if (at.y < 0) return {0.35f, 0.35f, 0.38f, 1};  // the street surface

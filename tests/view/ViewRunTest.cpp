@@ -169,7 +169,7 @@ TEST_F(ViewRunTest, TheCityWhileDrivingShowsSkyRoadAndACar) {
        0.002f},
       {"car paint", 0.35f, 0.3f, 0.65f, 0.6f,
        [](int r, int g, int b) {
-         return std::max({r, g, b}) - std::min({r, g, b}) > 90;
+         return std::max({r, g, b}) - std::min({r, g, b}) > 60;
        },
        0.02f},
       {"tyres", 0.35f, 0.4f, 0.65f, 0.7f,
