@@ -395,7 +395,7 @@ std::size_t CitySignature() {
 
 // Nearest the eye first where it can be, so a software renderer's depth test throws away what
 // lies under it: buildings, then the roads and pavements, the ground last.
-void BuildCity(MeshBuilder& out) {
+int BuildCity(MeshBuilder& out) {
   const int ground = engine::LayerMask::NameToLayer("Ground");
   std::vector<const physics::Collider*> grounds;
   for (const physics::Collider* c : engine::All<physics::Collider>()) {
@@ -406,6 +406,7 @@ void BuildCity(MeshBuilder& out) {
       solid(*c, out);
     }
   }
+  const int casters = static_cast<int>(out.vertices().size());
   std::vector<Area> pavements, crossings;
   for (const character::NavMeshArea* a : engine::All<character::NavMeshArea>()) {
     (a->gameObject().name == "Crossing" ? crossings : pavements).push_back(areaOf(*a));
@@ -418,6 +419,7 @@ void BuildCity(MeshBuilder& out) {
   for (const Area& a : crossings) crossing(a, out);
   for (const Area& a : pavements) pavement(a, out);
   for (const physics::Collider* c : grounds) solid(*c, out);
+  return casters;
 }
 
 void BuildCars(MeshBuilder& out) {

@@ -68,8 +68,9 @@ bool DrawnByCity(const physics::Collider& c);
 // Changes whenever anything the still city is made of moves, comes or goes.
 std::size_t CitySignature();
 // The ground, roads with their markings, pavements with kerbs, buildings, water and the other
-// fixed solids.
-void BuildCity(MeshBuilder& out);
+// fixed solids. Returns how many vertices, from the first, are solids that cast shadows; what
+// lies flat on the ground comes after them.
+int BuildCity(MeshBuilder& out);
 // Every car as a car: body, cabin with windows, lights, and wheels where its wheel models are.
 void BuildCars(MeshBuilder& out);
 

@@ -215,13 +215,13 @@ void CityRenderer::upload(Batch& batch, const MeshBuilder& mesh, unsigned usage)
   glBindBuffer(GL_ARRAY_BUFFER, batch.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(),
                usage);
-  batch.vertices = static_cast<int>(v.size());
+  batch.vertices = batch.casters = static_cast<int>(v.size());
 }
 
-void CityRenderer::drawBatches() const {
+void CityRenderer::drawBatches(bool castersOnly) const {
   for (const Batch* b : {&cars_, &city_}) {
     glBindVertexArray(b->vao);
-    glDrawArrays(GL_TRIANGLES, 0, b->vertices);
+    glDrawArrays(GL_TRIANGLES, 0, castersOnly ? b->casters : b->vertices);
   }
 }
 
@@ -243,8 +243,9 @@ Mat4 CityRenderer::sunView(Vector3 eye, Quaternion rotation) const {
 void CityRenderer::Draw(Vector3 eye, Quaternion rotation, float fovDegrees, int width, int height) {
   if (const std::size_t signature = CitySignature(); !cityBuilt_ || signature != citySignature_) {
     mesh_.Clear();
-    BuildCity(mesh_);
+    const int casters = BuildCity(mesh_);
     upload(city_, mesh_, GL_STATIC_DRAW);
+    city_.casters = casters;
     citySignature_ = signature;
     cityBuilt_ = true;
   }
@@ -262,7 +263,7 @@ void CityRenderer::Draw(Vector3 eye, Quaternion rotation, float fovDegrees, int 
   glPolygonOffset(2, 4);
   glUseProgram(depth_);
   set(depth_, "sunMatrix", sun);
-  drawBatches();
+  drawBatches(true);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -281,7 +282,7 @@ void CityRenderer::Draw(Vector3 eye, Quaternion rotation, float fovDegrees, int 
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glUniform1i(glGetUniformLocation(lit_, "shadowMap"), 0);
-  drawBatches();
+  drawBatches(false);
   glBindTexture(GL_TEXTURE_2D, 0);
   // Last, so only the pixels the city leaves open pay for the sky.
   glDepthMask(GL_FALSE);

@@ -23,9 +23,11 @@ class CityRenderer {
   struct Batch {
     unsigned vao = 0, vbo = 0;
     int vertices = 0;
+    int casters = 0;  // the first vertices, which the sun's shadow map draws
   };
   static void upload(Batch& batch, const MeshBuilder& mesh, unsigned usage);
-  void drawBatches() const;
+  // Only the shapes that cast shadows, or everything.
+  void drawBatches(bool castersOnly) const;
   Mat4 sunView(math::Vector3 eye, math::Quaternion rotation) const;
 
   Batch city_, cars_;
