@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CityMeshes.h"
+#include "Matrix.h"
 #include "platform/character/Character.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
