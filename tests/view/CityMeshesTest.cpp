@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
+
+#include "content/vehicles/VehicleContent.h"
+#include "platform/physics/Collider.h"
+#include "platform/vehicle/Axles.h"
+#include "support/EngineFixture.h"
+#include "vehicles/CarSwitching.h"
 
 namespace {
 
@@ -56,6 +64,52 @@ TEST(FindRoadsTest, ARoadIsTheGapBetweenPavementsSideBySide) {
       EXPECT_NEAR(found[i].to, c.roads[i].to, 1e-3) << c.what;
     }
   }
+}
+
+class CityCarsTest : public testing_support::EngineFixture {};
+
+// The drawn wheel turns with the wheel model the car steers, not with the wheel's own mount.
+TEST_F(CityCarsTest, ADrawnWheelFollowsItsSteeredModel) {
+  engine::GameObject* car =
+      engine::Instantiate(*content::StockCarTemplate("Hatchback"), math::Vector3{0, 0, 0},
+                          math::Quaternion::identity());
+  step();
+  vehicle::WheelCollider* wheel = car->GetComponentsInChildren<vehicle::WheelCollider>().at(0);
+  engine::Transform& model = wheel->wheelModel->transform();
+  model.setLocalRotation(math::Quaternion::Euler(0, 30, 0));
+  const math::Vector3 axle = model.rotation() * math::Vector3::right(), at = model.position();
+
+  view::MeshBuilder mesh;
+  view::BuildCars(mesh);
+  int faces = 0;
+  for (const view::Vertex& v : mesh.vertices()) {
+    const math::Vector3 p{v.x, v.y, v.z}, n{v.nx, v.ny, v.nz};
+    faces += (p - at).magnitude() < 0.5f && std::abs(math::Vector3::Dot(n, axle)) > 0.99f;
+  }
+  EXPECT_GT(faces, 0) << "no wheel face turned 30 degrees at the wheel";
+}
+
+// A parked car (a body box beside the marker of the car to drive) is drawn as a car on wheels
+// that stand on the ground, and not also as a block of the city.
+TEST_F(CityCarsTest, AParkedCarIsDrawnAsACarNotAsABlock) {
+  engine::GameObject* root = engine::GameObject::Create("ParkedVan");
+  engine::GameObject* body = engine::GameObject::Create("Body", root);
+  body->transform().setLocalPosition({0, 0.8f, 0});
+  auto* box = body->AddComponent<physics::BoxCollider>();
+  box->setSize({1.8f, 1.2f, 4.2f});
+  engine::GameObject* marker = engine::GameObject::Create("Marker", root);
+  marker->AddComponent<carEngineEnable>();
+  marker->SetActive(false);
+  step();
+
+  EXPECT_TRUE(view::DrawnByCity(*box));
+  view::MeshBuilder city, cars;
+  view::BuildCity(city);
+  EXPECT_TRUE(city.vertices().empty());
+  view::BuildCars(cars);
+  float lowest = 10;
+  for (const view::Vertex& v : cars.vertices()) lowest = std::min(lowest, v.y);
+  EXPECT_NEAR(lowest, 0, 0.02f) << "the wheels do not reach the ground";
 }
 
 }  // namespace
