@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "content/vehicles/VehicleContent.h"
+#include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/Axles.h"
 #include "support/EngineFixture.h"
 #include "vehicles/CarSwitching.h"
@@ -66,7 +68,78 @@ TEST(FindRoadsTest, ARoadIsTheGapBetweenPavementsSideBySide) {
   }
 }
 
-class CityCarsTest : public testing_support::EngineFixture {};
+class CityCarsTest : public testing_support::EngineFixture {
+ protected:
+  // Frames of 1/60 s until one ends between a third and two thirds into a physics step that
+  // follows another, tracking the poses as the window does.
+  static void stepToMidStep(view::Poses& poses) {
+    const long first = engine::Time::fixedStepCount();
+    do {
+      step();
+      poses.Track();
+    } while (engine::Time::fixedStepCount() < first + 2 ||
+             engine::Time::fixedStepFraction() < 0.33f ||
+             engine::Time::fixedStepFraction() > 0.67f);
+  }
+};
+
+// Physics steps 50 times a second, the window draws 60: a moving, turning body is drawn between
+// its last two physics poses by the frame's share of the next step, a point on it with it.
+TEST_F(CityCarsTest, AMovingBodyIsDrawnBetweenItsLastTwoSteps) {
+  auto* body = engine::GameObject::Create("Crate")->AddComponent<physics::Rigidbody>();
+  body->useGravity = false;
+  body->setVelocity({10, 0, 0});
+  body->setAngularVelocity({0, 1, 0});
+  view::Poses poses;
+  stepToMidStep(poses);
+  const engine::Transform& t = body->transform();
+  const math::Vector3 now = t.position(), ahead = t.TransformPoint({0, 0, 2});
+  const math::Quaternion turned = t.rotation();
+  const float f = engine::Time::fixedStepFraction();
+
+  const view::Pose centre = poses.Drawn(body, now, turned);
+  const math::Vector3 last = now - math::Vector3{10, 0, 0} * engine::Time::fixedDeltaTime();
+  EXPECT_NEAR(centre.position.x, last.x + (now.x - last.x) * f, 1e-3f);
+  EXPECT_LT(math::Quaternion::Angle(centre.rotation, turned), 1.0f) << "turned too little";
+  EXPECT_GT(math::Quaternion::Angle(centre.rotation, turned), 0.2f) << "drawn at the last step";
+  const view::Pose point = poses.Drawn(body, ahead, turned);
+  EXPECT_NEAR((point.position - centre.position).magnitude(), 2, 1e-3f);
+  EXPECT_NEAR(math::Vector3::Distance(point.position - centre.position,
+                                      centre.rotation * math::Vector3{0, 0, 2}),
+              0, 1e-3f);
+
+  // What no tracked body carries is drawn where it is.
+  const view::Pose still = poses.Drawn(nullptr, ahead, turned);
+  EXPECT_EQ(still.position.x, ahead.x);
+}
+
+// The car the player drives, its body and wheels, is drawn where the poses put it, not at its
+// last physics step.
+TEST_F(CityCarsTest, ADrivenCarIsDrawnAtItsInterpolatedPose) {
+  engine::GameObject* car =
+      engine::Instantiate(*content::StockCarTemplate("Hatchback"), math::Vector3{0, 50, 0},
+                          math::Quaternion::identity());
+  auto* body = car->GetComponent<physics::Rigidbody>();
+  ASSERT_NE(body, nullptr);
+  body->useGravity = false;
+  body->setVelocity({0, 0, 20});
+  view::Poses poses;
+  stepToMidStep(poses);
+  const math::Vector3 at = body->transform().position();
+  const float behind = at.z - poses.Drawn(body, at, math::Quaternion::identity()).position.z;
+  ASSERT_GT(behind, 0.05f);
+
+  auto meanZ = [](const view::MeshBuilder& m) {
+    double sum = 0;
+    for (const view::Vertex& v : m.vertices()) sum += v.z;
+    return sum / static_cast<double>(m.vertices().size());
+  };
+  view::MeshBuilder last, drawn;
+  view::BuildCars(last, view::Poses{});
+  view::BuildCars(drawn, poses);
+  ASSERT_EQ(last.vertices().size(), drawn.vertices().size());
+  EXPECT_NEAR(meanZ(last) - meanZ(drawn), behind, 0.01);
+}
 
 // The drawn wheel turns with the wheel model the car steers, not with the wheel's own mount.
 TEST_F(CityCarsTest, ADrawnWheelFollowsItsSteeredModel) {
