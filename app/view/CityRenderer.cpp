@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kShadowSize = 1024;
 constexpr float kShadowHalf = 60, kShadowDepth = 400;  // m
-const Vector3 kToSun = Vector3{0.5f, 0.75f, -0.45f}.normalized();
 
 constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
@@ -160,6 +159,8 @@ void set(unsigned program, const char* name, const Mat4& m) {
 const Vector3 kHaze{0.72f, 0.8f, 0.9f};
 
 }  // namespace
+
+const Vector3 kToSun = Vector3{0.5f, 0.75f, -0.45f}.normalized();
 
 CityRenderer::CityRenderer() {
   lit_ = link(kLitVertex, kLitFragment);

@@ -9,6 +9,9 @@
 // (a shadow map around what the camera looks at).
 namespace view {
 
+// Towards the sun, which lights everything the window draws.
+extern const math::Vector3 kToSun;
+
 class CityRenderer {
  public:
   CityRenderer();  // needs a current OpenGL 3.3 context

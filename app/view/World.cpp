@@ -112,10 +112,10 @@ void main() {
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec3 worldNormal;
 uniform vec4 colour;
+uniform vec3 toSun;
 out vec4 pixel;
 void main() {
-  vec3 sun = normalize(vec3(0.4, 1.0, -0.3));
-  float light = 0.45 + 0.55 * max(dot(normalize(worldNormal), sun), 0.0);
+  float light = 0.45 + 0.55 * max(dot(normalize(worldNormal), toSun), 0.0);
   pixel = vec4(colour.rgb * light, 1.0);
 })";
 
@@ -169,6 +169,7 @@ void WorldRenderer::Draw(int width, int height) {
   }
   city_.Draw(eye.at, eye.rotation, eye.fov, width, height, poses_);
   glUseProgram(program_);
+  glUniform3f(glGetUniformLocation(program_, "toSun"), kToSun.x, kToSun.y, kToSun.z);
   const Mat4 camera = viewProjection(eye.at, eye.rotation, eye.fov,
                                      static_cast<float>(width) / std::max(height, 1));
   auto draw = [&](const Mesh& mesh, const Mat4& model, Color c) {
