@@ -2,6 +2,7 @@
 #include <stb_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -338,6 +339,61 @@ TEST_F(ViewRunTest, AFilmWritesEveryKthFrame) {
     EXPECT_TRUE(load(film / name).rgb) << name;
   }
   EXPECT_FALSE(fs::exists(film / "frame-0004.png"));
+}
+
+// Driving, the picture shows a city: sky above, a road with white lines below, and the car in
+// the middle with its paint and black tyres. Each region is read as a share of pixels of a kind,
+// so the test holds wherever the drive and the controls put things.
+TEST_F(ViewRunTest, TheCityWhileDrivingShowsSkyRoadAndACar) {
+  auto result = shoot(kToTheCity, dir / "city.png", "55");
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  Png png = load(dir / "city.png");
+  ASSERT_TRUE(png.rgb) << stbi_failure_reason();
+
+  using Kind = bool (*)(int r, int g, int b);
+  struct Case {
+    const char* what;
+    float x0, y0, x1, y1;  // the region, in shares of the frame
+    Kind kind;
+    float atLeast;  // share of the region's pixels
+  };
+  static const Case cases[] = {
+      {"sky", 0, 0, 1, 0.12f, [](int r, int, int b) { return b > 180 && b > r + 40; }, 0.05f},
+      {"asphalt", 0, 0.55f, 1, 1,
+       [](int r, int g, int b) {
+         return r > 40 && r < 100 && std::abs(r - g) < 8 && std::abs(g - b) < 10;
+       },
+       0.15f},
+      {"road lines", 0, 0.45f, 1, 1,
+       [](int r, int g, int b) {
+         return std::min({r, g, b}) > 200;
+       },
+       0.002f},
+      {"car paint", 0.35f, 0.3f, 0.65f, 0.6f,
+       [](int r, int g, int b) {
+         return std::max({r, g, b}) - std::min({r, g, b}) > 60;
+       },
+       0.02f},
+      {"tyres", 0.35f, 0.4f, 0.65f, 0.7f,
+       [](int r, int g, int b) {
+         return std::max({r, g, b}) < 28 && std::abs(r - b) < 8;
+       },
+       0.002f},
+  };
+  for (const Case& c : cases) {
+    long inside = 0, of = 0;
+    for (int y = static_cast<int>(c.y0 * png.height); y < static_cast<int>(c.y1 * png.height);
+         ++y) {
+      for (int x = static_cast<int>(c.x0 * png.width); x < static_cast<int>(c.x1 * png.width);
+           ++x) {
+        const unsigned char* p = png.at(x, y);
+        inside += c.kind(p[0], p[1], p[2]);
+        ++of;
+      }
+    }
+    EXPECT_GE(static_cast<float>(inside) / static_cast<float>(of), c.atLeast)
+        << c.what << ": " << inside << " of " << of << " pixels";
+  }
 }
 
 // A drive recorded in the window replays there in a later run, drawn; an unknown clip is
