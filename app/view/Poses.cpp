@@ -1,5 +1,7 @@
 #include "Poses.h"
 
+#include <cmath>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -31,6 +33,22 @@ Pose Poses::Drawn(const physics::Rigidbody* body, Vector3 at, Quaternion rotatio
   const Quaternion turn = Quaternion::Slerp(s.before.rotation, s.after.rotation, fraction_) *
                           Quaternion::Inverse(body->transform().rotation());
   return {centre + turn * (at - body->transform().position()), turn * rotation};
+}
+
+Pose CameraFollow::Follow(const Pose& wanted, float seconds) {
+  constexpr float kJump = 10, kTurnJump = 60;      // metres, degrees: taken at once
+  constexpr float kPlaceRate = 12, kTurnRate = 9;  // per second
+  if (!started_ || Vector3::Distance(drawn_.position, wanted.position) > kJump ||
+      Quaternion::Angle(drawn_.rotation, wanted.rotation) > kTurnJump) {
+    drawn_ = wanted;
+    started_ = true;
+    return drawn_;
+  }
+  const float place = 1 - std::exp(-kPlaceRate * seconds);
+  const float turn = 1 - std::exp(-kTurnRate * seconds);
+  drawn_.position = Vector3::Lerp(drawn_.position, wanted.position, place);
+  drawn_.rotation = Quaternion::Slerp(drawn_.rotation, wanted.rotation, turn);
+  return drawn_;
 }
 
 }  // namespace view

@@ -36,4 +36,17 @@ class Poses {
   float fraction_ = 1;
 };
 
+// The chase view the window draws from: it follows the game's camera with a short lag, as a
+// chase camera does, so a car turning or braking does not swing the view in one frame. A jump (a
+// level restarted, the other camera) is taken at once.
+class CameraFollow {
+ public:
+  Pose Follow(const Pose& wanted, float seconds);
+  void Reset() { started_ = false; }
+
+ private:
+  Pose drawn_;
+  bool started_ = false;
+};
+
 }  // namespace view

@@ -10,6 +10,7 @@
 #include "Matrix.h"
 #include "platform/character/Character.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -161,11 +162,21 @@ WorldRenderer::~WorldRenderer() {
 void WorldRenderer::Draw(int width, int height) {
   Eye eye = activeEye();
   // The chase camera follows the car's last physics pose; it moves with the car as drawn.
-  if (auto* chase = engine::Find<vehicle::VehicleCamera>(); chase && chase->cameraTarget) {
+  auto* chase = engine::Find<vehicle::VehicleCamera>();
+  if (chase && chase->cameraTarget) {
     if (auto* body = chase->cameraTarget->GetComponent<physics::Rigidbody>()) {
       const Vector3 at = body->transform().position();
       eye.at = eye.at + (poses_.Drawn(body, at, Quaternion::identity()).position - at);
     }
+  }
+  // Behind the car or the walker the view trails a little; from the driver's seat it does not.
+  const bool seat = chase && chase->cameraMode == vehicle::VehicleCamera::kFirstPerson;
+  if (seat) {
+    follow_.Reset();
+  } else {
+    const Pose drawn = follow_.Follow({eye.at, eye.rotation}, engine::Time::unscaledDeltaTime());
+    eye.at = drawn.position;
+    eye.rotation = drawn.rotation;
   }
   city_.Draw(eye.at, eye.rotation, eye.fov, width, height, poses_);
   glUseProgram(program_);

@@ -36,6 +36,7 @@ class WorldRenderer {
     int vertices = 0;
   };
   Poses poses_;
+  CameraFollow follow_;
   CityRenderer city_;
   Mesh cube_, ball_;
   unsigned program_ = 0;

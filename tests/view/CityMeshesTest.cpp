@@ -185,4 +185,31 @@ TEST_F(CityCarsTest, AParkedCarIsDrawnAsACarNotAsABlock) {
   EXPECT_NEAR(lowest, 0, 0.02f) << "the wheels do not reach the ground";
 }
 
+// The chase view trails the game's camera: it starts where the camera is, closes most of a small
+// move within a fraction of a second, and takes a jump (a restart, another camera) at once.
+TEST(CameraFollowTest, TrailsASmallMoveAndTakesAJumpAtOnce) {
+  using math::Quaternion;
+  using math::Vector3;
+  view::CameraFollow follow;
+  const Quaternion ahead = Quaternion::identity();
+  EXPECT_EQ(follow.Follow({{0, 2, 0}, ahead}, 1 / 60.0f).position.x, 0);
+
+  const view::Pose moved = follow.Follow({{1, 2, 0}, ahead}, 1 / 60.0f);
+  EXPECT_GT(moved.position.x, 0.1f);
+  EXPECT_LT(moved.position.x, 0.3f) << "a frame closes a part of the way, not all of it";
+  view::Pose settled = moved;
+  for (int frame = 0; frame < 30; ++frame) settled = follow.Follow({{1, 2, 0}, ahead}, 1 / 60.0f);
+  EXPECT_NEAR(settled.position.x, 1, 0.01f);
+
+  const view::Pose turned = follow.Follow({{1, 2, 0}, Quaternion::Euler(0, 30, 0)}, 1 / 60.0f);
+  const float angle = Quaternion::Angle(ahead, turned.rotation);
+  EXPECT_GT(angle, 1);
+  EXPECT_LT(angle, 10);
+
+  const view::Pose jumped = follow.Follow({{200, 2, 0}, ahead}, 1 / 60.0f);
+  EXPECT_EQ(jumped.position.x, 200);
+  follow.Reset();
+  EXPECT_EQ(follow.Follow({{-5, 2, 0}, ahead}, 1 / 60.0f).position.x, -5);
+}
+
 }  // namespace
