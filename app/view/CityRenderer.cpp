@@ -81,8 +81,8 @@ void main() {
   vec3 colour = c * (vec3(0.5, 0.5, 0.54) + 0.1 * n.y + diffuse * vec3(0.7, 0.66, 0.58));
   vec3 toEye = normalize(eye - world);
   if (shiny) {
-    float spec = pow(max(dot(n, normalize(toSun + toEye)), 0.0), kind == 2 ? 80.0 : 40.0);
-    colour += spec * shade * 0.7;
+    float glint = pow(max(dot(n, normalize(toSun + toEye)), 0.0), kind == 2 ? 80.0 : 40.0);
+    colour += glint * shade * 0.7;
     if (kind == 2) colour = mix(colour, haze, 0.25 * pow(1.0 - max(dot(n, toEye), 0.0), 3.0));
   }
   float fog = clamp((length(eye - world) - 180.0) / 700.0, 0.0, 1.0);
