@@ -673,6 +673,8 @@ std::string PreferenceStore::Open(bool* corrupt) {
         Fail(db_, rc, sql);
       }
     };
+    prepare("BEGIN IMMEDIATE", &begin_);
+    prepare("COMMIT", &commit_);
     prepare(kPutRow, &put_);
     prepare("DELETE FROM prefs WHERE key = ?1", &remove_);
     prepare("DELETE FROM prefs", &removeAll_);
@@ -700,7 +702,7 @@ std::string PreferenceStore::Open(bool* corrupt) {
 }
 
 void PreferenceStore::Close() {
-  for (sqlite3_stmt** stmt : {&put_, &remove_, &removeAll_}) {
+  for (sqlite3_stmt** stmt : {&begin_, &commit_, &put_, &remove_, &removeAll_}) {
     sqlite3_finalize(*stmt);
     *stmt = nullptr;
   }
@@ -962,7 +964,7 @@ bool PreferenceStore::FlushPending() {
   if (!pendingAll_ && pending_.empty()) {
     return true;
   }
-  bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  bool ok = Run(begin_);
   if (ok && pendingAll_) {
     ok = RemoveAllRows();
     for (auto it = values_.begin(); ok && it != values_.end(); ++it) {
@@ -975,7 +977,7 @@ bool PreferenceStore::FlushPending() {
     }
   }
   if (ok) {
-    ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = Run(commit_);
   }
   if (!ok) {
     lastFailure_ = Reason(db_, sqlite3_extended_errcode(db_));

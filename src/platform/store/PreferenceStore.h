@@ -130,6 +130,9 @@ class PreferenceStore {
   mutable std::unordered_set<std::string> wrongKindLogged_;
 
   sqlite3* db_ = nullptr;
+  // Prepared once: a frame's commit runs all of them but the deletes.
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* put_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;
   sqlite3_stmt* removeAll_ = nullptr;
