@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "platform/engine/Format.h"
 #include "platform/engine/Layers.h"
 #include "platform/math/Color.h"
@@ -69,6 +76,56 @@ TEST(FormatTest, NumberFormatsScreensUse) {
   EXPECT_EQ(FormatTwoDigits(123), "123");
   EXPECT_EQ(FormatTwoDigits(-3), "-03");
   EXPECT_EQ((math::Color{0.5f, 0.5f, 0.5f, 1}).ToString(), "RGBA(0.500, 0.500, 0.500, 1.000)");
+}
+
+// The fast digits must be printf's to the character, over values screens show and the ones that
+// round hardest (ties, halves of the last digit, huge, tiny, negative zero).
+TEST(FormatTest, FixedDecimalsAreWhatPrintfPrints) {
+  const auto printed = [](double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string text = buffer;
+    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+    return text;
+  };
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                1.5,
+                                2.5,
+                                -2.5,
+                                0.125,
+                                0.375,
+                                1.005,
+                                2.675,
+                                1e-300,
+                                -1e-9,
+                                1e15,
+                                1e22,
+                                1e300,
+                                -1e300,
+                                0.045f,
+                                99.995,
+                                123.455f,
+                                9.5e-7,
+                                4.35f,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::nan("")};
+  std::mt19937 random(25);
+  for (int i = 0; i < 20000; ++i) {
+    const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-8, 12)(random));
+    const double value = std::uniform_real_distribution<double>(-1, 1)(random) * magnitude;
+    values.push_back(value);
+    values.push_back(static_cast<float>(value));
+    // Exact ties of the last shown digit.
+    values.push_back(std::round(value * 1000) / 1000 + 0.0005);
+  }
+  for (const double value : values) {
+    for (const int decimals : {0, 1, 2, 3, 4, 6, 9, 17, 40, -1}) {
+      ASSERT_EQ(FormatFixed(value, decimals), printed(value, decimals)) << value << " " << decimals;
+    }
+  }
 }
 
 TEST(LayerTest, NamesAndMasks) {
