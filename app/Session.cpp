@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "NavMeshes.h"
 #include "Picture.h"
 #include "content/Content.h"
 #include "platform/analytics/Analytics.h"
@@ -15,6 +16,7 @@
 namespace fs = std::filesystem;
 
 int Session::Play(Scenario& scenario) const {
+  KeepBakedNavMeshes();
   if (clock) engine::Clock::set(*clock);
   std::optional<store::PreferenceStore> prefs;
   try {

@@ -121,30 +121,21 @@ struct Owned {
 
 float randomValue() { return engine::Random::value(); }
 
-// Meshes built in this run, by everything they were built from: loading the city again builds
-// the same mesh, so it is copied instead of built again (the build was a third of the tour's
-// time). The data is as Detour made it, before a mesh took it in.
-class BuiltMeshes {
- public:
-  struct Built {
-    std::vector<unsigned char> data;
-    int polygons = 0;
-  };
-  const Built* find(const std::vector<float>& from) const {
-    for (const auto& [key, built] : meshes_) {
-      if (key == from) return &built;
+// Loading the city again builds the same mesh, so it is copied instead of built again (the build
+// was a third of the tour's time).
+struct MeshCache {
+  static constexpr std::size_t kKept = 4;
+  std::vector<BuiltMesh> meshes;
+
+  const BuiltMesh* find(const std::vector<float>& from) const {
+    for (const BuiltMesh& built : meshes) {
+      if (built.from == from) return &built;
     }
     return nullptr;
   }
-  void keep(std::vector<float> from, Built built) {
-    if (meshes_.size() == kKept) meshes_.erase(meshes_.begin());
-    meshes_.emplace_back(std::move(from), std::move(built));
-  }
-
- private:
-  static constexpr std::size_t kKept = 4;
-  std::vector<std::pair<std::vector<float>, Built>> meshes_;
 };
+
+MeshCache& Cache() { return engine::Engine::get().service<MeshCache>(); }
 
 // Keeps the walkable spans inside the scene's walk areas and drops the rest; a scene with none
 // is walkable wherever its floor is.
@@ -224,8 +215,7 @@ bool NavMeshSurface::Build() {
     const Vector3 at = area->transform().position();
     from.insert(from.end(), {at.x, at.y, at.z, area->size.x, area->size.y, area->size.z});
   }
-  auto& built = engine::Engine::get().service<BuiltMeshes>();
-  if (const BuiltMeshes::Built* same = built.find(from)) {
+  if (const BuiltMesh* same = Cache().find(from)) {
     auto* data =
         static_cast<unsigned char*>(dtAlloc(static_cast<int>(same->data.size()), DT_ALLOC_PERM));
     std::memcpy(data, same->data.data(), same->data.size());
@@ -329,8 +319,17 @@ bool NavMeshSurface::Build() {
     engine::Debug::LogError("Navigation: the mesh has too many vertices for one tile");
     return false;
   }
-  built.keep(std::move(from), {{data, data + size}, polys.p->npolys});
+  KeepBuiltMesh({std::move(from), {data, data + size}, polys.p->npolys});
   return use(data, size, polys.p->npolys);
+}
+
+const std::vector<BuiltMesh>& BuiltMeshes() { return Cache().meshes; }
+
+void KeepBuiltMesh(BuiltMesh mesh) {
+  MeshCache& cache = Cache();
+  if (cache.find(mesh.from)) return;
+  if (cache.meshes.size() == MeshCache::kKept) cache.meshes.erase(cache.meshes.begin());
+  cache.meshes.push_back(std::move(mesh));
 }
 
 // Takes Detour's mesh data (and frees it) into a mesh of its own, with its query and crowd.

@@ -13,6 +13,19 @@ namespace character {
 
 class NavAgent;
 
+// A mesh as Detour made it, with everything it was made from: the build settings, the static
+// colliders' corners and the walk areas.
+struct BuiltMesh {
+  std::vector<float> from;
+  std::vector<unsigned char> data;
+  int polygons = 0;
+};
+
+// The meshes built in this run, oldest first: a build from the same as one of them copies it.
+// The game's build makes the city's ahead, and a session keeps it before it plays.
+const std::vector<BuiltMesh>& BuiltMeshes();
+void KeepBuiltMesh(BuiltMesh mesh);
+
 // A box of the scene where people may walk (a pavement, a crossing). Once a scene has any, its
 // mesh covers only them: the rest of the ground is for cars. The box is centred on the object.
 class NavMeshArea : public engine::Component {

@@ -77,6 +77,29 @@ TEST_F(NavigationTest, ARebuildFollowsTheSceneAsItIsNow) {
   EXPECT_FALSE(placeInFlats());
 }
 
+// A mesh kept from elsewhere (the one the game's build makes) stands in for a build of exactly
+// what it was made from, and for nothing else.
+TEST_F(NavigationTest, AKeptMeshIsCopiedOnlyForTheSceneItWasMadeFrom) {
+  ASSERT_TRUE(surface->Build());
+  character::BuiltMesh kept = character::BuiltMeshes().back();
+  const int built = kept.polygons;
+  kept.polygons = built + 1000;  // tells the copy from a build
+  SetUp();                       // a fresh engine and the same scene
+  ASSERT_TRUE(character::BuiltMeshes().empty());
+  character::KeepBuiltMesh(kept);
+
+  ASSERT_TRUE(surface->Build());
+  EXPECT_EQ(surface->polygonCount(), built + 1000);
+  Vector3 hit;
+  EXPECT_TRUE(surface->SamplePosition({20, 3, 20}, 5, hit));
+  EXPECT_FALSE(surface->SamplePosition({0, 0, 0}, 0.5f, hit));
+
+  GameObject::Find("flats")->transform().setPosition({20, 5, 20});
+  ASSERT_TRUE(surface->Build());
+  EXPECT_NE(surface->polygonCount(), built + 1000);
+  EXPECT_TRUE(surface->SamplePosition({0, 0, 0}, 0.5f, hit));
+}
+
 TEST_F(NavigationTest, CarsAndTriggersAreNoObstacles) {
   GameObject* car = Box("car", {20, 1, 0}, {2, 1.5f, 4});
   car->AddComponent<physics::Rigidbody>();
