@@ -150,14 +150,23 @@ void Transcript::observeOpened() {
   openedSeen_ = opened.size();
 }
 
-// The soundtrack's piece and its own volume, as a player hears them change.
+// The soundtrack's piece and its own volume, as a player hears them change. The line is made
+// only when the piece or its volume moved: making it every frame cost a fifth of the look.
 void Transcript::observeMusic() {
   VL_SoundtrackManager* soundtrack = VL_SoundtrackManager::Instance.get();
   audio::AudioSource* source = soundtrack ? soundtrack->SoundtrackSource() : nullptr;
+  const bool playing = source && source->clip && source->isPlaying();
+  if (playing == musicPlaying_ &&
+      (!playing || (source->volume == musicVolume_ && source->clip->name == musicClip_))) {
+    return;
+  }
+  musicPlaying_ = playing;
+  if (playing) {
+    musicVolume_ = source->volume;
+    musicClip_ = source->clip->name;
+  }
   const std::string music =
-      source && source->clip && source->isPlaying()
-          ? source->clip->name + " at " + engine::FormatFixed(source->volume, 2)
-          : "";
+      playing ? musicClip_ + " at " + engine::FormatFixed(musicVolume_, 2) : "";
   if (music == music_) return;
   music_ = music;
   say(music.empty() ? "music stops" : "music " + music);

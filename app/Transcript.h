@@ -54,7 +54,10 @@ class Transcript {
   std::unordered_map<std::string, unsigned> buttons_;  // shown buttons by name: the frame last seen
   float volume_ = -1;
   std::size_t openedSeen_ = 0;
-  std::string music_;
+  std::string music_;  // as last reported
+  bool musicPlaying_ = false;
+  float musicVolume_ = 0;
+  std::string musicClip_;
   bool showLog_;
   std::size_t logSeen_ = 0;
   std::vector<Follower*> followers_;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/Music.h"
+#include "platform/audio/Audio.h"
 #include "platform/ui/UI.h"
 #include "support/EngineFixture.h"
 
@@ -115,6 +117,45 @@ TEST_F(TranscriptTest, ABarIsReportedFullOnlyWhenItFillsUpAgainAfterVisiblyDrain
     transcript.observe();
   }
   EXPECT_EQ(count(out.str(), "bar FuelGauge is full"), 2) << out.str();
+}
+
+// The soundtrack is reported when its piece changes or its volume does to the shown hundredth.
+TEST_F(TranscriptTest, TheMusicIsReportedWhenItsPieceOrShownVolumeChanges) {
+  std::ostringstream out;
+  Transcript transcript(out, false);
+  engine::GameObject* o = engine::GameObject::Create("Soundtrack");
+  auto* source = o->AddComponent<audio::AudioSource>();
+  o->AddComponent<VL_SoundtrackManager>()->audioSource = source;
+  audio::AudioClip menu("Menu", 60), drive("Drive", 60);
+  transcript.observe();
+  said(out);  // the master volume
+  struct Case {
+    const char* what;
+    audio::AudioClip* clip;
+    float volume;
+    bool playing;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"nothing plays", nullptr, 1, false, {}},
+      {"it starts", &menu, 0.25f, true, {"music Menu at 0.25"}},
+      {"a change too small to show", &menu, 0.2501f, true, {}},
+      {"louder", &menu, 0.3f, true, {"music Menu at 0.30"}},
+      {"another piece at the same volume", &drive, 0.3f, true, {"music Drive at 0.30"}},
+      {"it stops", &drive, 0.3f, false, {"music stops"}},
+      {"the same piece again", &drive, 0.3f, true, {"music Drive at 0.30"}},
+  };
+  for (const Case& c : cases) {
+    source->clip = c.clip;
+    source->volume = c.volume;
+    if (c.playing) {
+      source->Play();
+    } else {
+      source->Stop();
+    }
+    transcript.observe();
+    EXPECT_EQ(said(out), c.lines) << c.what;
+  }
 }
 
 }  // namespace
