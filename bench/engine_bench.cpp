@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "NavMeshes.h"
 #include "Scenario.h"
 #include "Transcript.h"
 #include "content/Content.h"
@@ -46,6 +47,7 @@ void BM_TourHeadlessSpeed(benchmark::State& state) {
     engine::Engine::get().Reset();
     store::Prefs::Install(nullptr);
     store::Prefs::DeleteAll();
+    KeepBakedNavMeshes();  // as a session does
     content::RegisterGameContent();
     Scenario scenario;
     std::string error;
