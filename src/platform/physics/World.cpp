@@ -77,11 +77,11 @@ World& World::get() {
 
 World::World()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<Dispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())),
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             config_.get())),
       triggerBroadphase_(std::make_unique<btDbvtBroadphase>()),
       triggers_(std::make_unique<btCollisionWorld>(dispatcher_.get(), triggerBroadphase_.get(),
                                                    config_.get())) {
@@ -578,7 +578,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 // here is one.
 void World::stopTunnelling() {
   for (auto& [rb, b] : bodies_) {
-    if (!b->body || rb->isKinematic) continue;
+    // Asleep after the step, it was asleep through it and did not move.
+    if (!b->body || rb->isKinematic || !b->body->isActive()) continue;
     btTransform end = b->body->getWorldTransform();
     btVector3 motion = end.getOrigin() - b->poseBefore.getOrigin();
     btScalar reach = b->halfSize[b->halfSize.minAxis()];
@@ -652,6 +653,26 @@ void World::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
     }
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+void World::Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache,
+                                                  const btDispatcherInfo& info, btDispatcher*) {
+  btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    btBroadphasePair& pair = pairs[i];
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (a->isActive() || b->isActive()) getNearCallback()(pair, *this, info);
+  }
+}
+
+void World::DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+    body->applyDamping(timeStep);
+    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+  }
 }
 
 // The contact callbacks overridden on or above any collider of a Bullet object.
@@ -810,13 +831,14 @@ void World::Step(float dt) {
     b->spinBefore = b->body->getAngularVelocity();
     b->centreBefore = b->body->getCenterOfMassPosition();
     b->poseBefore = b->body->getWorldTransform();
+    b->activeBefore = b->body->isActive();
   }
   // Like Bullet's own contacts, triggers are met at the poses the step starts from.
   findTriggers();
   world_->stepSimulation(dt, 0, dt);
-  // The step moved the bodies' broadphase bounds; the grid follows them.
+  // The step moved the awake bodies' broadphase bounds; the grid follows them.
   for (auto& [rb, b] : bodies_) {
-    if (b->body && b->body->getUserIndex3() > 0) solids_.place(*b->body);
+    if (b->body && b->activeBefore && b->body->getUserIndex3() > 0) solids_.place(*b->body);
   }
   stopTunnelling();
   writeBack();

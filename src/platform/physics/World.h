@@ -110,6 +110,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     math::Quaternion lastRotation;
     btVector3 velocityBefore, spinBefore, centreBefore;
     btTransform poseBefore;
+    bool activeBefore = false;  // only a body awake as the step starts has its bounds moved
     btVector3 halfSize{0, 0, 0};  // of the body's box in its own axes
   };
   // What to sync when a transform moves: a standalone collider or a body.
@@ -158,6 +159,19 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     explicit LayerFilter(const World* w) : world(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
+  // Bullet asks every overlapping pair, through two virtual calls, whether it needs its narrow
+  // phase; a pair of two sleeping or still objects never does, and is passed over here.
+  struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
+  };
+  // Bullet predicts every body's motion each step; a sleeping body's prediction is never read
+  // (it is made again before the body next moves), so sleepers are passed over.
+  struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void predictUnconstraintMotion(btScalar timeStep) override;
+  };
   struct TriggerFinder;
   static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                            const btDispatcherInfo& info);
@@ -197,10 +211,10 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   Body* bodyOf(const Rigidbody& rb);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<DynamicsWorld> world_;
   LayerFilter filter_{this};
   std::unique_ptr<btDbvtBroadphase> triggerBroadphase_;
   std::unique_ptr<btCollisionWorld> triggers_;
