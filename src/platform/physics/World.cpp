@@ -77,11 +77,11 @@ World& World::get() {
 
 World::World()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<Dispatcher>(config_.get())),
+      dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                             config_.get())),
+                                             config_.get(), *this)),
       triggerBroadphase_(std::make_unique<btDbvtBroadphase>()),
       triggers_(std::make_unique<btCollisionWorld>(dispatcher_.get(), triggerBroadphase_.get(),
                                                    config_.get())) {
@@ -579,7 +579,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 void World::stopTunnelling() {
   for (auto& [rb, b] : bodies_) {
     // Asleep after the step, it was asleep through it and did not move.
-    if (!b->body || rb->isKinematic || !b->body->isActive()) continue;
+    if (!b->body || rb->isKinematic || (!b->body->isActive() && passOverSleepers)) continue;
     btTransform end = b->body->getWorldTransform();
     btVector3 motion = end.getOrigin() - b->poseBefore.getOrigin();
     btScalar reach = b->halfSize[b->halfSize.minAxis()];
@@ -662,14 +662,17 @@ void World::Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache,
     btBroadphasePair& pair = pairs[i];
     auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (a->isActive() || b->isActive()) getNearCallback()(pair, *this, info);
+    if (a->isActive() || b->isActive() || !world.passOverSleepers) {
+      getNearCallback()(pair, *this, info);
+    }
   }
 }
 
 void World::DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+    if (body->isStaticOrKinematicObject()) continue;
+    if (!body->isActive() && world.passOverSleepers) continue;
     body->applyDamping(timeStep);
     body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
   }
@@ -831,7 +834,7 @@ void World::Step(float dt) {
     b->spinBefore = b->body->getAngularVelocity();
     b->centreBefore = b->body->getCenterOfMassPosition();
     b->poseBefore = b->body->getWorldTransform();
-    b->activeBefore = b->body->isActive();
+    b->activeBefore = b->body->isActive() || !passOverSleepers;
   }
   // Like Bullet's own contacts, triggers are met at the poses the step starts from.
   findTriggers();

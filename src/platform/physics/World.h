@@ -63,6 +63,9 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   // Short rays that pass through triggers are answered from a grid of the solid objects; off,
   // every ray walks Bullet's broadphase (the two give the same hits).
   bool rayGrid = true;
+  // Sleeping bodies and pairs are passed over where Bullet's step would find nothing to do; off,
+  // every one goes through Bullet's own per-step work (the two step the same to the bit).
+  bool passOverSleepers = true;
   std::vector<RaycastHit> raycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                      const RayQuery& q);
   std::vector<Collider*> overlapSphere(Vector3 center, float radius, const RayQuery& q);
@@ -110,7 +113,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     math::Quaternion lastRotation;
     btVector3 velocityBefore, spinBefore, centreBefore;
     btTransform poseBefore;
-    bool activeBefore = false;  // only a body awake as the step starts has its bounds moved
+    bool activeBefore = false;    // only a body awake as the step starts has its bounds moved
     btVector3 halfSize{0, 0, 0};  // of the body's box in its own axes
   };
   // What to sync when a transform moves: a standalone collider or a body.
@@ -162,14 +165,19 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   // Bullet asks every overlapping pair, through two virtual calls, whether it needs its narrow
   // phase; a pair of two sleeping or still objects never does, and is passed over here.
   struct Dispatcher : btCollisionDispatcher {
-    using btCollisionDispatcher::btCollisionDispatcher;
+    Dispatcher(btCollisionConfiguration* config, const World& w)
+        : btCollisionDispatcher(config), world(w) {}
+    const World& world;
     void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override;
   };
   // Bullet predicts every body's motion each step; a sleeping body's prediction is never read
   // (it is made again before the body next moves), so sleepers are passed over.
   struct DynamicsWorld : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                  btCollisionConfiguration* c, const World& w)
+        : btDiscreteDynamicsWorld(d, b, s, c), world(w) {}
+    const World& world;
     void predictUnconstraintMotion(btScalar timeStep) override;
   };
   struct TriggerFinder;
