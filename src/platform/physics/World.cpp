@@ -256,6 +256,7 @@ void World::assignColliders() {
     std::vector<Collider*>& list = owned[rb];
     if (list != b->colliders) {
       b->colliders = list;
+      b->heard = {};
       b->dirty = true;
       queue({nullptr, b.get()});
     }
@@ -678,17 +679,29 @@ void World::DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
   }
 }
 
+std::uint8_t World::heardOf(Standalone& s) {
+  std::uint64_t now = engine::GameObject::contactVersion();
+  if (s.heard.version != now) s.heard = {heardAbove(*s.collider), now};
+  return s.heard.bits;
+}
+
+std::uint8_t World::heardOf(Body& b) {
+  std::uint64_t now = engine::GameObject::contactVersion();
+  if (b.heard.version != now) {
+    std::uint8_t bits = 0;
+    for (const Collider* c : b.colliders) bits |= heardAbove(*c);
+    b.heard = {bits, now};
+  }
+  return b.heard.bits;
+}
+
 // The contact callbacks overridden on or above any collider of a Bullet object.
 std::uint8_t World::heardOn(const btCollisionObject& object) {
   if (object.getUserIndex2() == kStandaloneTag) {
-    return heardAbove(*static_cast<const Standalone*>(object.getUserPointer())->collider);
+    return heardOf(*static_cast<Standalone*>(object.getUserPointer()));
   }
   if (object.getUserIndex2() != kBodyTag) return engine::contact::kAll;
-  std::uint8_t bits = 0;
-  for (const Collider* c : static_cast<const Body*>(object.getUserPointer())->colliders) {
-    bits |= heardAbove(*c);
-  }
-  return bits;
+  return heardOf(*static_cast<Body*>(object.getUserPointer()));
 }
 
 void World::findContacts() {
@@ -772,12 +785,9 @@ void World::findTriggers() {
     }
   };
   for (auto& [rb, b] : bodies_) {
-    if (!b->body || b->colliders.empty()) continue;
-    std::uint8_t heard = 0;
-    for (const Collider* c : b->colliders) heard |= heardAbove(*c);
-    search(b->body.get(), heard);
+    if (b->body && !b->colliders.empty()) search(b->body.get(), heardOf(*b));
   }
-  for (Standalone* s : movers_) search(s->object.get(), heardAbove(*s->collider));
+  for (Standalone* s : movers_) search(s->object.get(), heardOf(*s));
 }
 
 void World::collectEvents() {

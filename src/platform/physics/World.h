@@ -84,8 +84,14 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   Rigidbody* rigidbodyOf(const btCollisionObject* object) const;
 
  private:
+  // What the components on or above an object's colliders override, as of a contact version.
+  struct Heard {
+    std::uint8_t bits = 0;
+    std::uint64_t version = ~std::uint64_t{0};  // none yet
+  };
   struct Standalone {
     Collider* collider;
+    Heard heard;
     engine::Ref<Collider> ref;
     ShapeSpec outline;
     Vector3 scale;
@@ -97,6 +103,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   };
   struct Body {
     Rigidbody* rb;
+    Heard heard;
     std::vector<Collider*> colliders;
     std::vector<ShapeSpec> outlines;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
@@ -203,6 +210,8 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   void stopTunnelling();
   void writeBack();
   Pair* contactSlot(Collider* a, Collider* b);
+  static std::uint8_t heardOf(Standalone& s);
+  static std::uint8_t heardOf(Body& b);
   static std::uint8_t heardOn(const btCollisionObject& object);
   void findContacts();
   void findTriggers();

@@ -559,4 +559,23 @@ TEST_F(PhysicsTest, ASleepingPairWokenByAHitStillCollidesAndIsHeard) {
   EXPECT_NEAR(rb->transform().position().y, 0.5f, 0.02f);
 }
 
+// A listener added to a body's object hears what the body's child collider touches, however
+// long the pair has rested unheard.
+TEST_F(PhysicsTest, AListenerAddedAboveARestingColliderHearsItsEnter) {
+  box("floor", {0, -0.5f, 0}, {10, 1, 10});
+  auto* crate = GameObject::Create("crate");
+  crate->transform().setPosition({0, 0.5f, 0});
+  crate->AddComponent<Rigidbody>()->useGravity = true;
+  GameObject::Create("side", crate)->AddComponent<SphereCollider>();
+  runFor(4);
+  auto* log = crate->AddComponent<Recorder>();
+  step(3);
+  EXPECT_EQ(log->seen, (std::vector<std::string>{"collision enter floor"}));
+  Destroy(log);
+  step(3);
+  log = crate->AddComponent<Recorder>();
+  step(3);
+  EXPECT_EQ(log->seen, (std::vector<std::string>{"collision enter floor"}));
+}
+
 }  // namespace
