@@ -315,6 +315,7 @@ void World::syncStandalone(Standalone& s) {
     }
     home->addCollisionObject(s.object.get());
     home->updateSingleAabb(s.object.get());
+    s.boundsPass = pairSearches_;
     if (moving) movers_.push_back(&s);
     if (home == world_.get() && !trigger) solids_.place(*s.object);
     return;
@@ -328,6 +329,7 @@ void World::syncStandalone(Standalone& s) {
       !(pose.getRotation() == s.object->getWorldTransform().getRotation())) {
     s.object->setWorldTransform(pose);
     s.home->updateSingleAabb(s.object.get());
+    s.boundsPass = pairSearches_;
     if (s.object->getUserIndex3() > 0) solids_.place(*s.object);
   }
 }
@@ -642,9 +644,7 @@ void World::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
   auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   if (a->getUserIndex2() == kStandaloneTag && b->getUserIndex2() == kStandaloneTag &&
       (!a->hasContactResponse() || !b->hasContactResponse())) {
-    const Collider& ca = *static_cast<Standalone*>(a->getUserPointer())->collider;
-    const Collider& cb = *static_cast<Standalone*>(b->getUserPointer())->collider;
-    if (!((heardAbove(ca) | heardAbove(cb)) & engine::contact::kTrigger)) {
+    if (!((heardOn(*a) | heardOn(*b)) & engine::contact::kTrigger)) {
       if (pair.m_algorithm) {
         pair.m_algorithm->~btCollisionAlgorithm();
         dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
@@ -693,6 +693,21 @@ std::uint8_t World::heardOf(Body& b) {
     b.heard = {bits, now};
   }
   return b.heard.bits;
+}
+
+// Bullet sets every awake object's bounds before its pair search; a moving trigger's were set
+// when it was synced since the last search, from the same pose, so setting them again would
+// change nothing.
+void World::DynamicsWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!o->isActive() && !m_forceUpdateAllAabbs) continue;
+    if (world.passOverSleepers && o->getUserIndex2() == kStandaloneTag &&
+        static_cast<const Standalone*>(o->getUserPointer())->boundsPass == world.pairSearches_) {
+      continue;
+    }
+    updateSingleAabb(o);
+  }
 }
 
 // The contact callbacks overridden on or above any collider of a Bullet object.
@@ -849,6 +864,7 @@ void World::Step(float dt) {
   // Like Bullet's own contacts, triggers are met at the poses the step starts from.
   findTriggers();
   world_->stepSimulation(dt, 0, dt);
+  ++pairSearches_;
   // The step moved the awake bodies' broadphase bounds; the grid follows them.
   for (auto& [rb, b] : bodies_) {
     if (b->body && b->activeBefore && b->body->getUserIndex3() > 0) solids_.place(*b->body);

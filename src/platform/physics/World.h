@@ -99,7 +99,8 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     bool queued = false;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
-    btCollisionWorld* home = nullptr;  // the world the object is in
+    btCollisionWorld* home = nullptr;              // the world the object is in
+    std::uint64_t boundsPass = ~std::uint64_t{0};  // the pair search its bounds were last set for
   };
   struct Body {
     Rigidbody* rb;
@@ -186,6 +187,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
         : btDiscreteDynamicsWorld(d, b, s, c), world(w) {}
     const World& world;
     void predictUnconstraintMotion(btScalar timeStep) override;
+    void updateAabbs() override;
   };
   struct TriggerFinder;
   static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
@@ -258,6 +260,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   Collision forA_, forB_;
   btAlignedObjectArray<const btDbvtNode*> triggerStack_;
   RayGrid solids_;  // every solid object of world_: static colliders and bodies with shapes
+  std::uint64_t pairSearches_ = 0;  // the steps Bullet has searched for pairs in
   Vector3 gravity_{0, -9.81f, 0};
   std::uint32_t matrix_[engine::kLayerCount];
 };

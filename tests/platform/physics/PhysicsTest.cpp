@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -456,7 +457,8 @@ TEST_F(PhysicsTest, StayReachesAComponentThatOverridesOnlyStay) {
 }
 
 // Every body's pose to the bit and every callback heard, step by step, for a pile of boxes
-// dropped on a floor that settles and falls asleep, some of them hit later by a dropped ball.
+// dropped on a floor that settles and falls asleep, some of them hit later by a dropped ball,
+// with a moving trigger passing through.
 struct PileRun {
   std::vector<float> poses;
   std::vector<std::string> heard;
@@ -485,8 +487,14 @@ PileRun dropPile(unsigned seed, bool passOverSleepers) {
     bodies.push_back(rb);
     if (i % 3 == 0) logs.push_back(o->AddComponent<Recorder>());
   }
+  // A moving trigger sweeps through the pile and back, heard on its own side.
+  auto* sweeper = GameObject::Create("sweeper");
+  sweeper->AddComponent<SphereCollider>()->setTrigger(true);
+  sweeper->AddComponent<Rigidbody>()->isKinematic = true;
+  logs.push_back(sweeper->AddComponent<Recorder>());
   PileRun run;
   for (int frame = 0; frame < 600; ++frame) {
+    sweeper->transform().setPosition({std::sin(frame * 0.02f) * 6, 0.5f, 0});
     if (frame == 300 || frame == 420) {
       Rigidbody* hit = bodies[random() % bodies.size()];
       Vector3 above = hit->transform().position() + Vector3{between(-0.2f, 0.2f), 1.5f, 0};
@@ -526,6 +534,9 @@ TEST_F(PhysicsTest, PassingOverSleepersStepsTheSameAsBulletsOwnStep) {
     PileRun fast = dropPile(seed, true);
     PileRun slow = dropPile(seed, false);
     EXPECT_GE(fast.asleep, 6) << seed;  // the pile did sleep, so the skips were taken
+    EXPECT_TRUE(std::any_of(fast.heard.begin(), fast.heard.end(), [](const std::string& h) {
+      return h.find("sweeper trigger enter") != std::string::npos;
+    })) << seed;
     ASSERT_EQ(fast.poses.size(), slow.poses.size());
     EXPECT_EQ(0,
               std::memcmp(fast.poses.data(), slow.poses.data(), fast.poses.size() * sizeof(float)))
