@@ -759,9 +759,7 @@ struct World::TriggerFinder : btDbvt::ICollide, btCollisionWorld::ContactResultC
     auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
     auto* trigger = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!world.layersCollide(mover->getUserIndex(), trigger->getUserIndex())) return;
-    if (!moverHeard && !(heardAbove(*world.colliderOf(trigger, -1)) & engine::contact::kTrigger)) {
-      return;
-    }
+    if (!moverHeard && !(heardOn(*trigger) & engine::contact::kTrigger)) return;
     world.triggers_->contactPairTest(mover, trigger, *this);
   }
 
