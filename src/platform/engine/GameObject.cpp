@@ -112,6 +112,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
       std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &o; });
   std::unique_ptr<GameObject> owned = std::move(*it);
   siblings.erase(it);
+  ++GameObject::contactVersion_;
   if (newParent) {
     GameObject& p = newParent->gameObject();
     o.parent_ = &p;
@@ -202,11 +203,13 @@ void GameObject::attachComponent(std::unique_ptr<Component> component) {
   component->gameObject_ = this;
   Component& c = *component;
   contactCallbacks_ |= c.contactCallbacks_;
+  ++contactVersion_;
   components_.push_back(std::move(component));
   lifecycle::componentAttached(c);
 }
 
 void GameObject::componentsChanged() {
+  ++contactVersion_;
   contactCallbacks_ = 0;
   for (const auto& c : components_) contactCallbacks_ |= c->contactCallbacks_;
 }

@@ -282,6 +282,9 @@ class GameObject final : public Object {
   GameObject* parentObject() const { return parent_; }
   // The contact callbacks any of its components overrides (`contact::` bits).
   std::uint8_t contactCallbacks() const { return contactCallbacks_; }
+  // Changes whenever any object's contact callbacks or parent change, so what was read from an
+  // object and those above it holds until it moves on.
+  static std::uint64_t contactVersion() { return contactVersion_; }
 
   // Active objects across the loaded scenes.
   static GameObject* Find(std::string_view name);
@@ -314,6 +317,7 @@ class GameObject final : public Object {
   bool destroyQueued_ = false;
   bool batchCreated_ = false;  // waits in the open batch's list to wake
   std::uint8_t contactCallbacks_ = 0;
+  inline static std::uint64_t contactVersion_ = 0;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

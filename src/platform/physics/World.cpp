@@ -77,11 +77,11 @@ World& World::get() {
 
 World::World()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())),
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             config_.get(), *this)),
       triggerBroadphase_(std::make_unique<btDbvtBroadphase>()),
       triggers_(std::make_unique<btCollisionWorld>(dispatcher_.get(), triggerBroadphase_.get(),
                                                    config_.get())) {
@@ -256,6 +256,7 @@ void World::assignColliders() {
     std::vector<Collider*>& list = owned[rb];
     if (list != b->colliders) {
       b->colliders = list;
+      b->heard = {};
       b->dirty = true;
       queue({nullptr, b.get()});
     }
@@ -314,6 +315,7 @@ void World::syncStandalone(Standalone& s) {
     }
     home->addCollisionObject(s.object.get());
     home->updateSingleAabb(s.object.get());
+    s.boundsPass = pairSearches_;
     if (moving) movers_.push_back(&s);
     if (home == world_.get() && !trigger) solids_.place(*s.object);
     return;
@@ -327,6 +329,7 @@ void World::syncStandalone(Standalone& s) {
       !(pose.getRotation() == s.object->getWorldTransform().getRotation())) {
     s.object->setWorldTransform(pose);
     s.home->updateSingleAabb(s.object.get());
+    s.boundsPass = pairSearches_;
     if (s.object->getUserIndex3() > 0) solids_.place(*s.object);
   }
 }
@@ -578,7 +581,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 // here is one.
 void World::stopTunnelling() {
   for (auto& [rb, b] : bodies_) {
-    if (!b->body || rb->isKinematic) continue;
+    // Asleep after the step, it was asleep through it and did not move.
+    if (!b->body || rb->isKinematic || (!b->body->isActive() && passOverSleepers)) continue;
     btTransform end = b->body->getWorldTransform();
     btVector3 motion = end.getOrigin() - b->poseBefore.getOrigin();
     btScalar reach = b->halfSize[b->halfSize.minAxis()];
@@ -640,9 +644,7 @@ void World::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
   auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   if (a->getUserIndex2() == kStandaloneTag && b->getUserIndex2() == kStandaloneTag &&
       (!a->hasContactResponse() || !b->hasContactResponse())) {
-    const Collider& ca = *static_cast<Standalone*>(a->getUserPointer())->collider;
-    const Collider& cb = *static_cast<Standalone*>(b->getUserPointer())->collider;
-    if (!((heardAbove(ca) | heardAbove(cb)) & engine::contact::kTrigger)) {
+    if (!((heardOn(*a) | heardOn(*b)) & engine::contact::kTrigger)) {
       if (pair.m_algorithm) {
         pair.m_algorithm->~btCollisionAlgorithm();
         dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
@@ -654,17 +656,67 @@ void World::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+void World::Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* cache,
+                                                  const btDispatcherInfo& info, btDispatcher*) {
+  btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    btBroadphasePair& pair = pairs[i];
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (a->isActive() || b->isActive() || !world.passOverSleepers) {
+      getNearCallback()(pair, *this, info);
+    }
+  }
+}
+
+void World::DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    if (!body->isActive() && world.passOverSleepers) continue;
+    body->applyDamping(timeStep);
+    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+  }
+}
+
+std::uint8_t World::heardOf(Standalone& s) {
+  std::uint64_t now = engine::GameObject::contactVersion();
+  if (s.heard.version != now) s.heard = {heardAbove(*s.collider), now};
+  return s.heard.bits;
+}
+
+std::uint8_t World::heardOf(Body& b) {
+  std::uint64_t now = engine::GameObject::contactVersion();
+  if (b.heard.version != now) {
+    std::uint8_t bits = 0;
+    for (const Collider* c : b.colliders) bits |= heardAbove(*c);
+    b.heard = {bits, now};
+  }
+  return b.heard.bits;
+}
+
+// Bullet sets every awake object's bounds before its pair search; a moving trigger's were set
+// when it was synced since the last search, from the same pose, so setting them again would
+// change nothing.
+void World::DynamicsWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!o->isActive() && !m_forceUpdateAllAabbs) continue;
+    if (world.passOverSleepers && o->getUserIndex2() == kStandaloneTag &&
+        static_cast<const Standalone*>(o->getUserPointer())->boundsPass == world.pairSearches_) {
+      continue;
+    }
+    updateSingleAabb(o);
+  }
+}
+
 // The contact callbacks overridden on or above any collider of a Bullet object.
 std::uint8_t World::heardOn(const btCollisionObject& object) {
   if (object.getUserIndex2() == kStandaloneTag) {
-    return heardAbove(*static_cast<const Standalone*>(object.getUserPointer())->collider);
+    return heardOf(*static_cast<Standalone*>(object.getUserPointer()));
   }
   if (object.getUserIndex2() != kBodyTag) return engine::contact::kAll;
-  std::uint8_t bits = 0;
-  for (const Collider* c : static_cast<const Body*>(object.getUserPointer())->colliders) {
-    bits |= heardAbove(*c);
-  }
-  return bits;
+  return heardOf(*static_cast<Body*>(object.getUserPointer()));
 }
 
 void World::findContacts() {
@@ -707,9 +759,7 @@ struct World::TriggerFinder : btDbvt::ICollide, btCollisionWorld::ContactResultC
     auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
     auto* trigger = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!world.layersCollide(mover->getUserIndex(), trigger->getUserIndex())) return;
-    if (!moverHeard && !(heardAbove(*world.colliderOf(trigger, -1)) & engine::contact::kTrigger)) {
-      return;
-    }
+    if (!moverHeard && !(heardOn(*trigger) & engine::contact::kTrigger)) return;
     world.triggers_->contactPairTest(mover, trigger, *this);
   }
 
@@ -748,12 +798,9 @@ void World::findTriggers() {
     }
   };
   for (auto& [rb, b] : bodies_) {
-    if (!b->body || b->colliders.empty()) continue;
-    std::uint8_t heard = 0;
-    for (const Collider* c : b->colliders) heard |= heardAbove(*c);
-    search(b->body.get(), heard);
+    if (b->body && !b->colliders.empty()) search(b->body.get(), heardOf(*b));
   }
-  for (Standalone* s : movers_) search(s->object.get(), heardAbove(*s->collider));
+  for (Standalone* s : movers_) search(s->object.get(), heardOf(*s));
 }
 
 void World::collectEvents() {
@@ -810,13 +857,15 @@ void World::Step(float dt) {
     b->spinBefore = b->body->getAngularVelocity();
     b->centreBefore = b->body->getCenterOfMassPosition();
     b->poseBefore = b->body->getWorldTransform();
+    b->activeBefore = b->body->isActive() || !passOverSleepers;
   }
   // Like Bullet's own contacts, triggers are met at the poses the step starts from.
   findTriggers();
   world_->stepSimulation(dt, 0, dt);
-  // The step moved the bodies' broadphase bounds; the grid follows them.
+  ++pairSearches_;
+  // The step moved the awake bodies' broadphase bounds; the grid follows them.
   for (auto& [rb, b] : bodies_) {
-    if (b->body && b->body->getUserIndex3() > 0) solids_.place(*b->body);
+    if (b->body && b->activeBefore && b->body->getUserIndex3() > 0) solids_.place(*b->body);
   }
   stopTunnelling();
   writeBack();

@@ -63,6 +63,9 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   // Short rays that pass through triggers are answered from a grid of the solid objects; off,
   // every ray walks Bullet's broadphase (the two give the same hits).
   bool rayGrid = true;
+  // Sleeping bodies and pairs are passed over where Bullet's step would find nothing to do; off,
+  // every one goes through Bullet's own per-step work (the two step the same to the bit).
+  bool passOverSleepers = true;
   std::vector<RaycastHit> raycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                      const RayQuery& q);
   std::vector<Collider*> overlapSphere(Vector3 center, float radius, const RayQuery& q);
@@ -81,8 +84,14 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   Rigidbody* rigidbodyOf(const btCollisionObject* object) const;
 
  private:
+  // What the components on or above an object's colliders override, as of a contact version.
+  struct Heard {
+    std::uint8_t bits = 0;
+    std::uint64_t version = ~std::uint64_t{0};  // none yet
+  };
   struct Standalone {
     Collider* collider;
+    Heard heard;
     engine::Ref<Collider> ref;
     ShapeSpec outline;
     Vector3 scale;
@@ -90,10 +99,12 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     bool queued = false;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
-    btCollisionWorld* home = nullptr;  // the world the object is in
+    btCollisionWorld* home = nullptr;              // the world the object is in
+    std::uint64_t boundsPass = ~std::uint64_t{0};  // the pair search its bounds were last set for
   };
   struct Body {
     Rigidbody* rb;
+    Heard heard;
     std::vector<Collider*> colliders;
     std::vector<ShapeSpec> outlines;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
@@ -110,6 +121,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     math::Quaternion lastRotation;
     btVector3 velocityBefore, spinBefore, centreBefore;
     btTransform poseBefore;
+    bool activeBefore = false;    // only a body awake as the step starts has its bounds moved
     btVector3 halfSize{0, 0, 0};  // of the body's box in its own axes
   };
   // What to sync when a transform moves: a standalone collider or a body.
@@ -158,6 +170,25 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     explicit LayerFilter(const World* w) : world(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
+  // Bullet asks every overlapping pair, through two virtual calls, whether it needs its narrow
+  // phase; a pair of two sleeping or still objects never does, and is passed over here.
+  struct Dispatcher : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* config, const World& w)
+        : btCollisionDispatcher(config), world(w) {}
+    const World& world;
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
+  };
+  // Bullet predicts every body's motion each step; a sleeping body's prediction is never read
+  // (it is made again before the body next moves), so sleepers are passed over.
+  struct DynamicsWorld : btDiscreteDynamicsWorld {
+    DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                  btCollisionConfiguration* c, const World& w)
+        : btDiscreteDynamicsWorld(d, b, s, c), world(w) {}
+    const World& world;
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void updateAabbs() override;
+  };
   struct TriggerFinder;
   static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                            const btDispatcherInfo& info);
@@ -181,6 +212,8 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   void stopTunnelling();
   void writeBack();
   Pair* contactSlot(Collider* a, Collider* b);
+  static std::uint8_t heardOf(Standalone& s);
+  static std::uint8_t heardOf(Body& b);
   static std::uint8_t heardOn(const btCollisionObject& object);
   void findContacts();
   void findTriggers();
@@ -197,10 +230,10 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   Body* bodyOf(const Rigidbody& rb);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<DynamicsWorld> world_;
   LayerFilter filter_{this};
   std::unique_ptr<btDbvtBroadphase> triggerBroadphase_;
   std::unique_ptr<btCollisionWorld> triggers_;
@@ -227,6 +260,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   Collision forA_, forB_;
   btAlignedObjectArray<const btDbvtNode*> triggerStack_;
   RayGrid solids_;  // every solid object of world_: static colliders and bodies with shapes
+  std::uint64_t pairSearches_ = 0;  // the steps Bullet has searched for pairs in
   Vector3 gravity_{0, -9.81f, 0};
   std::uint32_t matrix_[engine::kLayerCount];
 };

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/World.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -449,6 +454,139 @@ TEST_F(PhysicsTest, StayReachesAComponentThatOverridesOnlyStay) {
     step(10);
     EXPECT_GE(counter->stays, 5) << c.name;  // every step after the first touch
   }
+}
+
+// Every body's pose to the bit and every callback heard, step by step, for a pile of boxes
+// dropped on a floor that settles and falls asleep, some of them hit later by a dropped ball,
+// with a moving trigger passing through.
+struct PileRun {
+  std::vector<float> poses;
+  std::vector<std::string> heard;
+  int asleep = 0;  // most boxes asleep at once
+};
+
+PileRun dropPile(unsigned seed, bool passOverSleepers) {
+  Engine::get().Reset();
+  World::get().passOverSleepers = passOverSleepers;
+  std::mt19937 random(seed);
+  auto between = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  auto* floor = GameObject::Create("floor");
+  floor->transform().setPosition({0, -0.5f, 0});
+  floor->AddComponent<BoxCollider>()->setSize({40, 1, 40});
+  std::vector<Rigidbody*> bodies;
+  std::vector<Recorder*> logs;
+  for (int i = 0; i < 12; ++i) {
+    auto* o = GameObject::Create("box" + std::to_string(i));
+    o->transform().setPosition({between(-4, 4), between(0.5f, 3), between(-4, 4)});
+    o->transform().setRotation(Quaternion::Euler(0, between(0, 90), 0));
+    o->AddComponent<BoxCollider>()->setSize({between(0.5f, 1.5f), between(0.5f, 1), 1});
+    auto* rb = o->AddComponent<Rigidbody>();
+    rb->useGravity = true;
+    bodies.push_back(rb);
+    if (i % 3 == 0) logs.push_back(o->AddComponent<Recorder>());
+  }
+  // A moving trigger sweeps through the pile and back, heard on its own side.
+  auto* sweeper = GameObject::Create("sweeper");
+  sweeper->AddComponent<SphereCollider>()->setTrigger(true);
+  sweeper->AddComponent<Rigidbody>()->isKinematic = true;
+  logs.push_back(sweeper->AddComponent<Recorder>());
+  PileRun run;
+  for (int frame = 0; frame < 600; ++frame) {
+    sweeper->transform().setPosition({std::sin(frame * 0.02f) * 6, 0.5f, 0});
+    if (frame == 300 || frame == 420) {
+      Rigidbody* hit = bodies[random() % bodies.size()];
+      Vector3 above = hit->transform().position() + Vector3{between(-0.2f, 0.2f), 1.5f, 0};
+      auto* o = GameObject::Create("ball");
+      o->transform().setPosition(above);
+      o->AddComponent<SphereCollider>();
+      auto* rb = o->AddComponent<Rigidbody>();
+      rb->useGravity = true;
+      rb->setVelocity({0, -2, 0});
+      bodies.push_back(rb);
+    }
+    Engine::get().StepFrames(1);
+    int asleep = 0;
+    for (Rigidbody* rb : bodies) {
+      Vector3 p = rb->transform().position();
+      Quaternion q = rb->transform().rotation();
+      run.poses.insert(run.poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+      asleep += rb->IsSleeping();
+    }
+    run.asleep = std::max(run.asleep, asleep);
+    // A frame's events come in the order of the colliders' addresses, which differ run to run.
+    std::vector<std::string> frameHeard;
+    for (Recorder* log : logs) {
+      for (const std::string& s : log->seen) {
+        frameHeard.push_back(std::to_string(frame) + " " + log->gameObject().name + " " + s);
+      }
+      log->seen.clear();
+    }
+    std::sort(frameHeard.begin(), frameHeard.end());
+    run.heard.insert(run.heard.end(), frameHeard.begin(), frameHeard.end());
+  }
+  return run;
+}
+
+TEST_F(PhysicsTest, PassingOverSleepersStepsTheSameAsBulletsOwnStep) {
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    PileRun fast = dropPile(seed, true);
+    PileRun slow = dropPile(seed, false);
+    EXPECT_GE(fast.asleep, 6) << seed;  // the pile did sleep, so the skips were taken
+    EXPECT_TRUE(std::any_of(fast.heard.begin(), fast.heard.end(), [](const std::string& h) {
+      return h.find("sweeper trigger enter") != std::string::npos;
+    })) << seed;
+    ASSERT_EQ(fast.poses.size(), slow.poses.size());
+    EXPECT_EQ(0,
+              std::memcmp(fast.poses.data(), slow.poses.data(), fast.poses.size() * sizeof(float)))
+        << seed;
+    EXPECT_EQ(fast.heard, slow.heard) << seed;
+  }
+}
+
+// A ball asleep on the floor keeps hearing its Stay; a ball dropped on it wakes it on the step
+// the two touch, and it still rests on the floor.
+TEST_F(PhysicsTest, ASleepingPairWokenByAHitStillCollidesAndIsHeard) {
+  box("floor", {0, -0.5f, 0}, {10, 1, 10});
+  Rigidbody* rb = ball({0, 0.5f, 0}, {}, true);
+  runFor(4);
+  ASSERT_TRUE(rb->IsSleeping());
+  auto* stays = rb->gameObject().AddComponent<StayCounter>();
+  auto* log = rb->gameObject().AddComponent<Recorder>();
+  step(5);
+  EXPECT_EQ(log->seen, (std::vector<std::string>{"collision enter floor"}));
+  EXPECT_GE(stays->stays, 3);  // every step after its Enter
+  EXPECT_TRUE(rb->IsSleeping());
+  ball({0, 1.6f, 0}, {0, -3, 0}, true)->gameObject().name = "dropped";
+  for (int frames = 0; log->seen.size() < 2 && frames < 60; ++frames) {
+    step();
+    if (log->seen.size() == 2) {
+      EXPECT_FALSE(rb->IsSleeping());
+    }
+  }
+  EXPECT_EQ(log->seen.back(), "collision enter dropped");
+  step(30);
+  EXPECT_NEAR(rb->transform().position().y, 0.5f, 0.02f);
+}
+
+// A listener added to a body's object hears what the body's child collider touches, however
+// long the pair has rested unheard.
+TEST_F(PhysicsTest, AListenerAddedAboveARestingColliderHearsItsEnter) {
+  box("floor", {0, -0.5f, 0}, {10, 1, 10});
+  auto* crate = GameObject::Create("crate");
+  crate->transform().setPosition({0, 0.5f, 0});
+  crate->AddComponent<Rigidbody>()->useGravity = true;
+  GameObject::Create("side", crate)->AddComponent<SphereCollider>();
+  runFor(4);
+  auto* log = crate->AddComponent<Recorder>();
+  step(3);
+  EXPECT_EQ(log->seen, (std::vector<std::string>{"collision enter floor"}));
+  Destroy(log);
+  step(3);
+  log = crate->AddComponent<Recorder>();
+  step(3);
+  EXPECT_EQ(log->seen, (std::vector<std::string>{"collision enter floor"}));
 }
 
 }  // namespace
