@@ -815,9 +815,7 @@ void World::Step(float dt) {
   findTriggers();
   world_->stepSimulation(dt, 0, dt);
   // The step moved the bodies' broadphase bounds; the grid follows them.
-  for (auto& [rb, b] : bodies_) {
-    if (b->body && b->body->getUserIndex3() > 0) solids_.place(*b->body);
-  }
+  solids_.placeBodies();
   stopTunnelling();
   writeBack();
   findContacts();
@@ -1091,6 +1089,7 @@ bool World::raycast(Vector3 origin, Vector3 direction, float maxDistance, const 
       rayGrid && !q.hitTriggers &&
       solids_.forEachOnRay(ray, ray.from, ray.to, [&](const btCollisionObject& o) { ray.test(o); });
   if (!gridded) {
+    ++raysWalked_;
     world_->getBroadphase()->rayTest(ray.from, ray.to, ray);
     if (q.hitTriggers) exactRayTest(*triggers_, origin, to, cb);
   }
@@ -1105,6 +1104,7 @@ std::vector<RaycastHit> World::raycastAll(Vector3 origin, Vector3 direction, flo
   Vector3 to = origin + direction.normalized() * std::min(maxDistance, kLongRay);
   std::vector<RaycastHit> hits;
   RayCallback cb(*this, q, &hits, origin, to);
+  ++raysWalked_;
   exactRayTest(*world_, origin, to, cb);
   if (q.hitTriggers) exactRayTest(*triggers_, origin, to, cb);
   std::sort(hits.begin(), hits.end(),

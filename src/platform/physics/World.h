@@ -63,6 +63,8 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   // Short rays that pass through triggers are answered from a grid of the solid objects; off,
   // every ray walks Bullet's broadphase (the two give the same hits).
   bool rayGrid = true;
+  // How many rays walked Bullet's broadphase (the grid could not answer them) so far.
+  std::uint64_t raysWalked() const { return raysWalked_; }
   std::vector<RaycastHit> raycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                      const RayQuery& q);
   std::vector<Collider*> overlapSphere(Vector3 center, float radius, const RayQuery& q);
@@ -227,6 +229,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   Collision forA_, forB_;
   btAlignedObjectArray<const btDbvtNode*> triggerStack_;
   RayGrid solids_;  // every solid object of world_: static colliders and bodies with shapes
+  std::uint64_t raysWalked_ = 0;
   Vector3 gravity_{0, -9.81f, 0};
   std::uint32_t matrix_[engine::kLayerCount];
 };
