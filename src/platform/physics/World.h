@@ -113,6 +113,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     btVector3 velocityBefore, spinBefore, centreBefore;
     btTransform poseBefore;
     btVector3 halfSize{0, 0, 0};  // of the body's box in its own axes
+    int shapelessAt = -1;         // in shapeless_, when kept out of Bullet's world
   };
   // What to sync when a transform moves: a standalone collider or a body.
   struct Follower {
@@ -176,6 +177,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   void assignColliders();
   void syncStandalone(Standalone& s);
   void rebuildBody(Body& b);
+  void removeBody(Body& b);
   void syncBody(Body& b);
   bool settingsChanged(const Body& b) const;
   void updateMass(Body& b);
@@ -214,6 +216,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   // The body asked for last: a wheel asks for its body several times a step, and its car's
   // other wheels come next.
   std::pair<const Rigidbody*, Body*> lastAsked_{};
+  std::vector<Body*> shapeless_;     // kinematic bodies without shapes, not in Bullet's world
   std::vector<Standalone*> movers_;  // standalone colliders that move: triggers on a body
   std::unordered_map<const engine::Transform*, std::vector<Follower>> followers_;
   std::vector<Follower> pending_;
