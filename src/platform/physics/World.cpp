@@ -1098,8 +1098,8 @@ void exactRayTest(btCollisionWorld& world, Vector3 origin, Vector3 to,
 
 }  // namespace
 
-bool World::raycast(Vector3 origin, Vector3 direction, float maxDistance, const RayQuery& q,
-                    RaycastHit& hit) {
+bool World::raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                    const RayQuery& q, RaycastHit& hit) {
   syncIfChanged();
   Vector3 to = origin + direction.normalized() * std::min(maxDistance, kLongRay);
   RayCallback cb(*this, q, nullptr, origin, to);

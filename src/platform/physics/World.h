@@ -58,8 +58,8 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     const btCollisionObject* ignore = nullptr;
   };
   // The closest hit; of equal ones, the object added to the world first.
-  bool raycast(Vector3 origin, Vector3 direction, float maxDistance, const RayQuery& q,
-               RaycastHit& hit);
+  bool raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+               const RayQuery& q, RaycastHit& hit);
   // Short rays that pass through triggers are answered from a grid of the solid objects; off,
   // every ray walks Bullet's broadphase (the two give the same hits).
   bool rayGrid = true;
