@@ -99,7 +99,7 @@ World::~World() {
     if (s->home) s->home->removeCollisionObject(s->object.get());
   }
   for (auto& [rb, b] : bodies_) {
-    if (b->body && b->body->getBroadphaseHandle()) world_->removeRigidBody(b->body.get());
+    if (b->body && b->shapelessAt < 0) world_->removeRigidBody(b->body.get());
   }
 }
 
