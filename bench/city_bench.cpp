@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -276,7 +277,7 @@ void RunCity(benchmark::State& state, const Crowd& crowd) {
 
 // The city with N cars and M walkers (and the busy city's spots and player), in turn with the
 // cars alone and the walkers alone, a run of each; reports the three and how the whole compares
-// with the sum of its parts.
+// with the sum of its parts, and how many rays a frame walked Bullet's broadphase.
 void RunCityScale(benchmark::State& state) {
   engine::Debug::setLogEnabled(false);
   const int cars = static_cast<int>(state.range(0)), walkers = static_cast<int>(state.range(1));
@@ -285,6 +286,7 @@ void RunCityScale(benchmark::State& state) {
   double seconds[3] = {0, 0, 0};
   long frames[3] = {0, 0, 0};
   long frame = 0;
+  std::uint64_t walked = 0;  // rays the ray grid left to Bullet's broadphase walk
   int run = 0;
   for (auto _ : state) {
     if (frame++ % kFramesPerRun == 0) {
@@ -293,9 +295,11 @@ void RunCityScale(benchmark::State& state) {
       StartRun(crowds[run]);
       state.ResumeTiming();
     }
+    const std::uint64_t walkedBefore = physics::World::get().raysWalked();
     auto start = std::chrono::steady_clock::now();
     engine::Engine::get().Step();
     seconds[run] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    walked += physics::World::get().raysWalked() - walkedBefore;
     ++frames[run];
   }
   auto perFrame = [&](int i) { return frames[i] ? seconds[i] * 1000 / double(frames[i]) : 0; };
@@ -303,6 +307,7 @@ void RunCityScale(benchmark::State& state) {
   state.counters["cars_ms_per_frame"] = perFrame(1);
   state.counters["walkers_ms_per_frame"] = perFrame(2);
   state.counters["together_over_sum"] = perFrame(0) / (perFrame(1) + perFrame(2));
+  state.counters["rays_walked_per_frame"] = double(walked) / double(frame);
   engine::Engine::get().Reset();
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -103,23 +104,28 @@ double SecondsPerStep(int steps) {
 
 }  // namespace
 
-// One 60 Hz frame with N characters walking on the test ground (two rays each per step).
+// One 60 Hz frame with N characters walking on the test ground (two rays each per step), and how
+// many rays a frame the ray grid left to Bullet's broadphase walk.
 static void BM_Walkers(benchmark::State& state) {
   engine::Debug::setLogEnabled(false);
   const int walkers = static_cast<int>(state.range(0));
   int frames = 0;
   double seconds = 0;
+  std::uint64_t walked = 0;
   for (auto _ : state) {
     if (frames++ % kStepsPerRun == 0) {
       state.PauseTiming();
       StartWalkers(walkers);
       state.ResumeTiming();
     }
+    const std::uint64_t walkedBefore = physics::World::get().raysWalked();
     auto start = Clock::now();
     engine::Engine::get().Step();
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    walked += physics::World::get().raysWalked() - walkedBefore;
   }
   state.counters["ms_per_frame"] = seconds * 1000 / frames;
+  state.counters["rays_walked_per_frame"] = double(walked) / frames;
   engine::Engine::get().Reset();
 }
 BENCHMARK(BM_Walkers)->Arg(100)->Arg(300)->Arg(600)->Arg(2000)->Unit(benchmark::kMillisecond);

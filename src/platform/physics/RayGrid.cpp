@@ -98,6 +98,10 @@ void RayGrid::place(const btCollisionObject& object) {
     }
     const_cast<btCollisionObject&>(object).setUserIndex3(slot + 1);
     slots_[slot].object = &object;
+    if (object.getInternalType() == btCollisionObject::CO_RIGID_BODY) {
+      slots_[slot].bodyAt = int(bodies_.size());
+      bodies_.push_back(slot);
+    }
   }
   Slot& s = slots_[slot];
   const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
@@ -124,6 +128,11 @@ void RayGrid::remove(const btCollisionObject& object) {
   int slot = object.getUserIndex3() - 1;
   if (slot < 0 || slot >= int(slots_.size()) || slots_[slot].object != &object) return;
   unlink(slot);
+  if (int at = slots_[slot].bodyAt; at >= 0) {
+    bodies_[at] = bodies_.back();
+    slots_[bodies_[at]].bodyAt = at;
+    bodies_.pop_back();
+  }
   slots_[slot] = Slot{};
   free_.push_back(slot);
   const_cast<btCollisionObject&>(object).setUserIndex3(0);

@@ -22,6 +22,13 @@ class RayGrid {
   // Puts the object where its broadphase bounds are now (or moves it there).
   void place(const btCollisionObject& object);
   void remove(const btCollisionObject& object);
+  // Places again every rigid body the step may have moved (moved(object) says which).
+  template <class Moved>
+  void placeBodies(const Moved& moved) {
+    for (int slot : bodies_) {
+      if (moved(*slots_[slot].object)) place(*slots_[slot].object);
+    }
+  }
 
   // Calls visit(object) once for every object whose bounds meet the ray from..to (whose
   // direction `ray` holds as Bullet's walk wants it). False, and nothing visited, when the ray is
@@ -40,6 +47,7 @@ class RayGrid {
     btVector3 bounds[2];
     bool wide = false;
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells covered, when not wide
+    int bodyAt = -1;                       // in bodies_, when a rigid body
     std::uint32_t visited = 0;             // the last query that met it
   };
 
@@ -60,6 +68,9 @@ class RayGrid {
   std::vector<Slot> slots_;
   std::vector<int> free_;
   std::vector<int> wide_;
+  // The rigid bodies' slots, so a step's update visits neither the scenery nor the bodies
+  // without shapes (a walker's), which are not in the grid.
+  std::vector<int> bodies_;
   // The occupied cells' lists, found by an open-addressed table of their keys (a ray asks for a
   // cell or two; a general hash map's modulo was most of that). An emptied cell's list waits,
   // with its room, for the next new cell, so cars driving on to new ground allocate nothing.

@@ -99,7 +99,7 @@ World::~World() {
     if (s->home) s->home->removeCollisionObject(s->object.get());
   }
   for (auto& [rb, b] : bodies_) {
-    if (b->body) world_->removeRigidBody(b->body.get());
+    if (b->body && b->shapelessAt < 0) world_->removeRigidBody(b->body.get());
   }
 }
 
@@ -184,10 +184,7 @@ void World::add(Rigidbody& rb) {
 void World::remove(Rigidbody& rb) {
   auto it = bodies_.find(&rb);
   if (it == bodies_.end()) return;
-  if (it->second->body) {
-    solids_.remove(*it->second->body);
-    world_->removeRigidBody(it->second->body.get());
-  }
+  if (it->second->body) removeBody(*it->second);
   unfollow(rb.transform(), {nullptr, it->second.get()});
   if (lastAsked_.first == &rb) lastAsked_ = {};
   bodies_.erase(it);
@@ -347,8 +344,7 @@ void World::rebuildBody(Body& b) {
   if (b.body) {
     v = b.body->getLinearVelocity();
     w = b.body->getAngularVelocity();
-    solids_.remove(*b.body);
-    world_->removeRigidBody(b.body.get());
+    removeBody(b);
   }
   const engine::Transform& rt = rb.transform();
   math::Quaternion inverse = math::Quaternion::Inverse(rt.rotation());
@@ -386,7 +382,14 @@ void World::rebuildBody(Body& b) {
   b.compound->getAabb(btTransform::getIdentity(), lo, hi);
   b.halfSize = (hi - lo) * 0.5f;
   b.body->setWorldTransform(poseOf(rt, rb.centerOfMass));
-  world_->addRigidBody(b.body.get());
+  // A kinematic body without shapes (a walker's) meets nothing: out of Bullet's world it costs
+  // the broadphase nothing, and the step still works out its velocity from its motion.
+  if (rb.isKinematic && b.compound->getNumChildShapes() == 0) {
+    b.shapelessAt = int(shapeless_.size());
+    shapeless_.push_back(&b);
+  } else {
+    world_->addRigidBody(b.body.get());
+  }
   if (b.compound->getNumChildShapes() > 0) solids_.place(*b.body);
   b.body->setGravity(rb.useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
   b.body->setLinearVelocity(v);
@@ -399,6 +402,18 @@ void World::rebuildBody(Body& b) {
   b.lastPosition = rt.position();
   b.lastRotation = rt.rotation();
   b.dirty = false;
+}
+
+void World::removeBody(Body& b) {
+  solids_.remove(*b.body);
+  if (b.shapelessAt < 0) {
+    world_->removeRigidBody(b.body.get());
+    return;
+  }
+  shapeless_[b.shapelessAt] = shapeless_.back();
+  shapeless_[b.shapelessAt]->shapelessAt = b.shapelessAt;
+  shapeless_.pop_back();
+  b.shapelessAt = -1;
 }
 
 // The body's own settings are plain fields, so they are compared once a step; bodies are few.
@@ -861,12 +876,16 @@ void World::Step(float dt) {
   }
   // Like Bullet's own contacts, triggers are met at the poses the step starts from.
   findTriggers();
+  // As Bullet does for the kinematic bodies in its world at the start of its step.
+  if (!btFuzzyZero(dt)) {
+    for (Body* b : shapeless_) b->body->saveKinematicState(dt);
+  }
   world_->stepSimulation(dt, 0, dt);
   ++pairSearches_;
   // The step moved the awake bodies' broadphase bounds; the grid follows them.
-  for (auto& [rb, b] : bodies_) {
-    if (b->body && b->activeBefore && b->body->getUserIndex3() > 0) solids_.place(*b->body);
-  }
+  solids_.placeBodies([](const btCollisionObject& o) {
+    return static_cast<const Body*>(o.getUserPointer())->activeBefore;
+  });
   stopTunnelling();
   writeBack();
   findContacts();
@@ -1130,8 +1149,8 @@ void exactRayTest(btCollisionWorld& world, Vector3 origin, Vector3 to,
 
 }  // namespace
 
-bool World::raycast(Vector3 origin, Vector3 direction, float maxDistance, const RayQuery& q,
-                    RaycastHit& hit) {
+bool World::raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                    const RayQuery& q, RaycastHit& hit) {
   syncIfChanged();
   Vector3 to = origin + direction.normalized() * std::min(maxDistance, kLongRay);
   RayCallback cb(*this, q, nullptr, origin, to);
@@ -1140,6 +1159,7 @@ bool World::raycast(Vector3 origin, Vector3 direction, float maxDistance, const 
       rayGrid && !q.hitTriggers &&
       solids_.forEachOnRay(ray, ray.from, ray.to, [&](const btCollisionObject& o) { ray.test(o); });
   if (!gridded) {
+    ++raysWalked_;
     world_->getBroadphase()->rayTest(ray.from, ray.to, ray);
     if (q.hitTriggers) exactRayTest(*triggers_, origin, to, cb);
   }
@@ -1154,6 +1174,7 @@ std::vector<RaycastHit> World::raycastAll(Vector3 origin, Vector3 direction, flo
   Vector3 to = origin + direction.normalized() * std::min(maxDistance, kLongRay);
   std::vector<RaycastHit> hits;
   RayCallback cb(*this, q, &hits, origin, to);
+  ++raysWalked_;
   exactRayTest(*world_, origin, to, cb);
   if (q.hitTriggers) exactRayTest(*triggers_, origin, to, cb);
   std::sort(hits.begin(), hits.end(),

@@ -58,14 +58,16 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     const btCollisionObject* ignore = nullptr;
   };
   // The closest hit; of equal ones, the object added to the world first.
-  bool raycast(Vector3 origin, Vector3 direction, float maxDistance, const RayQuery& q,
-               RaycastHit& hit);
+  bool raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+               const RayQuery& q, RaycastHit& hit);
   // Short rays that pass through triggers are answered from a grid of the solid objects; off,
   // every ray walks Bullet's broadphase (the two give the same hits).
   bool rayGrid = true;
   // Sleeping bodies and pairs are passed over where Bullet's step would find nothing to do; off,
   // every one goes through Bullet's own per-step work (the two step the same to the bit).
   bool passOverSleepers = true;
+  // How many rays walked Bullet's broadphase (the grid could not answer them) so far.
+  std::uint64_t raysWalked() const { return raysWalked_; }
   std::vector<RaycastHit> raycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                      const RayQuery& q);
   std::vector<Collider*> overlapSphere(Vector3 center, float radius, const RayQuery& q);
@@ -123,6 +125,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     btTransform poseBefore;
     bool activeBefore = false;    // only a body awake as the step starts has its bounds moved
     btVector3 halfSize{0, 0, 0};  // of the body's box in its own axes
+    int shapelessAt = -1;         // in shapeless_, when kept out of Bullet's world
   };
   // What to sync when a transform moves: a standalone collider or a body.
   struct Follower {
@@ -205,6 +208,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   void assignColliders();
   void syncStandalone(Standalone& s);
   void rebuildBody(Body& b);
+  void removeBody(Body& b);
   void syncBody(Body& b);
   bool settingsChanged(const Body& b) const;
   void updateMass(Body& b);
@@ -245,6 +249,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   // The body asked for last: a wheel asks for its body several times a step, and its car's
   // other wheels come next.
   std::pair<const Rigidbody*, Body*> lastAsked_{};
+  std::vector<Body*> shapeless_;     // kinematic bodies without shapes, not in Bullet's world
   std::vector<Standalone*> movers_;  // standalone colliders that move: triggers on a body
   std::unordered_map<const engine::Transform*, std::vector<Follower>> followers_;
   std::vector<Follower> pending_;
@@ -261,6 +266,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   btAlignedObjectArray<const btDbvtNode*> triggerStack_;
   RayGrid solids_;  // every solid object of world_: static colliders and bodies with shapes
   std::uint64_t pairSearches_ = 0;  // the steps Bullet has searched for pairs in
+  std::uint64_t raysWalked_ = 0;
   Vector3 gravity_{0, -9.81f, 0};
   std::uint32_t matrix_[engine::kLayerCount];
 };

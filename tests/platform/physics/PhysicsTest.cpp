@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -587,6 +588,47 @@ TEST_F(PhysicsTest, AListenerAddedAboveARestingColliderHearsItsEnter) {
   log = crate->AddComponent<Recorder>();
   step(3);
   EXPECT_EQ(log->seen, (std::vector<std::string>{"collision enter floor"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A kinematic body with no shapes (a walker's) is kept out of Bullet's world; it must read the
+// same velocities as one with a shape moved the same way, and join the world when it gets one.
+TEST_F(PhysicsTest, AKinematicBodyWithoutShapesMovesAsOneWithShapes) {
+  auto kinematic = [](const char* name, bool shaped) {
+    auto* o = GameObject::Create(name);
+    if (shaped) o->AddComponent<BoxCollider>();
+    auto* rb = o->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    return rb;
+  };
+  Rigidbody* bare = kinematic("bare", false);
+  Rigidbody* shaped = kinematic("shaped", true);
+  for (int frame = 0; frame < 30; ++frame) {
+    float t = 0.1f * float(frame);
+    for (Rigidbody* rb : {bare, shaped}) {
+      rb->transform().setPosition({3 * std::sin(t), 0.5f * t, 2 * std::cos(t)});
+      rb->transform().setRotation(math::Quaternion::Euler(10 * t, 40 * t, 0));
+    }
+    step();
+    ASSERT_EQ(bare->velocity(), shaped->velocity()) << "frame " << frame;
+    ASSERT_EQ(bare->angularVelocity(), shaped->angularVelocity()) << "frame " << frame;
+  }
+  EXPECT_GT(bare->velocity().magnitude(), 1.0f);
+
+  bare->transform().setPosition({0, 0, 10});
+  bare->gameObject().AddComponent<BoxCollider>();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 5, 10}, {0, -1, 0}, hit, 10));
+  EXPECT_EQ(hit.rigidbody, bare) << "with a shape it is in the world";
+  Destroy(&bare->gameObject());
+  Rigidbody* falling = kinematic("falling", false);
+  step();
+  falling->isKinematic = false;
+  runFor(0.5f);
+  EXPECT_LT(falling->transform().position().y, -0.5f) << "no longer kinematic, it falls";
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/character/Character.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/physics/World.h"
 #include "support/EngineFixture.h"
 
@@ -163,6 +165,60 @@ TEST_F(RayGridTest, TheGridAndBulletsWalkGiveTheSameHits) {
     for (GameObject* crate : crates) castAt(*crate, frame);
   }
   EXPECT_GT(hits, rays / 10) << "most rays should meet something";
+  // Bodies that leave and come mid-run: the grid's list of bodies to follow stays right.
+  for (int frame = 0; frame < 20; ++frame) {
+    if (frame % 2 == 0) engine::Destroy(crates[frame / 2]);
+    auto* box = solid("dropped", {across(random) / 4, 4, across(random) / 4}, {1, 1, 1});
+    box->AddComponent<Rigidbody>();
+    step();
+    castRandomRays(100, 200 + frame);
+    castAt(*box, frame);
+    for (std::size_t i = frame / 2 + 1; i < crates.size(); ++i) castAt(*crates[i], frame);
+  }
+}
+
+// A walker's two rays and a wheel's are short and pass through triggers: the grid answers every
+// one of them. What it cannot answer (rays that hit triggers, long rays) walks Bullet's tree.
+TEST_F(RayGridTest, WalkersAndWheelsNeverWalkBulletsTree) {
+  auto* walker = GameObject::Create("walker");
+  walker->transform().setPosition({4, 0, -6});
+  auto* input = walker->AddComponent<character::CharacterInput>();
+  input->move = {0.3f, 1};
+  character::WalkingCharacter::AddTo(*walker)->input = input;
+  car->GetComponent<Rigidbody>()->mass = 1200;  // what the wheels' springs are made for
+  std::vector<WheelCollider*> wheels;
+  for (Vector3 at :
+       {Vector3{-0.8f, 0, 1.4f}, {0.8f, 0, 1.4f}, {-0.8f, 0, -1.4f}, {0.8f, 0, -1.4f}}) {
+    auto* w = GameObject::Create("wheel", car);
+    w->transform().setLocalPosition(at);
+    wheels.push_back(w->AddComponent<WheelCollider>());
+  }
+  World& world = World::get();
+  const std::uint64_t before = world.raysWalked();
+  step(60);
+  EXPECT_EQ(world.raysWalked(), before);
+  EXPECT_TRUE(walker->GetComponent<character::WalkingCharacter>()->isGrounded());
+  for (WheelCollider* w : wheels) EXPECT_TRUE(w->isGrounded());
+
+  struct Case {
+    const char* what;
+    Vector3 from, direction;
+    float distance;
+    bool hitTriggers;
+    bool walks;
+  };
+  const Case cases[] = {{"short, solid only", {0, 3, 8}, {0, -1, 0}, 5, false, false},
+                        {"short, through the gate", {0, 3, 8}, {0, -1, 0}, 5, true, true},
+                        {"long and straight down", {0, 30, 8}, {0, -1, 0}, 40, false, false},
+                        {"across more than a cell", {-10, 3, 16}, {1, 0, 0}, 40, false, true}};
+  for (const Case& c : cases) {
+    World::RayQuery q;
+    q.hitTriggers = c.hitTriggers;
+    RaycastHit hit;
+    const std::uint64_t walked = world.raysWalked();
+    EXPECT_TRUE(world.raycast(c.from, c.direction, c.distance, q, hit)) << c.what;
+    EXPECT_EQ(world.raysWalked() - walked, c.walks ? 1u : 0u) << c.what;
+  }
 }
 
 // A static collider that moves, changes its size or leaves is found where it is now.
