@@ -1,12 +1,24 @@
 #include "platform/vehicle/Axles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace vehicle {
+
+math::Quaternion SteerAndRoll(math::Quaternion steerTurn, float rollDegrees) {
+  // Euler's other two turns are by zero degrees, the identity exactly, and its axis is already
+  // of unit length; only the products with the identity stay, for the signs of their zeros.
+  float half = rollDegrees * math::kDeg2Rad * 0.5f;
+  float s = std::sin(half);
+  math::Quaternion roll{s, 0 * s, 0 * s, std::cos(half)};
+  constexpr math::Quaternion none = math::Quaternion::identity();
+  return steerTurn * (none * roll * none);
+}
 
 void SkidMarks::Lay(const SkidQuad& quad) {
   quads_[next_] = quad;
@@ -61,8 +73,13 @@ void WheelCollider::alignModel(const physics::WheelCollider& wheel) {
       spinDegrees_ + wheel.rotationSpeed() * kDegrees * engine::Time::deltaTime(), 360.0f);
   engine::Transform& model = wheelModel->transform();
   model.setLocalPosition(transform().InverseTransformPoint(wheel.wheelCenter()));
-  model.setLocalRotation(math::Quaternion::Euler(0, wheel.steerAngle, 0) *
-                         math::Quaternion::Euler(spinDegrees_, 0, 0));
+  // Compared bit for bit: a turn of -0 degrees is not the same quaternion as one of +0.
+  if (std::bit_cast<std::uint32_t>(wheel.steerAngle) !=
+      std::bit_cast<std::uint32_t>(turnedSteer_)) {
+    turnedSteer_ = wheel.steerAngle;
+    steerTurn_ = math::Quaternion::Euler(0, turnedSteer_, 0);
+  }
+  model.setLocalRotation(SteerAndRoll(steerTurn_, spinDegrees_));
 }
 
 void WheelCollider::laySkidmark(const physics::WheelCollider& wheel) {

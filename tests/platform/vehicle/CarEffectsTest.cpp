@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "content/vehicles/VehicleContent.h"
 #include "support/EngineFixture.h"
 
@@ -69,6 +76,30 @@ TEST_F(CarEffectsTest, TheShownWheelFollowsSteeringAndSuspension) {
   EXPECT_NEAR(model.localEulerAngles().y, wheel.wheelCollider()->steerAngle, 0.5f);
   EXPECT_GT(wheel.wheelCollider()->steerAngle, 10);
   EXPECT_LT(Vector3::Distance(model.position(), wheel.wheelCollider()->wheelCenter()), 0.01f);
+}
+
+// The shown wheel's turn made the quick way is Euler's to the bit, signed zeros and all.
+TEST(SteerAndRollTest, MatchesEulerToTheBit) {
+  auto bits = [](math::Quaternion q) {
+    return std::vector<std::uint32_t>{
+        std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
+        std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<float> angles = {0,       -0.0f,    1e-30f, -1e-40f, 90,  -90,  180,          -180,
+                               359.99f, -359.99f, 720,    1e9f,    inf, -inf, std::nanf("")};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> wide(-400, 400);
+  for (int i = 0; i < 2000; ++i) angles.push_back(wide(random));
+  for (std::size_t i = 0; i < angles.size(); ++i) {
+    float steer = angles[i], roll = angles[(i * 7 + 3) % angles.size()];
+    math::Quaternion slow =
+        math::Quaternion::Euler(0, steer, 0) * math::Quaternion::Euler(roll, 0, 0);
+    math::Quaternion fast = vehicle::SteerAndRoll(math::Quaternion::Euler(0, steer, 0), roll);
+    EXPECT_EQ(bits(fast), bits(slow)) << "steer " << steer << ", roll " << roll;
+  }
+  // A wheel that has never steered starts from the plain quaternion.
+  EXPECT_EQ(bits(math::Quaternion{}), bits(math::Quaternion::Euler(0, 0, 0)));
 }
 
 }  // namespace
