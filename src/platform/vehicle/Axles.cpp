@@ -1,23 +1,25 @@
 #include "platform/vehicle/Axles.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace vehicle {
 
-math::Quaternion SteerAndRoll(math::Quaternion steerTurn, float rollDegrees) {
-  // Euler's other two turns are by zero degrees, the identity exactly, and its axis is already
-  // of unit length; only the products with the identity stay, for the signs of their zeros.
-  float half = rollDegrees * math::kDeg2Rad * 0.5f;
-  float s = std::sin(half);
-  math::Quaternion roll{s, 0 * s, 0 * s, std::cos(half)};
-  constexpr math::Quaternion none = math::Quaternion::identity();
-  return steerTurn * (none * roll * none);
+math::Quaternion SteerAndRoll(float steerDegrees, float rollDegrees) {
+  // Each Euler turn is one AngleAxis turn and two by zero degrees, which leave it as it is but
+  // for the signs of its zeros; multiplied out, every term with a zero drops from sums that are
+  // not zero. Where a product is zero, tiny or not finite, the zeros' signs could show: Euler.
+  auto half = [](float degrees) { return degrees * math::kDeg2Rad * 0.5f; };
+  float sy = std::sin(half(steerDegrees)), cy = std::cos(half(steerDegrees));
+  float sx = std::sin(half(rollDegrees)), cx = std::cos(half(rollDegrees));
+  math::Quaternion q{cy * sx, sy * cx, -(sy * sx), cy * cx};
+  if (std::isnormal(q.x) && std::isnormal(q.y) && std::isnormal(q.z) && std::isnormal(q.w)) {
+    return q;
+  }
+  return math::Quaternion::Euler(0, steerDegrees, 0) * math::Quaternion::Euler(rollDegrees, 0, 0);
 }
 
 void SkidMarks::Lay(const SkidQuad& quad) {
@@ -73,13 +75,7 @@ void WheelCollider::alignModel(const physics::WheelCollider& wheel) {
       spinDegrees_ + wheel.rotationSpeed() * kDegrees * engine::Time::deltaTime(), 360.0f);
   engine::Transform& model = wheelModel->transform();
   model.setLocalPosition(transform().InverseTransformPoint(wheel.wheelCenter()));
-  // Compared bit for bit: a turn of -0 degrees is not the same quaternion as one of +0.
-  if (std::bit_cast<std::uint32_t>(wheel.steerAngle) !=
-      std::bit_cast<std::uint32_t>(turnedSteer_)) {
-    turnedSteer_ = wheel.steerAngle;
-    steerTurn_ = math::Quaternion::Euler(0, turnedSteer_, 0);
-  }
-  model.setLocalRotation(SteerAndRoll(steerTurn_, spinDegrees_));
+  model.setLocalRotation(SteerAndRoll(wheel.steerAngle, spinDegrees_));
 }
 
 void WheelCollider::laySkidmark(const physics::WheelCollider& wheel) {

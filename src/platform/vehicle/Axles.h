@@ -33,9 +33,8 @@ class SkidMarks {
 
 // How a wheel's shown model is turned: steered about its up axis, then rolled about its axle.
 // The same quaternion as Quaternion::Euler(0, steer, 0) * Quaternion::Euler(roll, 0, 0), to the
-// bit, in a fraction of the work; `steerTurn` is Quaternion::Euler(0, steer, 0), kept while the
-// steering holds.
-math::Quaternion SteerAndRoll(math::Quaternion steerTurn, float rollDegrees);
+// bit, in a fraction of the work.
+math::Quaternion SteerAndRoll(float steerDegrees, float rollDegrees);
 
 // The package's side of a wheel: the physics wheel on the same object and the model it shows.
 class WheelCollider : public VehicleComponent {
@@ -61,9 +60,7 @@ class WheelCollider : public VehicleComponent {
   void laySkidmark(const physics::WheelCollider& wheel);
 
   float spinDegrees_ = 0;  // how far the shown model has rolled
-  float turnedSteer_ = 0;  // the steering angle `steerTurn_` was made for
-  math::Quaternion steerTurn_;
-  bool marking_ = false;  // the tyre slid last frame: the next mark starts where it was
+  bool marking_ = false;   // the tyre slid last frame: the next mark starts where it was
   math::Vector3 markFrom_;
   engine::Ref<physics::WheelCollider> wheel_;
   engine::Ref<engine::GameObject> stockModel_;  // the car's own model, kept while another shows

@@ -85,21 +85,23 @@ TEST(SteerAndRollTest, MatchesEulerToTheBit) {
         std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
         std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
   };
-  const float inf = std::numeric_limits<float>::infinity();
-  std::vector<float> angles = {0,       -0.0f,    1e-30f, -1e-40f, 90,  -90,  180,          -180,
-                               359.99f, -359.99f, 720,    1e9f,    inf, -inf, std::nanf("")};
-  std::mt19937 random(7);
-  std::uniform_real_distribution<float> wide(-400, 400);
-  for (int i = 0; i < 2000; ++i) angles.push_back(wide(random));
-  for (std::size_t i = 0; i < angles.size(); ++i) {
-    float steer = angles[i], roll = angles[(i * 7 + 3) % angles.size()];
+  auto check = [&](float steer, float roll) {
     math::Quaternion slow =
         math::Quaternion::Euler(0, steer, 0) * math::Quaternion::Euler(roll, 0, 0);
-    math::Quaternion fast = vehicle::SteerAndRoll(math::Quaternion::Euler(0, steer, 0), roll);
-    EXPECT_EQ(bits(fast), bits(slow)) << "steer " << steer << ", roll " << roll;
+    EXPECT_EQ(bits(vehicle::SteerAndRoll(steer, roll)), bits(slow))
+        << "steer " << steer << ", roll " << roll;
+  };
+  // Every pair of the angles where zeros, tiny products or no number at all could tell.
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> edges = {0,   -0.0f, 1e-20f, -1e-20f, 1e-36f,       -1e-40f,
+                                    90,  -90,   180,    -180,    360,          -359.99f,
+                                    720, 1e9f,  inf,    -inf,    std::nanf("")};
+  for (float steer : edges) {
+    for (float roll : edges) check(steer, roll);
   }
-  // A wheel that has never steered starts from the plain quaternion.
-  EXPECT_EQ(bits(math::Quaternion{}), bits(math::Quaternion::Euler(0, 0, 0)));
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> steers(-45, 45), rolls(-360, 360);
+  for (int i = 0; i < 5000; ++i) check(steers(random), rolls(random));
 }
 
 }  // namespace
