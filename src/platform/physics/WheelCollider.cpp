@@ -154,18 +154,35 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
   return true;
 }
 
-bool WheelCollider::castGround(World& world, Rigidbody& body, Contact& out) const {
-  out.up = body.transform().up();
+// What the wheels of one pass share, and what the wheels of one body do.
+struct WheelCollider::Pass {
+  World& world;
+  float dt;
+  Vector3 gravity;
+  Vector3 down;                               // gravity's direction
+  const Rigidbody* body = nullptr;            // the last wheel's body
+  Vector3 up{};                               // its up axis
+  const btCollisionObject* ignore = nullptr;  // and its Bullet body, which its wheels' rays pass
+};
+
+bool WheelCollider::castGround(Pass& pass, Rigidbody& body, Contact& out) const {
+  // Bodies do not move during a pass: a car's wheels share what they ask of it.
+  if (&body != pass.body) {
+    pass.body = &body;
+    pass.up = body.transform().up();
+    pass.ignore = pass.world.body(body);
+  }
+  out.up = pass.up;
   out.top = transform().TransformPoint(center);
   // The ray starts a wheel radius higher, so a wheel pushed past its bump stop, its top under
   // the ground, still finds the ground instead of starting inside it.
   float headroom = radius;
   World::RayQuery q;
   q.hitTriggers = false;
-  q.ignore = world.body(body);
+  q.ignore = pass.ignore;
   RaycastHit hit;
   Vector3 from = out.top + out.up * headroom;
-  if (!world.raycast(from, -out.up, headroom + suspensionDistance + radius, q, hit)) {
+  if (!pass.world.raycast(from, -out.up, headroom + suspensionDistance + radius, q, hit)) {
     return false;
   }
   out.point = hit.point;
@@ -219,20 +236,23 @@ void WheelCollider::SimulateAll(std::span<WheelCollider* const> wheels, float dt
     n = 0;
   };
   World& world = World::get();
+  Vector3 g = world.gravity();
+  Pass pass{.world = world, .dt = dt, .gravity = g, .down = g.normalized()};
   for (WheelCollider* w : wheels) {
-    if (w->begin(world, dt, tyres[n]) && ++n == kSideBySide) finishAll();
+    if (w->begin(pass, tyres[n]) && ++n == kSideBySide) finishAll();
   }
   finishAll();
 }
 
 // Casts for the ground and works out the spring; true when a tyre force is left to solve.
-bool WheelCollider::begin(World& world, float dt, Tyre& t) {
+bool WheelCollider::begin(Pass& pass, Tyre& t) {
+  float dt = pass.dt;
   if (!body_) findBody();  // the body was added after the wheel
   Rigidbody* body = body_.get();
   if (!body || !body->enabled()) return false;
   float inertia = std::max(0.5f * mass * radius * radius, 0.01f) + std::max(driveInertia, 0.0f);
   Contact& contact = t.contact;
-  grounded_ = castGround(world, *body, contact);
+  grounded_ = castGround(pass, *body, contact);
   if (!grounded_) {
     omega_ += dt * motorTorque / inertia;
     omega_ = math::MoveTowards(omega_, 0, dt * brakeTorque / inertia);
@@ -247,7 +267,7 @@ bool WheelCollider::begin(World& world, float dt, Tyre& t) {
   hit_.point = contact.point;
   hit_.normal = contact.normal;
   hit_.force = t.load;
-  prepareTyre(world, *body, inertia, dt, t);
+  prepareTyre(pass, *body, inertia, t);
   return true;
 }
 
@@ -281,7 +301,8 @@ float WheelCollider::latSlip(const Axis& a, float fy, float dt) const {
   return (a.vLat + dt * (fy / a.massShare + a.aLat)) / a.slipBase;
 }
 
-void WheelCollider::prepareTyre(World& world, Rigidbody& body, float inertia, float dt, Tyre& t) {
+void WheelCollider::prepareTyre(const Pass& pass, Rigidbody& body, float inertia, Tyre& t) {
+  float dt = pass.dt;
   t.wheel = this;
   t.body = &body;
   t.dt = dt;
@@ -297,14 +318,14 @@ void WheelCollider::prepareTyre(World& world, Rigidbody& body, float inertia, fl
   Vector3 fw = (heading - n * Vector3::Dot(heading, n)).normalized();
   Vector3 side = Vector3::Cross(n, fw);
   Vector3 v = body.GetPointVelocity(contact.point);
-  Vector3 g = world.gravity();
+  Vector3 g = pass.gravity;
   Axis& a = t.a;
   a.vLong = Vector3::Dot(v, fw);
   a.vLat = Vector3::Dot(v, side);
   a.slipBase = std::max(std::fabs(a.vLong), kSlipSpeedFloor);
   // The load is the weight of the car's share on this wheel, less on a slope by its cosine. A
   // hard landing's load is no more weight: at most a little over an even share of the body.
-  float level = std::max(Vector3::Dot(n, -g.normalized()), 0.3f);
+  float level = std::max(Vector3::Dot(n, -pass.down), 0.3f);
   a.massShare = std::clamp(t.load / (kGravity * level), 1.0f, kMostShare * bodyShare_);
   a.aLong = Vector3::Dot(g, fw);
   a.aLat = Vector3::Dot(g, side);

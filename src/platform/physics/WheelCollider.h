@@ -84,11 +84,12 @@ class WheelCollider : public engine::Component {
   struct Contact;
   struct Axis;
   struct Tyre;
-  bool begin(World& world, float dt, Tyre& t);
+  struct Pass;
+  bool begin(Pass& pass, Tyre& t);
   void findBody();
-  bool castGround(World& world, Rigidbody& body, Contact& out) const;
+  bool castGround(Pass& pass, Rigidbody& body, Contact& out) const;
   float suspensionForce(const Contact& contact, float dt);
-  void prepareTyre(World& world, Rigidbody& body, float inertia, float dt, Tyre& t);
+  void prepareTyre(const Pass& pass, Rigidbody& body, float inertia, Tyre& t);
   static void solveTyres(std::span<Tyre> tyres);
   float longSlip(const Axis& a, float fx, float dt) const;
   float latSlip(const Axis& a, float fy, float dt) const;
