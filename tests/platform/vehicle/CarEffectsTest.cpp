@@ -101,7 +101,12 @@ TEST(SteerAndRollTest, MatchesEulerToTheBit) {
   }
   std::mt19937 random(7);
   std::uniform_real_distribution<float> steers(-45, 45), rolls(-360, 360);
-  for (int i = 0; i < 5000; ++i) check(steers(random), rolls(random));
+  for (int i = 0; i < 5000; ++i) {
+    float roll = rolls(random);
+    check(steers(random), roll);
+    check(0, roll);  // the wheels that do not steer
+    check(-0.0f, roll);
+  }
 }
 
 }  // namespace
