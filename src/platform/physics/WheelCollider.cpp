@@ -228,7 +228,8 @@ void WheelCollider::SimulateAll(std::span<WheelCollider* const> wheels, float dt
   // A few wheels' tyre forces are solved side by side (see ForceSearch); the bodies are still
   // pushed in the wheels' order, so their summed forces come out as one wheel at a time would.
   constexpr std::size_t kSideBySide = 4;
-  std::array<Tyre, kSideBySide> tyres;
+  // Kept from pass to pass, so a pass need not clear them: it writes every field it reads.
+  static std::array<Tyre, kSideBySide> tyres;
   std::size_t n = 0;
   auto finishAll = [&] {
     solveTyres(std::span(tyres).first(n));
