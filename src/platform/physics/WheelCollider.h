@@ -12,7 +12,6 @@ namespace physics {
 using math::Vector3;
 
 class Rigidbody;
-class World;
 
 // Grip as a function of slip, a smooth curve: rises to its peak at the extremum, falls to the
 // asymptote, then stays. Values are multiples of the tyre's load.
