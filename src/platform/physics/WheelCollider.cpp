@@ -1,7 +1,10 @@
 #include "platform/physics/WheelCollider.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/math/Mathf.h"
 #include "platform/physics/Rigidbody.h"
@@ -40,8 +43,8 @@ float smoothstep(float t) {
 // its sign at 0 tells which half holds the root; a bracketed secant search (regula falsi,
 // Illinois variant) finds it there in a few tries. The far end's gap is taken as -limit
 // (+limit): only the first try's guess depends on it. The caller tries force() and reports its
-// gap until done(), so a wheel's two searches run side by side: each try is a chain of
-// divisions, and two independent chains overlap in the processor.
+// gap until done(), so several searches (a few wheels', two each) run side by side: each try is
+// a chain of divisions, and independent chains overlap in the processor.
 class ForceSearch {
  public:
   explicit ForceSearch(float limit)
@@ -151,18 +154,35 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
   return true;
 }
 
-bool WheelCollider::castGround(Rigidbody& body, Contact& out) const {
-  out.up = body.transform().up();
+// What the wheels of one pass share, and what the wheels of one body do.
+struct WheelCollider::Pass {
+  World& world;
+  float dt;
+  Vector3 gravity;
+  Vector3 down;                               // gravity's direction
+  const Rigidbody* body = nullptr;            // the last wheel's body
+  Vector3 up{};                               // its up axis
+  const btCollisionObject* ignore = nullptr;  // and its Bullet body, which its wheels' rays pass
+};
+
+bool WheelCollider::castGround(Pass& pass, Rigidbody& body, Contact& out) const {
+  // Bodies do not move during a pass: a car's wheels share what they ask of it.
+  if (&body != pass.body) {
+    pass.body = &body;
+    pass.up = body.transform().up();
+    pass.ignore = pass.world.body(body);
+  }
+  out.up = pass.up;
   out.top = transform().TransformPoint(center);
   // The ray starts a wheel radius higher, so a wheel pushed past its bump stop, its top under
   // the ground, still finds the ground instead of starting inside it.
   float headroom = radius;
   World::RayQuery q;
   q.hitTriggers = false;
-  q.ignore = World::get().body(body);
+  q.ignore = pass.ignore;
   RaycastHit hit;
   Vector3 from = out.top + out.up * headroom;
-  if (!World::get().raycast(from, -out.up, headroom + suspensionDistance + radius, q, hit)) {
+  if (!pass.world.raycast(from, -out.up, headroom + suspensionDistance + radius, q, hit)) {
     return false;
   }
   out.point = hit.point;
@@ -172,13 +192,68 @@ bool WheelCollider::castGround(Rigidbody& body, Contact& out) const {
   return true;
 }
 
-void WheelCollider::Simulate(float dt) {
+// What the tyre works with this step, along (x) and across (y) the wheel.
+struct WheelCollider::Axis {
+  float vLong = 0, vLat = 0;   // m/s at the contact
+  float slipBase = 1;          // m/s the slips are measured against
+  float massShare = 1;         // kg of the body this wheel carries
+  float aLong = 0, aLat = 0;   // m/s² of gravity
+  float peakX = 0, peakY = 0;  // N of grip
+  float inertia = 1;           // kg·m² turning with the wheel
+  float braking = 0;           // rad/s the brake can take off the wheel's spin this step
+};
+
+// One grounded wheel's step between its ground ray and the push it gives its body.
+struct WheelCollider::Tyre {
+  WheelCollider* wheel = nullptr;
+  Rigidbody* body = nullptr;
+  Contact contact;
+  float load = 0;
+  float dt = 0;
+  Vector3 fw, side;
+  Axis a;
+  ForceSearch x{0}, y{0};
+
+  float gapX() const {
+    float f = x.force(), slip = wheel->longSlip(a, f, dt);
+    return sign(slip) * load * wheel->forwardFriction.Evaluate(slip) - f;
+  }
+  float gapY() const {
+    float f = y.force(), slip = wheel->latSlip(a, f, dt);
+    return -sign(slip) * load * wheel->sidewaysFriction.Evaluate(slip) - f;
+  }
+};
+
+void WheelCollider::SimulateAll(std::span<WheelCollider* const> wheels, float dt) {
+  // A few wheels' tyre forces are solved side by side (see ForceSearch); the bodies are still
+  // pushed in the wheels' order, so their summed forces come out as one wheel at a time would.
+  constexpr std::size_t kSideBySide = 4;
+  // Kept from pass to pass, so a pass need not clear them: it writes every field it reads.
+  static std::array<Tyre, kSideBySide> tyres;
+  std::size_t n = 0;
+  auto finishAll = [&] {
+    solveTyres(std::span(tyres).first(n));
+    for (std::size_t i = 0; i < n; ++i) tyres[i].wheel->finish(tyres[i], dt);
+    n = 0;
+  };
+  World& world = World::get();
+  Vector3 g = world.gravity();
+  Pass pass{.world = world, .dt = dt, .gravity = g, .down = g.normalized()};
+  for (WheelCollider* w : wheels) {
+    if (w->begin(pass, tyres[n]) && ++n == kSideBySide) finishAll();
+  }
+  finishAll();
+}
+
+// Casts for the ground and works out the spring; true when a tyre force is left to solve.
+bool WheelCollider::begin(Pass& pass, Tyre& t) {
+  float dt = pass.dt;
   if (!body_) findBody();  // the body was added after the wheel
   Rigidbody* body = body_.get();
-  if (!body || !body->enabled()) return;
+  if (!body || !body->enabled()) return false;
   float inertia = std::max(0.5f * mass * radius * radius, 0.01f) + std::max(driveInertia, 0.0f);
-  Contact contact;
-  grounded_ = castGround(*body, contact);
+  Contact& contact = t.contact;
+  grounded_ = castGround(pass, *body, contact);
   if (!grounded_) {
     omega_ += dt * motorTorque / inertia;
     omega_ = math::MoveTowards(omega_, 0, dt * brakeTorque / inertia);
@@ -186,14 +261,15 @@ void WheelCollider::Simulate(float dt) {
     wheelCenter_ = contact.top - contact.up * suspensionDistance;
     hitCollider_ = nullptr;
     holding_ = false;
-    return;
+    return false;
   }
-  float load = suspensionForce(contact, dt);
+  t.load = suspensionForce(contact, dt);
   hitCollider_ = contact.collider;
   hit_.point = contact.point;
   hit_.normal = contact.normal;
-  hit_.force = load;
-  applyTyreForces(*body, contact, load, inertia, dt);
+  hit_.force = t.load;
+  prepareTyre(pass, *body, inertia, t);
+  return true;
 }
 
 float WheelCollider::suspensionForce(const Contact& contact, float dt) {
@@ -211,73 +287,85 @@ float WheelCollider::suspensionForce(const Contact& contact, float dt) {
   return std::max(0.0f, suspensionSpring.spring * held + suspensionSpring.damper * speed + bump);
 }
 
-float WheelCollider::spinAfter(float fx, float inertia, float dt) const {
-  float spun = omega_ + dt * (motorTorque - fx * radius) / inertia;
-  return math::MoveTowards(spun, 0, dt * brakeTorque / inertia);
+float WheelCollider::spinAfter(const Axis& a, float fx, float dt) const {
+  float spun = omega_ + dt * (motorTorque - fx * radius) / a.inertia;
+  return math::MoveTowards(spun, 0, a.braking);
 }
 
-// What the tyre works with this step, along (x) and across (y) the wheel.
-struct WheelCollider::Axis {
-  float vLong = 0, vLat = 0;   // m/s at the contact
-  float slipBase = 1;          // m/s the slips are measured against
-  float massShare = 1;         // kg of the body this wheel carries
-  float aLong = 0, aLat = 0;   // m/s² of gravity
-  float peakX = 0, peakY = 0;  // N of grip
-};
+float WheelCollider::longSlip(const Axis& a, float fx, float dt) const {
+  float road = a.vLong + dt * (fx / a.massShare + a.aLong);
+  return (spinAfter(a, fx, dt) * radius - road) / a.slipBase;
+}
 
-void WheelCollider::applyTyreForces(Rigidbody& body, const Contact& contact, float load,
-                                    float inertia, float dt) {
+// The tangent of the slip angle: the same for the angles a tyre grips at, and cheaper.
+float WheelCollider::latSlip(const Axis& a, float fy, float dt) const {
+  return (a.vLat + dt * (fy / a.massShare + a.aLat)) / a.slipBase;
+}
+
+void WheelCollider::prepareTyre(const Pass& pass, Rigidbody& body, float inertia, Tyre& t) {
+  float dt = pass.dt;
+  t.wheel = this;
+  t.body = &body;
+  t.dt = dt;
+  const Contact& contact = t.contact;
   Vector3 n = contact.normal;
-  float steer = steerAngle * (3.14159265f / 180);
-  Vector3 heading = transform().rotation() * Vector3{std::sin(steer), 0, std::cos(steer)};
+  // Compared bit for bit: a steer of -0 degrees is not the same heading as one of +0.
+  if (std::bit_cast<std::uint32_t>(steerAngle) != std::bit_cast<std::uint32_t>(headedSteer_)) {
+    headedSteer_ = steerAngle;
+    float steer = steerAngle * (3.14159265f / 180);
+    heading_ = {std::sin(steer), 0, std::cos(steer)};
+  }
+  Vector3 heading = transform().rotation() * heading_;
   Vector3 fw = (heading - n * Vector3::Dot(heading, n)).normalized();
   Vector3 side = Vector3::Cross(n, fw);
   Vector3 v = body.GetPointVelocity(contact.point);
-  Vector3 g = World::get().gravity();
-  Axis a;
+  Vector3 g = pass.gravity;
+  Axis& a = t.a;
   a.vLong = Vector3::Dot(v, fw);
   a.vLat = Vector3::Dot(v, side);
   a.slipBase = std::max(std::fabs(a.vLong), kSlipSpeedFloor);
   // The load is the weight of the car's share on this wheel, less on a slope by its cosine. A
   // hard landing's load is no more weight: at most a little over an even share of the body.
-  float level = std::max(Vector3::Dot(n, -g.normalized()), 0.3f);
-  a.massShare = std::clamp(load / (kGravity * level), 1.0f, kMostShare * bodyShare_);
+  float level = std::max(Vector3::Dot(n, -pass.down), 0.3f);
+  a.massShare = std::clamp(t.load / (kGravity * level), 1.0f, kMostShare * bodyShare_);
   a.aLong = Vector3::Dot(g, fw);
   a.aLat = Vector3::Dot(g, side);
-  a.peakX = load * forwardFriction.extremumValue * forwardFriction.stiffness;
-  a.peakY = load * sidewaysFriction.extremumValue * sidewaysFriction.stiffness;
+  a.peakX = t.load * forwardFriction.extremumValue * forwardFriction.stiffness;
+  a.peakY = t.load * sidewaysFriction.extremumValue * sidewaysFriction.stiffness;
+  a.inertia = inertia;
+  a.braking = dt * brakeTorque / inertia;
+  t.fw = fw;
+  t.side = side;
+  t.x = ForceSearch(a.peakX);
+  t.y = ForceSearch(a.peakY);
+}
 
-  auto longSlip = [&](float fx) {
-    float road = a.vLong + dt * (fx / a.massShare + a.aLong);
-    return (spinAfter(fx, inertia, dt) * radius - road) / a.slipBase;
-  };
-  // The tangent of the slip angle: the same for the angles a tyre grips at, and cheaper.
-  auto latSlip = [&](float fy) { return (a.vLat + dt * (fy / a.massShare + a.aLat)) / a.slipBase; };
-  auto tyreX = [&](float f) {
-    float slip = longSlip(f);
-    return sign(slip) * load * forwardFriction.Evaluate(slip);
-  };
-  auto tyreY = [&](float f) {
-    float slip = latSlip(f);
-    return -sign(slip) * load * sidewaysFriction.Evaluate(slip);
-  };
-  ForceSearch x(a.peakX), y(a.peakY);
-  while (!x.done() || !y.done()) {
-    if (!x.done()) x.tried(tyreX(x.force()) - x.force());
-    if (!y.done()) y.tried(tyreY(y.force()) - y.force());
+void WheelCollider::solveTyres(std::span<Tyre> tyres) {
+  for (bool busy = true; busy;) {
+    busy = false;
+    for (Tyre& t : tyres) {
+      if (!t.x.done()) t.x.tried(t.gapX());
+      if (!t.y.done()) t.y.tried(t.gapY());
+      busy = busy || !t.x.done() || !t.y.done();
+    }
   }
-  float fx = x.force(), fy = y.force();
-  holding_ = brakeTorque > 0 && spinAfter(fx, inertia, dt) == 0 && hold(a, dt, fx, fy);
-  shareGrip(a, longSlip(fx), latSlip(fy), fx, fy);
+}
+
+void WheelCollider::finish(Tyre& t, float dt) {
+  const Axis& a = t.a;
+  float fx = t.x.force(), fy = t.y.force();
+  holding_ = brakeTorque > 0 && spinAfter(a, fx, dt) == 0 && hold(a, dt, fx, fy);
+  shareGrip(a, longSlip(a, fx, dt), latSlip(a, fy, dt), fx, fy);
   // The wheel turns with the force the body gets.
-  omega_ = spinAfter(fx, inertia, dt);
+  omega_ = spinAfter(a, fx, dt);
   hit_.forwardSlip = (omega_ * radius - a.vLong) / a.slipBase;
   hit_.sidewaysSlip = std::atan2(a.vLat, a.slipBase);
-  hit_.forwardDir = fw;
-  hit_.sidewaysDir = side;
+  hit_.forwardDir = t.fw;
+  hit_.sidewaysDir = t.side;
   // Spring and tyre push at the same point, in one go.
-  body.AddForceAtPosition(contact.up * load + fw * fx + side * fy,
-                          contact.point + contact.up * forceAppPointDistance);
+  const Contact& contact = t.contact;
+  t.body->AddForceAtPosition(contact.up * t.load + t.fw * fx + t.side * fy,
+                             contact.point + contact.up * forceAppPointDistance);
 }
 
 // A wheel the brake holds near a standstill sticks, as long as tyre and brake can give what it

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/math/Vector.h"
@@ -74,18 +76,24 @@ class WheelCollider : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Run by the physics world before each simulation step.
-  void Simulate(float dt);
+  // Run by the physics world before each simulation step, on its wheels in its order.
+  static void SimulateAll(std::span<WheelCollider* const> wheels, float dt);
 
  private:
   struct Contact;
   struct Axis;
+  struct Tyre;
+  struct Pass;
+  bool begin(Pass& pass, Tyre& t);
   void findBody();
-  bool castGround(Rigidbody& body, Contact& out) const;
+  bool castGround(Pass& pass, Rigidbody& body, Contact& out) const;
   float suspensionForce(const Contact& contact, float dt);
-  void applyTyreForces(Rigidbody& body, const Contact& contact, float load, float inertia,
-                       float dt);
-  float spinAfter(float fx, float inertia, float dt) const;
+  void prepareTyre(const Pass& pass, Rigidbody& body, float inertia, Tyre& t);
+  static void solveTyres(std::span<Tyre> tyres);
+  float longSlip(const Axis& a, float fx, float dt) const;
+  float latSlip(const Axis& a, float fy, float dt) const;
+  void finish(Tyre& t, float dt);
+  float spinAfter(const Axis& a, float fx, float dt) const;
   bool hold(const Axis& a, float dt, float& fx, float& fy);
   void shareGrip(const Axis& a, float longSlip, float latSlip, float& fx, float& fy) const;
 
@@ -100,6 +108,8 @@ class WheelCollider : public engine::Component {
   engine::Ref<Collider> hitCollider_;
   engine::Ref<Rigidbody> body_;  // found on enable, not every step
   float bodyShare_ = 1;          // kg: the body's mass shared evenly among its wheels
+  float headedSteer_ = 0;        // the steering angle `heading_` was made for
+  Vector3 heading_{0, 0, 1};     // where the tyre rolls at that angle, in the wheel's own axes
 };
 
 }  // namespace physics

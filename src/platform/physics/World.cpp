@@ -863,7 +863,7 @@ void World::Step(float dt) {
   // Wheels only add forces, so their rays need not sync again.
   inWheelPass_ = true;
   wheelPass_.assign(wheels_.begin(), wheels_.end());
-  for (WheelCollider* w : wheelPass_) w->Simulate(dt);
+  WheelCollider::SimulateAll(wheelPass_, dt);
   inWheelPass_ = false;
   // Impact speeds come from the velocities before the solver resolves the contacts.
   for (auto& [rb, b] : bodies_) {

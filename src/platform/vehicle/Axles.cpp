@@ -8,6 +8,20 @@
 
 namespace vehicle {
 
+math::Quaternion SteerAndRoll(float steerDegrees, float rollDegrees) {
+  // Each Euler turn is one AngleAxis turn and two by zero degrees, which leave it as it is but
+  // for the signs of its zeros. Multiplied out, a term with a zero drops from a sum that is not
+  // zero; an unsteered wheel's sums that are zero come out +0. Where a product is zero or not
+  // finite otherwise, the zeros' signs could show: Euler's own product then.
+  auto half = [](float degrees) { return degrees * math::kDeg2Rad * 0.5f; };
+  float sy = std::sin(half(steerDegrees)), cy = std::cos(half(steerDegrees));
+  float sx = std::sin(half(rollDegrees)), cx = std::cos(half(rollDegrees));
+  math::Quaternion q{cy * sx, sy * cx + 0.0f, 0.0f - sy * sx, cy * cx};
+  auto usable = [](float v) { return std::isfinite(v) && v != 0; };
+  if (usable(q.x) && usable(q.w) && (sy == 0 || (usable(q.y) && usable(q.z)))) return q;
+  return math::Quaternion::Euler(0, steerDegrees, 0) * math::Quaternion::Euler(rollDegrees, 0, 0);
+}
+
 void SkidMarks::Lay(const SkidQuad& quad) {
   quads_[next_] = quad;
   next_ = (next_ + 1) % kCapacity;
@@ -61,8 +75,7 @@ void WheelCollider::alignModel(const physics::WheelCollider& wheel) {
       spinDegrees_ + wheel.rotationSpeed() * kDegrees * engine::Time::deltaTime(), 360.0f);
   engine::Transform& model = wheelModel->transform();
   model.setLocalPosition(transform().InverseTransformPoint(wheel.wheelCenter()));
-  model.setLocalRotation(math::Quaternion::Euler(0, wheel.steerAngle, 0) *
-                         math::Quaternion::Euler(spinDegrees_, 0, 0));
+  model.setLocalRotation(SteerAndRoll(wheel.steerAngle, spinDegrees_));
 }
 
 void WheelCollider::laySkidmark(const physics::WheelCollider& wheel) {

@@ -31,6 +31,11 @@ class SkidMarks {
   int count_ = 0;
 };
 
+// How a wheel's shown model is turned: steered about its up axis, then rolled about its axle.
+// The same quaternion as Quaternion::Euler(0, steer, 0) * Quaternion::Euler(roll, 0, 0), to the
+// bit, in a fraction of the work.
+math::Quaternion SteerAndRoll(float steerDegrees, float rollDegrees);
+
 // The package's side of a wheel: the physics wheel on the same object and the model it shows.
 class WheelCollider : public VehicleComponent {
  public:

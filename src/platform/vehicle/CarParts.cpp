@@ -48,6 +48,7 @@ void Audio::Update() {
 void Particles::OnDisable() {
   pool_ = {};
   alive_ = 0;
+  used_ = 0;
 }
 
 void Particles::Update() {
@@ -92,13 +93,15 @@ void Particles::emit(float& due, float rate, float dt, math::Vector3 at, math::V
     }
     *free = {at, velocity, 0, lifetime};
     ++alive_;
+    used_ = std::max(used_, std::size_t(free - pool_.begin()) + 1);
   }
 }
 
 // Puffs drift, slow down in the air and vanish at the end of their life.
 void Particles::age(float dt) {
   const float drag = std::exp(-2 * dt);
-  for (Particle& p : pool_) {
+  for (std::size_t i = 0; i < used_; ++i) {
+    Particle& p = pool_[i];
     if (p.lifetime == 0) continue;
     p.age += dt;
     if (p.age >= p.lifetime) {
@@ -109,6 +112,7 @@ void Particles::age(float dt) {
     p.position += p.velocity * dt;
     p.velocity *= drag;
   }
+  while (used_ > 0 && pool_[used_ - 1].lifetime == 0) --used_;
 }
 
 bool Lights::lowBeamHeadlightsOn() const {

@@ -86,6 +86,7 @@ class Particles : public VehicleComponent {
 
   std::array<Particle, kPoolSize> pool_{};
   int alive_ = 0;
+  std::size_t used_ = 0;  // the slots past this one are all free
   float exhaustDue_ = 0;
   std::array<float, 4> smokeDue_{};  // per wheel, the first four
 };

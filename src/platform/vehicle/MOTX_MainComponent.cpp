@@ -43,6 +43,18 @@ const std::vector<engine::Ref<Axle>>& MOTX_MainComponent::axlesWith(
     bool Axle::*flag, std::vector<engine::Ref<Axle>>& kept) {
   Axles* manager = AxleManager();
   if (!manager || manager->axles.empty()) return kept;
+  // Rebuilt only when an axle or its flag changed: the controller asks every step, and copying
+  // a Ref is not free.
+  std::size_t same = 0;
+  for (const engine::Ref<Axle>& axle : manager->axles) {
+    if (!axle || !((*axle).*flag)) continue;
+    if (same == kept.size() || kept[same] != axle) {
+      same = kept.size() + 1;
+      break;
+    }
+    ++same;
+  }
+  if (same == kept.size()) return kept;
   kept.clear();
   for (const engine::Ref<Axle>& axle : manager->axles) {
     if (axle && (*axle).*flag) kept.push_back(axle);

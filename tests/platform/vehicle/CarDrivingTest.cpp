@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/vehicles/VehicleContent.h"
 #include "platform/physics/World.h"
@@ -303,6 +306,102 @@ TEST_F(CarDrivingTest, WheelsStayStableAtALongerStep) {
   EXPECT_NEAR(car->transform().position().y, height, 0.05f);
   EXPECT_GT(car->transform().up().y, 0.99f);
   EXPECT_LT(std::fabs(car->Rigid()->angularVelocity().y), 0.01f);
+}
+
+// Every bit of a drive, folded into one number: the car's pose and motion, its drivetrain and
+// each wheel's spin, suspension, ground contact and shown model, every step. A change meant to be
+// faster must leave it as it was; a change meant to drive differently records new figures.
+class Trace {
+ public:
+  void add(float v) {
+    for (int i = 0; i < 4; ++i) {
+      hash_ = (hash_ ^ ((std::bit_cast<std::uint32_t>(v) >> (8 * i)) & 0xffu)) * 0x100000001b3ull;
+    }
+  }
+  void add(Vector3 v) { add(v.x), add(v.y), add(v.z); }
+  void add(math::Quaternion q) { add(q.x), add(q.y), add(q.z), add(q.w); }
+  void add(vehicle::CarController& car) {
+    add(car.transform().position());
+    add(car.transform().rotation());
+    add(car.Rigid()->velocity());
+    add(car.Rigid()->angularVelocity());
+    add(car.engineRPM);
+    add(float(car.currentGear));
+    for (auto& w : car.AllWheelColliders()) {
+      physics::WheelCollider& p = *w->wheelCollider();
+      add(p.rotationSpeed()), add(p.compression()), add(p.wheelCenter());
+      add(p.motorTorque), add(p.brakeTorque), add(p.steerAngle);
+      physics::WheelHit hit;
+      if (p.GetGroundHit(hit)) {
+        add(hit.point), add(hit.normal), add(hit.forwardDir), add(hit.sidewaysDir);
+        add(hit.force), add(hit.forwardSlip), add(hit.sidewaysSlip);
+      }
+      add(w->wheelModel->transform().localPosition());
+      add(w->wheelModel->transform().localRotation());
+    }
+  }
+  std::uint64_t hash() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+TEST_F(CarDrivingTest, DrivesThatTouchEveryTyreCaseRepeatToTheBit) {
+  struct Phase {
+    int steps;
+    vehicle::MOTX_Inputs inputs;
+  };
+  struct Case {
+    const char* car;
+    Vector3 at;
+    int behavior;
+    std::vector<Phase> phases;
+    std::uint64_t expected;
+  };
+  const std::vector<Case> cases = {
+      // Away, a swerve, a hard stop with ABS, a held brake into reverse, a handbrake turn.
+      {"Hatchback",
+       {0, 0.3f, 0},
+       0,
+       {{400, {.throttleInput = 1}},
+        {90, {.throttleInput = 0.6f, .steerInput = -0.7f}},
+        {90, {.throttleInput = 0.6f, .steerInput = 0.7f}},
+        {150, {.brakeInput = 1}},
+        {200, {.brakeInput = 1}},
+        {200, {.throttleInput = 1}},
+        {120, {.steerInput = 1, .handbrakeInput = 1}}},
+       0xcd6d10aafc810adeull},
+      // Drift handling: full throttle and full lock.
+      {"SportsCar",
+       {0, 0.3f, 0},
+       1,
+       {{240, {.throttleInput = 1}}, {300, {.throttleInput = 1, .steerInput = 1}}},
+       0x49e4b87f31e36d9ull},
+      // Over the ramp: every wheel in the air, then the landing.
+      {"SportsCar", {30, 0.3f, -20}, 0, {{420, {.throttleInput = 1}}}, 0x73fdca9751d2e435ull},
+      // Into the wall, then creeping with the clutch half down.
+      {"Van",
+       {-30, 0.3f, 0},
+       0,
+       {{480, {.throttleInput = 1}}, {120, {.throttleInput = 0.3f, .clutchInput = 0.6f}}},
+       0x93b9b431c6606d8full},
+  };
+  for (const Case& c : cases) {
+    engine::Engine::get().Reset();
+    BuildTestGround();
+    vehicle::CarController* car = spawn(c.car, c.at);
+    car->SetBehavior(c.behavior);
+    Trace trace;
+    for (const Phase& phase : c.phases) {
+      HoldInputs(*car, phase.inputs);
+      for (int i = 0; i < phase.steps; ++i) {
+        step();
+        trace.add(*car);
+      }
+    }
+    EXPECT_EQ(trace.hash(), c.expected)
+        << c.car << " at " << c.at.x << ": " << std::hex << std::showbase << trace.hash();
+  }
 }
 
 TEST_F(CarDrivingTest, UnknownTemplateIsRefusedWithALogLine) {

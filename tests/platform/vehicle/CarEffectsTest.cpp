@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "content/vehicles/VehicleContent.h"
 #include "support/EngineFixture.h"
 
@@ -69,6 +76,37 @@ TEST_F(CarEffectsTest, TheShownWheelFollowsSteeringAndSuspension) {
   EXPECT_NEAR(model.localEulerAngles().y, wheel.wheelCollider()->steerAngle, 0.5f);
   EXPECT_GT(wheel.wheelCollider()->steerAngle, 10);
   EXPECT_LT(Vector3::Distance(model.position(), wheel.wheelCollider()->wheelCenter()), 0.01f);
+}
+
+// The shown wheel's turn made the quick way is Euler's to the bit, signed zeros and all.
+TEST(SteerAndRollTest, MatchesEulerToTheBit) {
+  auto bits = [](math::Quaternion q) {
+    return std::vector<std::uint32_t>{
+        std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
+        std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+  };
+  auto check = [&](float steer, float roll) {
+    math::Quaternion slow =
+        math::Quaternion::Euler(0, steer, 0) * math::Quaternion::Euler(roll, 0, 0);
+    EXPECT_EQ(bits(vehicle::SteerAndRoll(steer, roll)), bits(slow))
+        << "steer " << steer << ", roll " << roll;
+  };
+  // Every pair of the angles where zeros, tiny products or no number at all could tell.
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> edges = {0,   -0.0f, 1e-20f, -1e-20f, 1e-36f,       -1e-40f,
+                                    90,  -90,   180,    -180,    360,          -359.99f,
+                                    720, 1e9f,  inf,    -inf,    std::nanf("")};
+  for (float steer : edges) {
+    for (float roll : edges) check(steer, roll);
+  }
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> steers(-45, 45), rolls(-360, 360);
+  for (int i = 0; i < 5000; ++i) {
+    float roll = rolls(random);
+    check(steers(random), roll);
+    check(0, roll);  // the wheels that do not steer
+    check(-0.0f, roll);
+  }
 }
 
 }  // namespace

@@ -118,8 +118,11 @@ TEST_F(MOTX_MainComponentTest, AxleListsFollowFlagsAndKeepContentsWhenEmpty) {
   front->isPower = true;  // takes effect on the next read, in the same list object
   EXPECT_EQ(&hub->PoweredAxles(), &powered);
   EXPECT_EQ(powered.size(), 2u);
+  rear->isPower = false;  // and a flag taken away leaves it
+  ASSERT_EQ(hub->PoweredAxles().size(), 1u);
+  EXPECT_EQ(powered[0].get(), front);
   car.axles->axles.clear();
-  EXPECT_EQ(hub->PoweredAxles().size(), 2u);
+  EXPECT_EQ(hub->PoweredAxles().size(), 1u);
   EXPECT_EQ(hub->HandbrakedAxles().size(), 1u);
 }
 
