@@ -98,9 +98,7 @@ World::~World() {
   for (auto& [c, s] : standalone_) {
     if (s->home) s->home->removeCollisionObject(s->object.get());
   }
-  for (auto& [rb, b] : bodies_) {
-    if (b->body && b->shapelessAt < 0) world_->removeRigidBody(b->body.get());
-  }
+  for (Body* b : simulated_.items) world_->removeRigidBody(b->body.get());
 }
 
 // ---- registration ----
@@ -177,6 +175,7 @@ void World::add(Rigidbody& rb) {
   b->rb = &rb;
   follow(rb.transform(), {nullptr, b.get()});
   queue({nullptr, b.get()});
+  bodyList_.add(*b);
   bodies_[&rb] = std::move(b);
   assignmentDirty_ = true;
 }
@@ -187,6 +186,7 @@ void World::remove(Rigidbody& rb) {
   if (it->second->body) removeBody(*it->second);
   unfollow(rb.transform(), {nullptr, it->second.get()});
   if (lastAsked_.first == &rb) lastAsked_ = {};
+  bodyList_.remove(*it->second);
   bodies_.erase(it);
   assignmentDirty_ = true;
 }
@@ -249,13 +249,13 @@ void World::assignColliders() {
       standalone_[c] = std::move(s);
     }
   }
-  for (auto& [rb, b] : bodies_) {
-    std::vector<Collider*>& list = owned[rb];
+  for (Body* b : bodyList_.items) {
+    std::vector<Collider*>& list = owned[b->rb];
     if (list != b->colliders) {
       b->colliders = list;
       b->heard = {};
       b->dirty = true;
-      queue({nullptr, b.get()});
+      queue({nullptr, b});
     }
   }
 }
@@ -385,10 +385,10 @@ void World::rebuildBody(Body& b) {
   // A kinematic body without shapes (a walker's) meets nothing: out of Bullet's world it costs
   // the broadphase nothing, and the step still works out its velocity from its motion.
   if (rb.isKinematic && b.compound->getNumChildShapes() == 0) {
-    b.shapelessAt = int(shapeless_.size());
-    shapeless_.push_back(&b);
+    shapeless_.add(b);
   } else {
     world_->addRigidBody(b.body.get());
+    simulated_.add(b);
   }
   if (b.compound->getNumChildShapes() > 0) solids_.place(*b.body);
   b.body->setGravity(rb.useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
@@ -406,14 +406,12 @@ void World::rebuildBody(Body& b) {
 
 void World::removeBody(Body& b) {
   solids_.remove(*b.body);
-  if (b.shapelessAt < 0) {
-    world_->removeRigidBody(b.body.get());
+  if (b.shapelessAt >= 0) {
+    shapeless_.remove(b);
     return;
   }
-  shapeless_[b.shapelessAt] = shapeless_.back();
-  shapeless_[b.shapelessAt]->shapelessAt = b.shapelessAt;
-  shapeless_.pop_back();
-  b.shapelessAt = -1;
+  world_->removeRigidBody(b.body.get());
+  simulated_.remove(b);
 }
 
 // The body's own settings are plain fields, so they are compared once a step; bodies are few.
@@ -552,8 +550,9 @@ void World::setLayerCollision(int a, int b, bool collide) {
 // ---- stepping ----
 
 void World::applyDrag(float dt) {
-  for (auto& [rb, b] : bodies_) {
-    if (!b->body || rb->isKinematic || !b->body->isActive()) continue;
+  for (Body* b : simulated_.items) {
+    const Rigidbody* rb = b->rb;
+    if (rb->isKinematic || !b->body->isActive()) continue;
     b->body->setLinearVelocity(b->body->getLinearVelocity() / (1 + rb->drag * dt));
     b->body->setAngularVelocity(b->body->getAngularVelocity() / (1 + rb->angularDrag * dt));
   }
@@ -595,9 +594,9 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 // step's contact stops it. Bullet's own continuous collision skips compound shapes, and every body
 // here is one.
 void World::stopTunnelling() {
-  for (auto& [rb, b] : bodies_) {
+  for (Body* b : simulated_.items) {
     // Asleep after the step, it was asleep through it and did not move.
-    if (!b->body || rb->isKinematic || (!b->body->isActive() && passOverSleepers)) continue;
+    if (b->rb->isKinematic || (!b->body->isActive() && passOverSleepers)) continue;
     btTransform end = b->body->getWorldTransform();
     btVector3 motion = end.getOrigin() - b->poseBefore.getOrigin();
     btScalar reach = b->halfSize[b->halfSize.minAxis()];
@@ -621,8 +620,9 @@ void World::stopTunnelling() {
 }
 
 void World::writeBack() {
-  for (auto& [rb, b] : bodies_) {
-    if (!b->body || rb->isKinematic || !b->body->isActive()) continue;
+  for (Body* b : simulated_.items) {
+    Rigidbody* rb = b->rb;
+    if (rb->isKinematic || !b->body->isActive()) continue;
     const btTransform& pose = b->body->getWorldTransform();
     math::Quaternion r = fromBt(pose.getRotation());
     engine::Transform& t = rb->transform();
@@ -812,8 +812,8 @@ void World::findTriggers() {
       if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, bounds, triggerStack_, finder);
     }
   };
-  for (auto& [rb, b] : bodies_) {
-    if (b->body && !b->colliders.empty()) search(b->body.get(), heardOf(*b));
+  for (Body* b : simulated_.items) {
+    if (!b->colliders.empty()) search(b->body.get(), heardOf(*b));
   }
   for (Standalone* s : movers_) search(s->object.get(), heardOf(*s));
 }
@@ -824,7 +824,7 @@ void World::collectEvents() {
   auto velocityAt = [&](Collider* c, Vector3 point) {
     Rigidbody* rb = c->isTrigger() ? nullptr : c->attachedRigidbody();
     auto it = rb ? bodies_.find(rb) : bodies_.end();
-    if (it == bodies_.end() || !it->second->body) return Vector3{};
+    if (it == bodies_.end() || it->second->simulatedAt < 0) return Vector3{};
     const Body& b = *it->second;
     return fromBt(b.velocityBefore + b.spinBefore.cross(toBt(point) - b.centreBefore));
   };
@@ -855,8 +855,8 @@ void World::collectEvents() {
 }
 
 void World::Step(float dt) {
-  for (auto& [rb, b] : bodies_) {
-    if (settingsChanged(*b)) queue({nullptr, b.get()});
+  for (Body* b : bodyList_.items) {
+    if (settingsChanged(*b)) queue({nullptr, b});
   }
   sync();
   applyDrag(dt);
@@ -865,9 +865,9 @@ void World::Step(float dt) {
   wheelPass_.assign(wheels_.begin(), wheels_.end());
   WheelCollider::SimulateAll(wheelPass_, dt);
   inWheelPass_ = false;
-  // Impact speeds come from the velocities before the solver resolves the contacts.
-  for (auto& [rb, b] : bodies_) {
-    if (!b->body) continue;
+  // Impact speeds come from the velocities before the solver resolves the contacts; a shapeless
+  // body has no solid collider to meet anything with.
+  for (Body* b : simulated_.items) {
     b->velocityBefore = b->body->getLinearVelocity();
     b->spinBefore = b->body->getAngularVelocity();
     b->centreBefore = b->body->getCenterOfMassPosition();
@@ -878,7 +878,7 @@ void World::Step(float dt) {
   findTriggers();
   // As Bullet does for the kinematic bodies in its world at the start of its step.
   if (!btFuzzyZero(dt)) {
-    for (Body* b : shapeless_) b->body->saveKinematicState(dt);
+    for (Body* b : shapeless_.items) b->body->saveKinematicState(dt);
   }
   world_->stepSimulation(dt, 0, dt);
   ++pairSearches_;

@@ -125,7 +125,25 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
     btTransform poseBefore;
     bool activeBefore = false;    // only a body awake as the step starts has its bounds moved
     btVector3 halfSize{0, 0, 0};  // of the body's box in its own axes
+    int listedAt = -1;            // in bodyList_
+    int simulatedAt = -1;         // in simulated_, when in Bullet's world
     int shapelessAt = -1;         // in shapeless_, when kept out of Bullet's world
+  };
+  // Bodies in a dense list, each keeping its place in it: a step walks only the bodies it needs,
+  // without a walk of the map (the crowd's thousands of shapeless bodies are most of it).
+  struct BodyList {
+    int Body::*at;
+    std::vector<Body*> items;
+    void add(Body& b) {
+      b.*at = int(items.size());
+      items.push_back(&b);
+    }
+    void remove(Body& b) {
+      items[b.*at] = items.back();
+      items[b.*at]->*at = b.*at;
+      items.pop_back();
+      b.*at = -1;
+    }
   };
   // What to sync when a transform moves: a standalone collider or a body.
   struct Follower {
@@ -249,7 +267,9 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   // The body asked for last: a wheel asks for its body several times a step, and its car's
   // other wheels come next.
   std::pair<const Rigidbody*, Body*> lastAsked_{};
-  std::vector<Body*> shapeless_;     // kinematic bodies without shapes, not in Bullet's world
+  BodyList bodyList_{&Body::listedAt, {}};      // every body, to check its settings each step
+  BodyList simulated_{&Body::simulatedAt, {}};  // the bodies in Bullet's world
+  BodyList shapeless_{&Body::shapelessAt, {}};  // kinematic bodies without shapes, not in it
   std::vector<Standalone*> movers_;  // standalone colliders that move: triggers on a body
   std::unordered_map<const engine::Transform*, std::vector<Follower>> followers_;
   std::vector<Follower> pending_;
