@@ -631,4 +631,39 @@ TEST_F(PhysicsTest, AKinematicBodyWithoutShapesMovesAsOneWithShapes) {
   EXPECT_LT(falling->transform().position().y, -0.5f) << "no longer kinematic, it falls";
 }
 
+// Bodies leave the step's lists from the middle while others stay, and a walker's body moves from
+// the shapeless ones into Bullet's world: every body left still falls or reads its velocity.
+TEST_F(PhysicsTest, BodiesLeftWhenOthersGoStillMove) {
+  std::vector<Rigidbody*> balls, walkers;
+  for (int i = 0; i < 12; ++i) {
+    balls.push_back(ball({3.0f * float(i), 10, 0}, {}, true));
+    auto* rb = GameObject::Create("walker")->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    walkers.push_back(rb);
+  }
+  step();
+  for (int i = 0; i < 12; i += 3) {
+    Destroy(&balls[i]->gameObject());
+    Destroy(&walkers[i]->gameObject());
+  }
+  step();
+  std::vector<Rigidbody*> leftBalls, leftWalkers;
+  for (int i = 0; i < 12; ++i) {
+    if (i % 3 == 0) continue;
+    leftBalls.push_back(balls[i]);
+    leftWalkers.push_back(walkers[i]);
+  }
+  leftWalkers[1]->gameObject().AddComponent<BoxCollider>()->setTrigger(false);
+  std::vector<float> heights;
+  for (Rigidbody* rb : leftBalls) heights.push_back(rb->transform().position().y);
+  for (int frame = 1; frame <= 30; ++frame) {
+    for (Rigidbody* rb : leftWalkers) rb->transform().setPosition({0.1f * float(frame), 0, 0});
+    step();
+  }
+  for (std::size_t i = 0; i < leftBalls.size(); ++i) {
+    EXPECT_LT(leftBalls[i]->transform().position().y, heights[i] - 0.5f) << "ball " << i;
+  }
+  for (Rigidbody* rb : leftWalkers) EXPECT_GT(rb->velocity().x, 1.0f);
+}
+
 }  // namespace
