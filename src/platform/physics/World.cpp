@@ -808,8 +808,21 @@ void World::findTriggers() {
     mover->getCollisionShape()->getAabb(mover->getWorldTransform(), low, high);
     btVector3 margin(kTouchDistance, kTouchDistance, kTouchDistance);
     btDbvtVolume bounds = btDbvtVolume::FromMM(low - margin, high + margin);
+    // Depth first, the second child before the first, as Bullet's own walk goes; a plain
+    // vector's push stays inline, where Bullet's array calls out for each node.
     for (btDbvt& tree : triggerBroadphase_->m_sets) {
-      if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, bounds, triggerStack_, finder);
+      if (tree.m_root) triggerStack_.push_back(tree.m_root);
+      while (!triggerStack_.empty()) {
+        const btDbvtNode* n = triggerStack_.back();
+        triggerStack_.pop_back();
+        if (!Intersect(n->volume, bounds)) continue;
+        if (n->isleaf()) {
+          finder.Process(n);
+        } else {
+          triggerStack_.push_back(n->childs[0]);
+          triggerStack_.push_back(n->childs[1]);
+        }
+      }
     }
   };
   for (Body* b : simulated_.items) {

@@ -283,7 +283,7 @@ class World final : public engine::Engine::PhysicsSystem, engine::TransformWatch
   Slots<Event> events_;
   std::vector<engine::Ref<engine::Component>> targets_;
   Collision forA_, forB_;
-  btAlignedObjectArray<const btDbvtNode*> triggerStack_;
+  std::vector<const btDbvtNode*> triggerStack_;
   RayGrid solids_;  // every solid object of world_: static colliders and bodies with shapes
   std::uint64_t pairSearches_ = 0;  // the steps Bullet has searched for pairs in
   std::uint64_t raysWalked_ = 0;
