@@ -83,8 +83,10 @@ math::Vector2 InputAction::ReadVector() const {
     }
     math::Vector2 v;
     for (int p = i + 1; p < partsEnd(bindings, i); ++p) {
-      const std::string& part = bindings[p].name;
+      // A part let go adds nothing (the sums start at +0 and never reach -0).
       const float h = held(bindings[p]);
+      if (h == 0) continue;
+      const std::string& part = bindings[p].name;
       if (part == "up") v.y += h;
       if (part == "down") v.y -= h;
       if (part == "right") v.x += h;
