@@ -63,8 +63,10 @@ void InputAction::Disable() {
   changed(*this, InputActionChange::ActionDisabled);
 }
 
+// With nothing held an action reads 0 whatever its bindings, and the driving actions are read
+// every frame.
 float InputAction::ReadValue() const {
-  if (!enabled_) return 0;
+  if (!enabled_ || !Buttons::AnyHeld()) return 0;
   float value = 0;
   for (const InputBinding& b : bindings) {
     if (!b.isComposite && !b.isPartOfComposite) value = std::max(value, held(b));
@@ -74,7 +76,7 @@ float InputAction::ReadValue() const {
 
 math::Vector2 InputAction::ReadVector() const {
   math::Vector2 value;
-  if (!enabled_) return value;
+  if (!enabled_ || !Buttons::AnyHeld()) return value;
   for (int i = 0; i < static_cast<int>(bindings.size()); ++i) {
     const InputBinding& b = bindings[i];
     if (!b.isComposite) {
