@@ -74,7 +74,8 @@ void VL_VehicleUpgrade_Engine::write(vehicle::CarController& car, float value) c
 }
 
 float VL_VehicleUpgrade_Brake::read(vehicle::CarController& car) const {
-  return car.FrontAxle() ? car.FrontAxle()->maxBrakeTorque : 0;
+  const vehicle::Axle* front = car.FrontAxle();  // read every frame: one search of the axles
+  return front ? front->maxBrakeTorque : 0;
 }
 void VL_VehicleUpgrade_Brake::write(vehicle::CarController& car, float value) const {
   for (vehicle::Axle* axle : {car.FrontAxle(), car.RearAxle()}) {

@@ -569,7 +569,12 @@ void Engine::runPosted() {
 
 void Engine::destroyServices() {
   physics_ = nullptr;
-  while (!services_.empty()) services_.pop_back();
+  // A destructor may look up a service destroyed after it: what it keeps goes stale with the next.
+  while (!services_.empty()) {
+    ++generation_;
+    services_.pop_back();
+  }
+  ++generation_;
 }
 
 ResetHook::ResetHook(std::function<void()> reset) { Engine::get().onReset(std::move(reset)); }

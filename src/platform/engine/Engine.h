@@ -54,19 +54,16 @@ class Engine {
   // scenes, newest first, so a physics world outlives every collider in them.
   template <class T>
   T& service() {
-    // The same type's own record first: comparing records by name is a string compare, and the
-    // physics world is asked for several times a wheel a step.
-    for (auto& s : services_) {
-      if (s.type == &typeid(T)) return *static_cast<T*>(s.object.get());
-    }
-    for (auto& s : services_) {
-      if (*s.type == typeid(T)) return *static_cast<T*>(s.object.get());
-    }
-    // A service may keep its constructor and destructor for the engine alone.
-    Service made{&typeid(T), {new T(), [](void* p) { delete static_cast<T*>(p); }}};
-    T& object = *static_cast<T*>(made.object.get());
-    services_.push_back(std::move(made));
-    return object;
+    // The physics world is asked for several times a wheel a step: each thread keeps where it
+    // found a type until a service is destroyed.
+    struct Found {
+      unsigned generation = 0;
+      T* object = nullptr;
+    };
+    static thread_local Found found;
+    if (found.generation == generation_) return *found.object;
+    found = {generation_, &lookUp<T>()};
+    return *found.object;
   }
 
   // For services that keep static state: `reset` runs on every Reset, after the scenes are gone.
@@ -109,6 +106,21 @@ class Engine {
   friend GameObject* FindLoadedObject(const std::function<bool(const GameObject&)>&, bool);
 
   Engine();
+  template <class T>
+  T& lookUp() {
+    // The same type's own record first: comparing records by name is a string compare.
+    for (auto& s : services_) {
+      if (s.type == &typeid(T)) return *static_cast<T*>(s.object.get());
+    }
+    for (auto& s : services_) {
+      if (*s.type == typeid(T)) return *static_cast<T*>(s.object.get());
+    }
+    // A service may keep its constructor and destructor for the engine alone.
+    Service made{&typeid(T), {new T(), [](void* p) { delete static_cast<T*>(p); }}};
+    T& object = *static_cast<T*>(made.object.get());
+    services_.push_back(std::move(made));
+    return object;
+  }
   void runPosted();
   void destroyServices();
 
@@ -121,6 +133,7 @@ class Engine {
   std::thread::id mainThread_;  // the thread that made the engine, at start-up
   PhysicsSystem* physics_ = nullptr;
   std::vector<Service> services_;
+  unsigned generation_ = 1;  // of the services' lookups kept by service(); 0 is none kept
   std::vector<std::function<void()>> resets_;
   std::vector<std::function<void()>> frameBegins_;
   std::vector<std::function<void()>> frameEnds_;

@@ -63,8 +63,10 @@ void InputAction::Disable() {
   changed(*this, InputActionChange::ActionDisabled);
 }
 
+// With nothing held an action reads 0 whatever its bindings, and the driving actions are read
+// every frame.
 float InputAction::ReadValue() const {
-  if (!enabled_) return 0;
+  if (!enabled_ || !Buttons::AnyHeld()) return 0;
   float value = 0;
   for (const InputBinding& b : bindings) {
     if (!b.isComposite && !b.isPartOfComposite) value = std::max(value, held(b));
@@ -74,7 +76,7 @@ float InputAction::ReadValue() const {
 
 math::Vector2 InputAction::ReadVector() const {
   math::Vector2 value;
-  if (!enabled_) return value;
+  if (!enabled_ || !Buttons::AnyHeld()) return value;
   for (int i = 0; i < static_cast<int>(bindings.size()); ++i) {
     const InputBinding& b = bindings[i];
     if (!b.isComposite) {
@@ -83,8 +85,10 @@ math::Vector2 InputAction::ReadVector() const {
     }
     math::Vector2 v;
     for (int p = i + 1; p < partsEnd(bindings, i); ++p) {
-      const std::string& part = bindings[p].name;
+      // A part let go adds nothing (the sums start at +0 and never reach -0).
       const float h = held(bindings[p]);
+      if (h == 0) continue;
+      const std::string& part = bindings[p].name;
       if (part == "up") v.y += h;
       if (part == "down") v.y -= h;
       if (part == "right") v.x += h;

@@ -37,6 +37,8 @@ void Buttons::Hold(const std::string& name, bool down) {
 
 bool Buttons::IsHeld(std::string_view name) { return state.held.find(name) != state.held.end(); }
 
+bool Buttons::AnyHeld() { return !state.held.empty(); }
+
 bool Buttons::GetButtonDown(std::string_view name) {
   auto it = state.pressedFor.find(name);
   return it != state.pressedFor.end() && it->second == engine::Time::frameCount();

@@ -17,6 +17,7 @@ class Buttons {
   // A key or pad button held from `down` until it is let go; going down is also a press.
   static void Hold(const std::string& name, bool down);
   static bool IsHeld(std::string_view name);
+  static bool AnyHeld();
 
   // Every press, as it is made.
   static inline engine::StaticEventOf<const std::string&> onPress;

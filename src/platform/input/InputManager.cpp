@@ -30,9 +30,12 @@ void applySelector(AutomaticGear gear, vehicle::MOTX_Inputs& inputs) {
   }
 }
 
-float read(const InputActionAsset& asset, const char* action) {
-  const InputAction* a = asset.FindAction(action);
-  return a ? a->ReadValue() : 0;
+float read(const InputAction* action) { return action ? action->ReadValue() : 0; }
+
+std::size_t actionCount(const InputActionAsset& asset) {
+  std::size_t count = 0;
+  for (const auto& map : asset.maps()) count += map->actions().size();
+  return count;
 }
 
 bool actuated(const vehicle::MOTX_Inputs& in) {
@@ -44,17 +47,27 @@ bool actuated(const vehicle::MOTX_Inputs& in) {
 
 InputManager* InputManager::Instance() { return engine::Find<InputManager>(); }
 
+const InputManager::DrivingActions& InputManager::drivingActions() const {
+  const std::size_t count = actionCount(*actions);
+  if (found_.asset != actions.get() || found_.actionCount != count) {
+    found_ = {actions, count, actions->FindAction("Drive"), actions->FindAction("Handbrake"),
+              actions->FindAction("Boost")};
+  }
+  return found_;
+}
+
 vehicle::MOTX_Inputs InputManager::ReadActions() const {
   vehicle::MOTX_Inputs inputs;
   if (!actions) return inputs;
-  if (const InputAction* drive = actions->FindAction("Drive")) {
-    const math::Vector2 v = drive->ReadVector();
+  const DrivingActions& found = drivingActions();
+  if (found.drive) {
+    const math::Vector2 v = found.drive->ReadVector();
     inputs.throttleInput = std::max(v.y, 0.0f);
     inputs.brakeInput = std::max(-v.y, 0.0f);
     inputs.steerInput = v.x;
   }
-  inputs.handbrakeInput = read(*actions, "Handbrake");
-  inputs.nosInput = read(*actions, "Boost");
+  inputs.handbrakeInput = read(found.handbrake);
+  inputs.nosInput = read(found.boost);
   return inputs;
 }
 

@@ -38,8 +38,20 @@ class InputManager : public engine::Component {
   void Update() override;
 
  private:
+  // The actions read every frame, found by name once for each asset (again if it gains some).
+  struct DrivingActions {
+    engine::Ref<InputActionAsset> asset;
+    std::size_t actionCount = 0;
+    const InputAction* drive = nullptr;
+    const InputAction* handbrake = nullptr;
+    const InputAction* boost = nullptr;
+  };
+
+  const DrivingActions& drivingActions() const;
   void onActionChange(engine::Object& changed, InputActionChange change);
   bool ownsChange(engine::Object& changed) const;
+
+  mutable DrivingActions found_;
 
   bool loading_ = false;
   bool drovePlayerCar_ = false;

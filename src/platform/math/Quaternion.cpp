@@ -91,9 +91,4 @@ Vector3 Quaternion::eulerAngles() const {
   return {wrapDegrees(ex), wrapDegrees(ey), wrapDegrees(ez)};
 }
 
-Quaternion Quaternion::normalized() const {
-  float m = std::sqrt(x * x + y * y + z * z + w * w);
-  return m > 0 ? Quaternion{x / m, y / m, z / m, w / m} : identity();
-}
-
 }  // namespace math

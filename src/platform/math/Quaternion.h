@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "platform/math/Vector.h"
 
 namespace math {
@@ -21,9 +23,12 @@ struct Quaternion {
 
   // Each angle in [0, 360).
   Vector3 eulerAngles() const;
-  Quaternion normalized() const;
 
   // In the header: every transform calls them, often several times a frame per object.
+  Quaternion normalized() const {
+    float m = std::sqrt(x * x + y * y + z * z + w * w);
+    return m > 0 ? Quaternion{x / m, y / m, z / m, w / m} : identity();
+  }
   constexpr Quaternion operator*(Quaternion o) const {
     return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
             w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};

@@ -191,6 +191,7 @@ TEST_F(ServicesTest, AServiceIsMadeOnceAndAfreshAfterReset) {
   Engine::get().Reset();
   EXPECT_EQ(Service::destroyed, 1);
   EXPECT_EQ(Engine::get().service<Service>().value, 0);
+  EXPECT_EQ(Service::made, 2);
 }
 
 }  // namespace

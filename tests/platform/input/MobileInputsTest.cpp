@@ -166,4 +166,21 @@ TEST_F(ActionInputsTest, WithoutTouchControlsTheKeysDriveThePlayersCar) {
   EXPECT_FLOAT_EQ(car->throttleInput_P, 0.6f);
 }
 
+// The actions are found by name once, yet one added later and a new asset are read.
+TEST_F(ActionInputsTest, ActionsAddedOrSwappedAfterAReadAreRead) {
+  input::Buttons::Hold("<Keyboard>/leftShift", true);
+  EXPECT_FLOAT_EQ(manager_->ReadActions().nosInput, 0);
+  asset_->maps().front()->AddAction("Boost").bindings = {
+      {"b", "", "<Keyboard>/leftShift", "", false, false}};
+  EXPECT_FLOAT_EQ(manager_->ReadActions().nosInput, 1);
+
+  auto swapped = std::make_unique<input::InputActionAsset>();
+  swapped->AddMap("Driving").AddAction("Handbrake").bindings = {
+      {"h", "", "<Keyboard>/leftShift", "", false, false}};
+  manager_->actions = swapped.get();
+  const vehicle::MOTX_Inputs read = manager_->ReadActions();
+  EXPECT_FLOAT_EQ(read.nosInput, 0);
+  EXPECT_FLOAT_EQ(read.handbrakeInput, 1);
+}
+
 }  // namespace
