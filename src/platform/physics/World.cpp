@@ -70,11 +70,6 @@ bool World::LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
   return world->layersCollide(a->getUserIndex(), b->getUserIndex());
 }
 
-World& World::get() {
-  // The engine owns the world and destroys it after the scenes, so it outlives every collider.
-  return engine::Engine::get().service<World>();
-}
-
 World::World()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),

@@ -31,7 +31,9 @@ inline math::Quaternion fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.
 // objects look for the triggers they overlap, so an idle trigger costs nothing.
 class World final : public engine::Engine::PhysicsSystem, engine::TransformWatcher {
  public:
-  static World& get();
+  // Asked for several times a wheel a step, so inline. The engine owns the world and destroys
+  // it after the scenes, so it outlives every collider.
+  static World& get() { return engine::Engine::get().service<World>(); }
 
   World();
   ~World() override;
