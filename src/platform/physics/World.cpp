@@ -735,8 +735,8 @@ std::uint8_t World::heardOn(const btCollisionObject& object) {
 }
 
 // A manifold keeps its two objects for life, so nobody hears it until the contact version
-// moves on. The mark is the version plus one, in two companion ids Bullet only serialises; a
-// new manifold starts with both at zero, which no version marks.
+// moves on. The mark is the version plus one, in two companion ids that neither the sequential
+// solver nor the dispatcher uses; a new manifold starts with both at zero, which no version marks.
 static bool markedUnheard(const btPersistentManifold& m, std::uint64_t version) {
   std::uint64_t mark =
       std::uint32_t(m.m_companionIdA) | std::uint64_t(std::uint32_t(m.m_companionIdB)) << 32;
