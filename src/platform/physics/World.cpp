@@ -729,11 +729,28 @@ std::uint8_t World::heardOn(const btCollisionObject& object) {
   return heardOf(*static_cast<Body*>(object.getUserPointer()));
 }
 
+// A manifold keeps its two objects for life, so nobody hears it until the contact version
+// moves on. The mark is the version plus one, in two companion ids that neither the sequential
+// solver nor the dispatcher uses; a new manifold starts with both at zero, which no version marks.
+static bool markedUnheard(const btPersistentManifold& m, std::uint64_t version) {
+  std::uint64_t mark =
+      std::uint32_t(m.m_companionIdA) | std::uint64_t(std::uint32_t(m.m_companionIdB)) << 32;
+  return mark == version + 1;
+}
+
+static void markUnheard(btPersistentManifold& m, std::uint64_t version) {
+  m.m_companionIdA = int(std::uint32_t(version + 1));
+  m.m_companionIdB = int(std::uint32_t((version + 1) >> 32));
+}
+
 void World::findContacts() {
+  std::uint64_t version = engine::GameObject::contactVersion();
   for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
     // A resting pair nobody hears costs this and no more.
-    if (m->getNumContacts() == 0 || !(heardOn(*m->getBody0()) | heardOn(*m->getBody1()))) {
+    if (m->getNumContacts() == 0 || markedUnheard(*m, version)) continue;
+    if (!(heardOn(*m->getBody0()) | heardOn(*m->getBody1()))) {
+      markUnheard(*m, version);
       continue;
     }
     for (int j = 0; j < m->getNumContacts(); ++j) {

@@ -590,6 +590,23 @@ TEST_F(PhysicsTest, AListenerAddedAboveARestingColliderHearsItsEnter) {
   EXPECT_EQ(log->seen, (std::vector<std::string>{"collision enter floor"}));
 }
 
+// A pair that rested unheard and parted leaves nothing behind for the next pair: a listener
+// there since before hears its own pair, with no component added or removed in between.
+TEST_F(PhysicsTest, APairAfterAnUnheardOneThatPartedIsHeard) {
+  box("floor", {0, -0.5f, 0}, {10, 1, 10});
+  Rigidbody* resting = ball({0, 0.5f, 0}, {}, true);
+  Rigidbody* heard = ball({3, 20, 0}, {});
+  auto* log = heard->gameObject().AddComponent<Recorder>();
+  runFor(4);
+  ASSERT_TRUE(resting->IsSleeping());
+  resting->useGravity = false;
+  resting->transform().setPosition({-3, 30, 0});
+  step(3);
+  heard->transform().setPosition({3, 0.5f, 0});
+  step(3);
+  EXPECT_EQ(log->seen, (std::vector<std::string>{"collision enter floor"}));
+}
+
 }  // namespace
 
 namespace {
